@@ -1,0 +1,71 @@
+#include "engine/area_file.h"
+
+#include "platform/files.h"
+#include "platform/record_file.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+using platform::RecordFile;
+
+int LastAreaIndex(const AreaKind& kind) {
+  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  auto count = file.SizeInRecords();
+  file.Close();
+  return static_cast<int>(count) - 1;
+}
+
+void ReadCurrentArea(Editor& editor) {
+  RecordFile file = RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  file.Read(editor.cursorIndex, editor.current);
+  file.Close();
+}
+
+void WriteCurrentArea(Editor& editor) {
+  RecordFile file = RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  file.Write(editor.cursorIndex, editor.current);
+  file.Close();
+}
+
+AreaBytes ReadAreas(const AreaKind& kind, int first, int count) {
+  AreaBytes records(static_cast<std::size_t>(count) * kind.recordSize);
+  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  if (count > 0) file.Read(first, records);
+  file.Close();
+  return records;
+}
+
+AreaBytes ReadAllAreas(const AreaKind& kind) {
+  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
+  if (!records.empty()) file.Read(0, records);
+  file.Close();
+  return records;
+}
+
+void BackUpAreaFile(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  toolkit::PushScreen();
+  toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
+  // An existing backup that cannot be written stops the editor here, before any
+  // area is changed, as it would if the backup were rewritten in place.
+  if (platform::FileExists(kind.backupFile)) {
+    RecordFile::Open(kind.backupFile, kind.recordSize).Close();
+  }
+  AreaBytes records = ReadAllAreas(kind);
+  // The copy goes to a temporary name first, so a failed start never leaves a
+  // half backup in place of a good one.
+  const std::string scratch = kind.backupFile + ".TMP";
+  RecordFile backup = RecordFile::Create(scratch, kind.recordSize);
+  if (!records.empty()) backup.Write(0, records);
+  backup.Sync();
+  backup.Close();
+  platform::ReplaceFile(scratch, kind.backupFile);
+  if (!records.empty()) {
+    std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
+              editor.current.begin());
+  }
+  toolkit::PopScreen();
+}
+
+}  // namespace zorvan::engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zorvan::engine {
+
+// How a sort key compares two records.
+enum class SortOrder {
+  kNameAscending,     // whole name field, byte by byte, unsigned
+  kByteAscending,     // one unsigned byte
+  kWord16Descending,  // unsigned 16-bit little-endian, higher values first
+};
+
+struct SortKey {
+  std::string menuText;  // exactly 15 characters
+  std::string title;     // the progress window's title
+  SortOrder order;
+  std::size_t offset;
+  bool hudsonIndexing = false;  // after sorting by name, lay out the Hudson areas
+};
+
+// Where the sort-key menu stands; the file-area menu is two keys shorter.
+struct SortMenuLayout {
+  int top;
+  int bottom;
+  int captionRow;
+  int firstItemRow;
+};
+
+// Everything that makes the shared engine the message-area or the file-area editor.
+struct AreaKind {
+  std::string areaFile;      // "MESSAGES.PB" / "FILECFG.PRO"
+  std::size_t recordSize;    // 500 / 266
+  std::string backupFile;    // "MESSAGES.ZRV" / "FILECFG.ZRV"
+  std::size_t nameOffset;    // 4 / 0
+  std::size_t nameWidth;     // 81 / 80
+  // Message areas show and renumber the signed 16-bit area number at offset 0;
+  // file areas show their position from 0 and are never renumbered.
+  bool numbersAreas;
+  std::string reportFile;    // "MESSAGES.LST" / "FILECFG.LST"
+  std::string settingsFile;  // "MZORVAN.CFG" / "FZORVAN.CFG"
+  std::string groupFile;     // "MGROUPS.PB" / "FGROUPS.PB"
+  std::size_t groupOffset;   // 382 / 253: Group #1 to Group #4
+  std::string launchWord;
+  std::string refusalText;
+  std::vector<SortKey> sortKeys;
+  SortMenuLayout sortMenu;
+  // Hudson areas (message areas only): msgBase byte 0 marks one, its board number
+  // is the signed 16-bit hudsonBase.
+  bool hasHudsonAreas = false;
+  std::size_t msgBaseOffset = 0;
+  std::size_t hudsonBaseOffset = 0;
+  // The file-area key loop tests F5 and F6 after the delete rows and keypad slash
+  // before keypad star.
+  bool fileAreaKeyOrder = false;
+  // Empties an area in place: the kind's blank record.
+  void (*blankRecord)(std::span<std::uint8_t> record) = nullptr;
+};
+
+}  // namespace zorvan::engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/editor.h"
+
+namespace zorvan::engine {
+
+struct LineColours {
+  int background;
+  int foreground;
+};
+inline constexpr LineColours kNormalLine{0, 7};
+inline constexpr LineColours kMarkedLine{2, 14};
+inline constexpr LineColours kCursorLine{4, 14};
+inline constexpr LineColours kBusyLine{1, 14};
+
+// The 76-character list line of a record at a position: number, blank, 70-character name.
+std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record, int index);
+// The name field read as text up to its terminating zero (at most the field width).
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record);
+
+// Marked or normal line colours of the area at an index.
+LineColours ColoursOf(const Editor& editor, int index);
+
+// Reads the record at the cursor index into the current record and writes its list
+// line on screen row cursorRow + 4.
+void DrawListLine(Editor& editor, LineColours colours);
+void ShowBusyLine(Editor& editor);
+void ShowCursorLine(Editor& editor);
+// 76 blanks at column 3 of a page row, in the normal line colours.
+void DrawBlankRow(int pageRow);
+// Rows 0-19 show the areas top .. top + 19 in their colours, blank rows behind the
+// last area. Cursor index and row are left as they were; the current record is not
+// the cursor's afterwards, so callers end with ShowCursorLine or ShowBusyLine.
+void DrawPageFrom(Editor& editor, int top);
+
+void OpenBrowser(Editor& editor);
+void CursorDown(Editor& editor);
+void CursorUp(Editor& editor);
+void PageDown(Editor& editor);
+void PageUp(Editor& editor);
+void GoFirst(Editor& editor);
+void GoLast(Editor& editor);
+void ToggleMark(Editor& editor);
+void MarkAll(Editor& editor);
+void UnmarkAll(Editor& editor);
+void ShowHelp(const Editor& editor);
+
+// The key loop; returns on Esc.
+void RunBrowser(Editor& editor);
+
+// The program body of both editors; args are the command-line parameters after
+// the program name. Returns the exit code.
+int EditorMain(const AreaKind& kind, const std::vector<std::string>& args);
+
+}  // namespace zorvan::engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/area_kind.h"
+
+namespace zorvan::engine {
+
+inline constexpr int kMaxAreas = 32768;
+inline constexpr int kPageRows = 20;
+inline constexpr int kFirstListRow = 4;  // screen row of page row 0
+
+using AreaBytes = std::vector<std::uint8_t>;
+
+// The state of the running editor, shared by the browser and every command.
+// Invariant when the key loop takes a key: current holds the record at cursorIndex
+// as the file holds it.
+struct Editor {
+  explicit Editor(const AreaKind& areaKind)
+      : kind(&areaKind), current(areaKind.recordSize), editCopy(areaKind.recordSize),
+        marks(kMaxAreas, 0) {}
+
+  const AreaKind* kind;
+  AreaBytes current;
+  AreaBytes editCopy;
+  int cursorIndex = 0;
+  int cursorRow = 0;  // 0-19; the page top is cursorIndex - cursorRow
+  int lastIndex = -1;
+  std::vector<std::uint8_t> marks;  // 1 = marked, one per area position
+  std::string autosearchText;
+  bool autosearchActive = false;
+  std::uint16_t autosearchColumn = 1;
+
+  int PageTop() const { return cursorIndex - cursorRow; }
+  bool IsMarked(int index) const { return marks[static_cast<std::size_t>(index)] != 0; }
+};
+
+}  // namespace zorvan::engine

@@ -1,0 +1,8 @@
+#include "engine/progress.h"
+
+namespace zorvan::engine {
+
+void ShowProgressWindow(std::string_view) {}
+void ShowProgress(int, int) {}
+
+}  // namespace zorvan::engine

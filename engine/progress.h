@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace zorvan::engine {
+
+// The progress window of the sort and the reports: a red box with a blinking title
+// and a bar on row 14.
+void ShowProgressWindow(std::string_view title);
+void ShowProgress(int done, int total);
+
+}  // namespace zorvan::engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/key_stroke.h"
+
+namespace zorvan::platform {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
+
+// The PC text page: row after row from row 1, each row 80 (character, attribute)
+// byte pairs. Attribute bits 0-3 foreground, 4-6 background, 7 blink.
+using ScreenImage = std::array<std::uint8_t, kScreenBytes>;
+
+// Where the text cursor stands (1-based) and whether it is shown.
+struct CursorView {
+  int column = 1;
+  int row = 1;
+  bool visible = true;
+};
+
+// What the toolkit needs of the machine: show the screen image, read keys, beep,
+// and lend the terminal to a child program. The real terminal and the in-memory
+// console of the tests are the two implementations.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Brings the display up to date with the image and the cursor.
+  virtual void Present(const ScreenImage& image, CursorView cursor) = 0;
+  // Waits for the next key.
+  virtual KeyStroke ReadKey() = 0;
+  // True when a complete key has been received and not yet read.
+  virtual bool KeyWaiting() = 0;
+  // Drops every complete key typed ahead; a half-received sequence is kept.
+  virtual void FlushKeys() = 0;
+  // The warning sound: the bell and a 210 ms pause on a terminal.
+  virtual void Beep() = 0;
+  // Hands the terminal back to the user (before a child program) and takes it again.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+}  // namespace zorvan::platform

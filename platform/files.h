@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zorvan::platform {
+
+// The name under which a data file of the current directory is found: an exact
+// match wins, else the first entry equal to the name ignoring ASCII case; a file
+// that exists in no case keeps the name as given (the system's upper-case names).
+std::string ResolveFileName(std::string_view name);
+
+// True for a regular file (symbolic links followed) of the current directory whose
+// name matches ignoring case; never for a directory or a name beginning with ".".
+bool FileExists(std::string_view name);
+
+// Both end the program with the run-time error stop on failure.
+void DeleteFile(std::string_view name);
+void RenameFile(std::string_view from, std::string_view to);
+
+// Puts a finished scratch file in place of the target in one rename, giving it the
+// target's permission bits first, so the target is either the old file or the new.
+void ReplaceFile(std::string_view scratch, std::string_view target);
+
+}  // namespace zorvan::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/key_stroke.h"
+
+namespace zorvan::platform {
+
+// Turns the terminal's byte stream into KeyStrokes as the PC keyboard read delivers
+// them. A pure function of the bytes fed and the timeouts signalled: it never reads
+// a file descriptor or a clock.
+class KeyDecoder {
+ public:
+  // Appends bytes read from the terminal and decodes every complete key in them.
+  void Feed(std::string_view bytes);
+  // The Esc pause ran out with nothing more received: a pending lone ESC is the
+  // Esc key, and any half sequence is resolved or dropped.
+  void Timeout();
+  // True while bytes of an unfinished sequence wait for more input or a Timeout.
+  bool AwaitingMore() const;
+
+  // The next decoded key, if any.
+  std::optional<KeyStroke> Next();
+  bool HasKey() const { return !keys_.empty(); }
+  // Drops every complete key, keeping a half-received sequence.
+  void DropKeys() { keys_.clear(); }
+
+  // Ctrl+L asks for the terminal to be repainted; taking the request clears it.
+  bool TakeRepaintRequest();
+  // Replies to the start-up query: a kitty keyboard protocol report (CSI ? flags u)
+  // and the primary device attributes (CSI ? ... c).
+  bool SawKittyReply() const { return sawKittyReply_; }
+  bool SawDeviceAttributes() const { return sawDeviceAttributes_; }
+
+ private:
+  void Decode();
+  std::string pending_;
+  std::deque<KeyStroke> keys_;
+  bool repaintRequested_ = false;
+  bool sawKittyReply_ = false;
+  bool sawDeviceAttributes_ = false;
+};
+
+}  // namespace zorvan::platform

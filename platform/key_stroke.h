@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+namespace zorvan::platform {
+
+// One key as the PC keyboard read delivers it: grey cursor and editing keys come
+// with ASCII 0xE0, function keys and keypad keys with NumLock off with ASCII 0,
+// keypad keys with NumLock on with their character.
+struct KeyStroke {
+  std::uint8_t ascii = 0;
+  std::uint8_t scan = 0;
+
+  friend bool operator==(KeyStroke, KeyStroke) = default;
+};
+
+// Prints "{0xE0 0x52}" so that a failed test reads as key codes.
+std::ostream& operator<<(std::ostream& out, KeyStroke key);
+
+}  // namespace zorvan::platform
+
+namespace zorvan::platform {
+
+// The pair a printable character or control byte gives on the main keyboard of a
+// US layout: 'a' is (0x61, 0x1E), '2' is (0x32, 0x03), Ctrl+A (0x01) is (0x01, 0x1E).
+KeyStroke MainRowKey(std::uint8_t character);
+
+// Named keys as the keyboard read delivers them.
+namespace keys {
+inline constexpr KeyStroke kEsc{0x1B, 0x01};
+inline constexpr KeyStroke kEnter{0x0D, 0x1C};
+inline constexpr KeyStroke kTab{0x09, 0x0F};
+inline constexpr KeyStroke kBackspace{0x08, 0x0E};
+inline constexpr KeyStroke kUp{0xE0, 0x48};
+inline constexpr KeyStroke kDown{0xE0, 0x50};
+inline constexpr KeyStroke kLeft{0xE0, 0x4B};
+inline constexpr KeyStroke kRight{0xE0, 0x4D};
+inline constexpr KeyStroke kHome{0xE0, 0x47};
+inline constexpr KeyStroke kEnd{0xE0, 0x4F};
+inline constexpr KeyStroke kPageUp{0xE0, 0x49};
+inline constexpr KeyStroke kPageDown{0xE0, 0x51};
+inline constexpr KeyStroke kInsert{0xE0, 0x52};
+inline constexpr KeyStroke kDelete{0xE0, 0x53};
+inline constexpr KeyStroke kF1{0x00, 0x3B};
+inline constexpr KeyStroke kF2{0x00, 0x3C};
+inline constexpr KeyStroke kF3{0x00, 0x3D};
+inline constexpr KeyStroke kF4{0x00, 0x3E};
+inline constexpr KeyStroke kF5{0x00, 0x3F};
+inline constexpr KeyStroke kF6{0x00, 0x40};
+inline constexpr KeyStroke kKeypadEnter{0x0D, 0xE0};
+inline constexpr KeyStroke kKeypadPlus{0x2B, 0x4E};
+inline constexpr KeyStroke kKeypadMinus{0x2D, 0x4A};
+inline constexpr KeyStroke kKeypadStar{0x2A, 0x37};
+inline constexpr KeyStroke kKeypadSlash{0x2F, 0xE0};
+inline constexpr KeyStroke kKeypadIns{0x30, 0x52};       // keypad 0 with NumLock on
+inline constexpr KeyStroke kKeypadDecimal{0x2C, 0x53};   // keypad decimal with NumLock on
+inline constexpr KeyStroke kKeypadInsNumLockOff{0x00, 0x52};
+inline constexpr KeyStroke kKeypadDown{0x00, 0x50};      // NumLock off
+}  // namespace keys
+
+}  // namespace zorvan::platform

@@ -1,0 +1,106 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/error_stop.h"
+#include "platform/files.h"
+
+namespace zorvan::platform {
+
+
+RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
+    : fd_(fd), name_(std::move(name)), recordSize_(recordSize) {}
+
+static int OpenOrStop(const std::string& name, int flags, const char* what) {
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) RuntimeErrorStop(errno, std::string(what) + " " + name);
+  return fd;
+}
+
+RecordFile RecordFile::Open(std::string_view name, std::size_t recordSize) {
+  std::string found = ResolveFileName(name);
+  return RecordFile(OpenOrStop(found, O_RDWR, "open"), found, recordSize);
+}
+
+RecordFile RecordFile::OpenForReading(std::string_view name, std::size_t recordSize) {
+  std::string found = ResolveFileName(name);
+  return RecordFile(OpenOrStop(found, O_RDONLY, "open"), found, recordSize);
+}
+
+RecordFile RecordFile::Create(std::string_view name, std::size_t recordSize) {
+  std::string found = ResolveFileName(name);
+  return RecordFile(OpenOrStop(found, O_RDWR | O_CREAT | O_TRUNC, "create"), found, recordSize);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)),
+      recordSize_(other.recordSize_) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    recordSize_ = other.recordSize_;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t RecordFile::SizeInRecords() const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) RuntimeErrorStop(errno, "size of " + name_);
+  return static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Read(std::int64_t index, std::span<std::uint8_t> records) const {
+  const std::string place = "read " + name_ + " record " + std::to_string(index);
+  std::size_t done = 0;
+  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+  while (done < records.size()) {
+    ssize_t got = ::pread(fd_, records.data() + done, records.size() - done,
+                          start + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RuntimeErrorStop(errno, place);
+    }
+    if (got == 0) RuntimeErrorStop(kShortRead, place);
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records) {
+  const std::string place = "write " + name_ + " record " + std::to_string(index);
+  std::size_t done = 0;
+  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+  while (done < records.size()) {
+    ssize_t put = ::pwrite(fd_, records.data() + done, records.size() - done,
+                           start + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      RuntimeErrorStop(errno, place);
+    }
+    if (put == 0) RuntimeErrorStop(kShortWrite, place);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void RecordFile::Sync() {
+  if (::fsync(fd_) != 0) RuntimeErrorStop(errno, "flush " + name_);
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) RuntimeErrorStop(errno, "close " + name_);
+}
+
+}  // namespace zorvan::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zorvan::platform {
+
+// A file of fixed-size records addressed by position, with no header. Every failed
+// call ends the program with the run-time error stop: errno of the call, 100 for a
+// short read, 101 for a short write. Names are resolved as ResolveFileName says.
+class RecordFile {
+ public:
+  // Opens an existing file for reading and writing.
+  static RecordFile Open(std::string_view name, std::size_t recordSize);
+  // Opens an existing file for reading only (lookups such as group files).
+  static RecordFile OpenForReading(std::string_view name, std::size_t recordSize);
+  // Creates the file, or empties it if it exists.
+  static RecordFile Create(std::string_view name, std::size_t recordSize);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  // Whole records in the file; the bytes of an incomplete last record are no area.
+  std::int64_t SizeInRecords() const;
+  // Reads records.size() / recordSize records starting at index.
+  void Read(std::int64_t index, std::span<std::uint8_t> records) const;
+  // Writes records.size() / recordSize records starting at index, in one write.
+  void Write(std::int64_t index, std::span<const std::uint8_t> records);
+  // Makes what was written durable (fsync).
+  void Sync();
+  void Close();
+
+  const std::string& name() const { return name_; }
+  std::size_t recordSize() const { return recordSize_; }
+
+ private:
+  RecordFile(int fd, std::string name, std::size_t recordSize);
+  int fd_ = -1;
+  std::string name_;
+  std::size_t recordSize_ = 1;
+};
+
+}  // namespace zorvan::platform

@@ -1,0 +1,7 @@
+#include "shell/launcher.h"
+
+namespace zorvan::shell {
+
+int LauncherMain() { return 0; }
+
+}  // namespace zorvan::shell

@@ -1,0 +1,66 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/error_stop.h"
+#include "platform/files.h"
+#include "tests/support/scratch_directory.h"
+
+namespace zorvan::platform {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScratchDirectory;
+using testing::WriteFileBytes;
+
+TEST(RecordFile, CountsWholeRecordsOnly) {
+  ScratchDirectory dir;
+  WriteFileBytes("MESSAGES.PB", std::vector<std::uint8_t>(1250, 7));
+  EXPECT_EQ(RecordFile::Open("MESSAGES.PB", 500).SizeInRecords(), 2);
+}
+
+TEST(RecordFile, WritesExactlyOneRecordsBytes) {
+  ScratchDirectory dir;
+  WriteFileBytes("A.DAT", std::vector<std::uint8_t>(30, 1));
+  RecordFile file = RecordFile::Open("A.DAT", 10);
+  std::vector<std::uint8_t> record(10, 9);
+  file.Write(1, record);
+  file.Close();
+  std::vector<std::uint8_t> expected(30, 1);
+  std::fill(expected.begin() + 10, expected.begin() + 20, 9);
+  EXPECT_EQ(ReadFileBytes("A.DAT"), expected);
+}
+
+TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
+  ScratchDirectory dir;
+  try {
+    RecordFile::Open("MISSING.PB", 500);
+    FAIL();
+  } catch (const ProgramExit& stop) {
+    EXPECT_EQ(stop.code, ENOENT);
+    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB.");
+  }
+  WriteFileBytes("A.DAT", std::vector<std::uint8_t>(15, 1));
+  RecordFile file = RecordFile::Open("A.DAT", 10);
+  std::vector<std::uint8_t> record(10);
+  try {
+    file.Read(1, record);
+    FAIL();
+  } catch (const ProgramExit& stop) {
+    EXPECT_EQ(stop.code, kShortRead);
+  }
+}
+
+TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {
+  ScratchDirectory dir;
+  WriteFileBytes("aka.pro", {});
+  EXPECT_EQ(ResolveFileName("AKA.PRO"), "aka.pro");
+  EXPECT_TRUE(FileExists("AKA.PRO"));
+  WriteFileBytes("AKA.PRO", {});
+  EXPECT_EQ(ResolveFileName("AKA.PRO"), "AKA.PRO");
+  EXPECT_EQ(ResolveFileName("NEW.TMP"), "NEW.TMP");
+  EXPECT_FALSE(FileExists("NEW.TMP"));
+}
+
+}  // namespace
+}  // namespace zorvan::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorvan::testing {
+
+// Path of a program built by this project ("zorma", "zorvan", ...).
+std::string BuiltProgram(const std::string& name);
+
+// A detached tmux session of 80 x 25 cells on a server of its own, running one
+// command in a working directory. Esc is not held back, the status line is off,
+// and the pane stays after the command ends so its exit status can be read.
+class TmuxSession {
+ public:
+  TmuxSession(const std::string& command, const std::string& workingDirectory,
+              int columns = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux name, as a user presses them: "Down", "KPEnter", "IC", "F5", "C-d".
+  void SendKeys(std::initializer_list<std::string> keys);
+  void SendKey(const std::string& key) { SendKeys({key}); }
+  // Literal text, one character after the other.
+  void SendText(const std::string& text);
+
+  // The screen as text rows (25 rows of at most 80 characters, trailing blanks cut).
+  std::vector<std::string> Screen() const;
+  // One row (1-based), padded with blanks to the pane width.
+  std::string Row(int row) const;
+  // The screen with colour escapes (capture-pane -e).
+  std::string ScreenWithColours() const;
+  // Row 1-based with its SGR escapes, as capture-pane -e -p prints it.
+  std::string RowWithColours(int row) const;
+
+  // Waits until the text appears on the screen (or anywhere in one row).
+  bool WaitForText(const std::string& text, int timeoutMs = 5000) const;
+  bool WaitForTextGone(const std::string& text, int timeoutMs = 5000) const;
+  // Waits until the screen stops changing for quietMs.
+  void WaitForQuiet(int quietMs = 150, int timeoutMs = 5000) const;
+  // Waits for the command to end; its exit status, or nothing on timeout.
+  std::optional<int> WaitForExit(int timeoutMs = 5000) const;
+  // Cursor position (1-based column, row) and whether it is shown.
+  int CursorColumn() const;
+  int CursorRow() const;
+  bool CursorShown() const;
+
+  // Runs a tmux command on this session's server and returns its output.
+  std::string Tmux(const std::string& arguments) const;
+
+ private:
+  std::string socket_;
+  std::string configFile_;
+};
+
+// Runs a shell command and returns its standard output.
+std::string RunCommand(const std::string& command);
+
+}  // namespace zorvan::testing

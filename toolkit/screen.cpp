@@ -1,0 +1,298 @@
+#include "toolkit/screen.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/error_stop.h"
+
+namespace zorvan::toolkit {
+
+namespace {
+
+constexpr std::uint8_t kStartAttribute = 0x07;
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+struct SavedScreen {
+  platform::ScreenImage image;
+  int column;
+  int row;
+};
+
+struct ScreenState {
+  platform::Console* console = nullptr;
+  platform::ScreenImage image{};
+  std::uint8_t attribute = kStartAttribute;
+  int column = 1;
+  int row = 1;
+  bool cursorVisible = true;
+  bool savedCursorVisible = true;
+  std::vector<std::unique_ptr<SavedScreen>> stack;
+  KeyStroke lastKey;
+  int pendingScan = -1;  // the scan code a character read still owes
+};
+
+ScreenState& State() {
+  static ScreenState state;
+  return state;
+}
+
+std::size_t CellOffset(int column, int row) {
+  return static_cast<std::size_t>((row - 1) * platform::kScreenColumns + (column - 1)) * 2;
+}
+
+void FillScreen(std::uint8_t attribute) {
+  auto& image = State().image;
+  for (std::size_t i = 0; i < image.size(); i += 2) {
+    image[i] = ' ';
+    image[i + 1] = attribute;
+  }
+}
+
+void ScrollUp() {
+  auto& image = State().image;
+  constexpr std::size_t kRowBytes = platform::kScreenColumns * 2;
+  std::copy(image.begin() + kRowBytes, image.end(), image.begin());
+  for (std::size_t i = image.size() - kRowBytes; i < image.size(); i += 2) {
+    image[i] = ' ';
+    image[i + 1] = State().attribute;
+  }
+}
+
+void NextLine() {
+  ScreenState& s = State();
+  if (s.row == platform::kScreenRows) {
+    ScrollUp();
+  } else {
+    ++s.row;
+  }
+}
+
+void PutCharacter(std::uint8_t ch) {
+  ScreenState& s = State();
+  switch (ch) {
+    case 7:
+      UpdateScreen();
+      s.console->Beep();
+      return;
+    case 8:
+      if (s.column > 1) --s.column;
+      return;
+    case 10:
+      NextLine();
+      return;
+    case 13:
+      s.column = 1;
+      return;
+    default:
+      break;
+  }
+  std::size_t at = CellOffset(s.column, s.row);
+  s.image[at] = ch;
+  s.image[at + 1] = s.attribute;
+  if (s.column == platform::kScreenColumns) {
+    s.column = 1;
+    NextLine();
+  } else {
+    ++s.column;
+  }
+}
+
+}  // namespace
+
+void AttachConsole(platform::Console& console) {
+  ScreenState& s = State();
+  s.console = &console;
+  s.attribute = kStartAttribute;
+  FillScreen(kStartAttribute);
+  s.column = 1;
+  s.row = 1;
+  s.cursorVisible = true;
+  s.savedCursorVisible = true;
+  s.stack.clear();
+  s.lastKey = {};
+  s.pendingScan = -1;
+}
+
+platform::Console& CurrentConsole() { return *State().console; }
+
+void UpdateScreen() {
+  ScreenState& s = State();
+  s.console->Present(s.image, {s.column, s.row, s.cursorVisible});
+}
+
+const platform::ScreenImage& ScreenImageNow() { return State().image; }
+
+std::uint8_t CharAt(int column, int row) { return State().image[CellOffset(column, row)]; }
+
+std::uint8_t AttributeAt(int column, int row) {
+  return State().image[CellOffset(column, row) + 1];
+}
+
+int BackgroundAt(int column, int row) { return (AttributeAt(column, row) >> 4) & 0x07; }
+
+int ForegroundAt(int column, int row) { return AttributeAt(column, row) & 0x0F; }
+
+bool BlinksAt(int column, int row) { return (AttributeAt(column, row) & kBlinkBit) != 0; }
+
+std::string TextAt(int column, int row, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= platform::kScreenColumns; ++c) {
+    text.push_back(static_cast<char>(CharAt(c, row)));
+  }
+  return text;
+}
+
+void SetBackground(int background) {
+  std::uint8_t& attribute = State().attribute;
+  attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((background % 8) << 4));
+}
+
+void SetForeground(int foreground) {
+  std::uint8_t& attribute = State().attribute;
+  std::uint8_t keep = attribute & 0x70;
+  if (foreground > 15) {
+    attribute = static_cast<std::uint8_t>(keep | (foreground % 16) | kBlinkBit);
+  } else {
+    attribute = static_cast<std::uint8_t>(keep | foreground);
+  }
+}
+
+std::uint8_t CurrentAttribute() { return State().attribute; }
+
+void GotoXY(int column, int row) {
+  State().column = std::clamp(column, 1, platform::kScreenColumns);
+  State().row = std::clamp(row, 1, platform::kScreenRows);
+}
+
+int CursorColumn() { return State().column; }
+int CursorRow() { return State().row; }
+
+void WriteText(std::string_view text) {
+  for (char ch : text) PutCharacter(static_cast<std::uint8_t>(ch));
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  WriteText("\r\n");
+}
+
+void WriteAt(int column, int row, int background, int foreground, std::string_view text) {
+  SetBackground(background);
+  SetForeground(foreground);
+  GotoXY(column, row);
+  WriteText(text);
+}
+
+void ClearScreen() {
+  FillScreen(State().attribute);
+  State().column = 1;
+  State().row = 1;
+}
+
+void DrawBox(int background, int foreground, int left, int top, int right, int bottom) {
+  const std::string horizontal(static_cast<std::size_t>(std::max(0, right - left)), '\xC4');
+  WriteAt(left, top, background, foreground, "\xDA" + horizontal);
+  WriteAt(right + 1, top, background, foreground, "\xBF");
+  const std::string interior(static_cast<std::size_t>(std::max(0, right - left)), ' ');
+  for (int row = top + 1; row <= bottom; ++row) {
+    WriteAt(left, row, background, foreground, "\xB3");
+    WriteAt(left + 1, row, background, foreground, interior + "\xB3");
+  }
+  WriteAt(left, bottom, background, foreground, "\xC0" + horizontal);
+  WriteAt(right + 1, bottom, background, foreground, "\xD9");
+}
+
+void PushScreen() {
+  ScreenState& s = State();
+  if (static_cast<int>(s.stack.size()) >= kScreenStackLimit) ExitSilently();
+  RequireMemory(platform::kScreenBytes);
+  s.stack.push_back(std::make_unique<SavedScreen>(SavedScreen{s.image, s.column, s.row}));
+}
+
+void PopScreen() {
+  ScreenState& s = State();
+  if (s.stack.empty()) return;
+  s.image = s.stack.back()->image;
+  s.column = s.stack.back()->column;
+  s.row = s.stack.back()->row;
+  s.stack.pop_back();
+}
+
+int ScreenStackDepth() { return static_cast<int>(State().stack.size()); }
+
+void HideCursor() {
+  State().savedCursorVisible = State().cursorVisible;
+  State().cursorVisible = false;
+}
+
+void ShowCursor() { State().cursorVisible = State().savedCursorVisible; }
+
+bool CursorVisible() { return State().cursorVisible; }
+
+void ReadKeyStroke() {
+  ScreenState& s = State();
+  s.lastKey = {};
+  UpdateScreen();
+  s.lastKey = s.console->ReadKey();
+}
+
+KeyStroke& LastKey() { return State().lastKey; }
+
+bool KeyPressed() { return State().pendingScan >= 0 || State().console->KeyWaiting(); }
+
+std::uint8_t ReadChar() {
+  ScreenState& s = State();
+  if (s.pendingScan >= 0) {
+    auto scan = static_cast<std::uint8_t>(s.pendingScan);
+    s.pendingScan = -1;
+    return scan;
+  }
+  UpdateScreen();
+  KeyStroke key = s.console->ReadKey();
+  if (key.ascii == 0 || key.ascii == 0xE0) {
+    s.pendingScan = key.scan;
+    return 0;
+  }
+  return key.ascii;
+}
+
+void FlushKeyboard() {
+  State().pendingScan = -1;
+  State().console->FlushKeys();
+}
+
+void Beep() {
+  UpdateScreen();
+  State().console->Beep();
+}
+
+void ShowWaitNotice(std::string_view text) {
+  DrawBox(4, 15, 15, 12, 65, 14);
+  WriteAt(41 - static_cast<int>(text.size()) / 2, 13, 4, 143, text);
+  UpdateScreen();
+}
+
+void RequireMemory(std::size_t bytes) {
+  std::unique_ptr<std::uint8_t[]> probe(new (std::nothrow) std::uint8_t[bytes]);
+  if (!probe) ExitSilently();
+}
+
+void ExitSilently() {
+  ScreenState& s = State();
+  s.attribute = kStartAttribute;
+  ClearScreen();
+  UpdateScreen();
+  platform::SilentExit();
+}
+
+std::string TitleLine() {
+  const std::string title = "ZORVAN v1.6  -  ProBoard area manager";
+  std::string line((80 - title.size()) / 2, ' ');
+  line += title;
+  line.resize(80, ' ');
+  return line;
+}
+
+}  // namespace zorvan::toolkit

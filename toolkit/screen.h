@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/key_stroke.h"
+
+namespace zorvan::toolkit {
+
+using platform::KeyStroke;
+
+// The screen toolkit keeps one screen image, one current attribute, one cursor and
+// one shared last key for the whole program, as the PC text page does. Texts are
+// code page 437 bytes held in std::string.
+
+// Starts the toolkit on a console: blank screen in light grey on black, cursor
+// visible at (1, 1), empty screen stack, last key (0, 0).
+void AttachConsole(platform::Console& console);
+platform::Console& CurrentConsole();
+
+// Sends the image and the cursor to the console. Done before every key read and
+// beep; ShowWaitNotice and the progress window call it too.
+void UpdateScreen();
+
+const platform::ScreenImage& ScreenImageNow();
+std::uint8_t CharAt(int column, int row);
+std::uint8_t AttributeAt(int column, int row);
+int BackgroundAt(int column, int row);
+int ForegroundAt(int column, int row);  // 0-15, blink bit not included
+bool BlinksAt(int column, int row);
+// The characters of one row from a column on (length cells, clipped at column 80).
+std::string TextAt(int column, int row, int length);
+
+// Background: value mod 8 into bits 4-6. Foreground 0-15 clears the blink bit;
+// above 15 it is value mod 16 with the blink bit set (143 is blinking white).
+void SetBackground(int background);
+void SetForeground(int foreground);
+std::uint8_t CurrentAttribute();
+
+void GotoXY(int column, int row);
+int CursorColumn();
+int CursorRow();
+
+// Writes at the cursor in the current attribute: 7 sounds the bell, 8 moves one
+// column left, 10 to the next line, 13 to column 1; writing into column 80 moves
+// the cursor to column 1 of the next row. Below row 25 the screen scrolls up.
+void WriteText(std::string_view text);
+// WriteText of the text, then CR LF.
+void WriteLine(std::string_view text);
+void WriteAt(int column, int row, int background, int foreground, std::string_view text);
+// Fills the whole screen with blanks in the current attribute; cursor to (1, 1).
+void ClearScreen();
+
+// The frame occupies columns left to right + 1 and rows top to bottom.
+void DrawBox(int background, int foreground, int left, int top, int right, int bottom);
+
+inline constexpr int kScreenStackLimit = 25;
+void PushScreen();
+void PopScreen();
+int ScreenStackDepth();
+
+// Hiding records the cursor state in force, showing puts back the recorded one:
+// hide, hide, show leaves the cursor hidden.
+void HideCursor();
+void ShowCursor();
+bool CursorVisible();
+
+// Waits for a key and stores it in the last key.
+void ReadKeyStroke();
+KeyStroke& LastKey();
+bool KeyPressed();
+// The character-stream read: a key with ASCII 0 or 0xE0 gives 0, then its scan code.
+std::uint8_t ReadChar();
+// Drops every key typed ahead, and the scan code a character read still owes.
+void FlushKeyboard();
+
+void Beep();
+void ShowWaitNotice(std::string_view text);
+// Ends the program silently when memory is short: attribute as at start, screen cleared.
+void RequireMemory(std::size_t bytes);
+[[noreturn]] void ExitSilently();
+
+// The title bar shown by all three programs on row 1.
+std::string TitleLine();
+
+}  // namespace zorvan::toolkit

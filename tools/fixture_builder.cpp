@@ -1,0 +1,1 @@
+#include "tools/fixture_builder.h"
