@@ -13,5 +13,7 @@ for variant in build build-asan; do
 done
 for variant in build build-asan; do
   echo "== tests of $variant"
-  ctest --test-dir "$variant" --output-on-failure -j "$jobs"
+  ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L unit
+  # The terminal tests type like a person; fewer at once keeps their timing honest.
+  ctest --test-dir "$variant" --output-on-failure -j 4 -L terminal
 done

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -35,6 +38,55 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct ProcessState {
+  int parent = 0;
+  char state = '?';
+};
+
+std::optional<ProcessState> ReadProcessState(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  ProcessState state;
+  fields >> state.state >> state.parent;
+  return state;
+}
+
+// Processes whose ancestor chain reaches root (root included).
+std::vector<int> ProcessTree(int root) {
+  std::vector<int> tree{root};
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    int pid = std::stoi(name);
+    for (int ancestor = pid; ancestor > 1;) {
+      if (ancestor == root) {
+        if (pid != root) tree.push_back(pid);
+        break;
+      }
+      auto state = ReadProcessState(ancestor);
+      if (!state) break;
+      ancestor = state->parent;
+    }
+  }
+  return tree;
+}
+
+// A process that waits for input or for a child: not running, not on a timer.
+bool ProcessWaits(int pid) {
+  auto state = ReadProcessState(pid);
+  if (!state) return true;  // gone
+  if (state->state == 'R' || state->state == 'D') return false;
+  if (state->state == 'Z' || state->state == 'T' || state->state == 't') return true;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string call;
+  in >> call;
+  // nanosleep and clock_nanosleep: the beep's pause is work still in progress.
+  return call != "running" && call != "35" && call != "230";
+}
 
 }  // namespace
 
@@ -77,15 +129,17 @@ std::string TmuxSession::Tmux(const std::string& arguments) const {
 void TmuxSession::SendKeys(std::initializer_list<std::string> keys) {
   for (const std::string& key : keys) {
     Tmux("send-keys -t main " + Quote(key));
-    // One key at a time, as a person types: the programs flush type-ahead.
-    WaitForQuiet(60, 2000);
+    // One key at a time, as a person types: the programs drop keys typed ahead.
+    // A lone Esc is only taken as the Esc key after a short pause.
+    if (key == "Escape") Sleep(120);
+    WaitForIdle();
   }
 }
 
 void TmuxSession::SendText(const std::string& text) {
   for (char ch : text) {
     Tmux("send-keys -t main -l " + Quote(std::string(1, ch)));
-    WaitForQuiet(60, 2000);
+    WaitForIdle();
   }
 }
 
@@ -134,6 +188,24 @@ void TmuxSession::WaitForQuiet(int quietMs, int timeoutMs) const {
       quiet = 0;
       last = now;
     }
+  }
+}
+
+bool TmuxSession::PaneIdle() const {
+  std::string pid = Tmux("display -p -t main '#{pane_pid}'");
+  if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) return true;
+  for (int process : ProcessTree(std::stoi(pid))) {
+    if (!ProcessWaits(process)) return false;
+  }
+  return true;
+}
+
+void TmuxSession::WaitForIdle(int timeoutMs) const {
+  Sleep(15);
+  int idleSamples = 0;
+  for (int waited = 0; waited < timeoutMs && idleSamples < 2; waited += 10) {
+    idleSamples = PaneIdle() ? idleSamples + 1 : 0;
+    Sleep(10);
   }
 }
 

@@ -22,6 +22,7 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Keys by tmux name, as a user presses them: "Down", "KPEnter", "IC", "F5", "C-d".
+  // Each is sent once the program has handled the one before.
   void SendKeys(std::initializer_list<std::string> keys);
   void SendKey(const std::string& key) { SendKeys({key}); }
   // Literal text, one character after the other.
@@ -41,6 +42,10 @@ class TmuxSession {
   bool WaitForTextGone(const std::string& text, int timeoutMs = 5000) const;
   // Waits until the screen stops changing for quietMs.
   void WaitForQuiet(int quietMs = 150, int timeoutMs = 5000) const;
+  // Waits until every process of the pane waits for input (or has ended), so the
+  // key just sent has been handled.
+  void WaitForIdle(int timeoutMs = 5000) const;
+  bool PaneIdle() const;
   // Waits for the command to end; its exit status, or nothing on timeout.
   std::optional<int> WaitForExit(int timeoutMs = 5000) const;
   // Cursor position (1-based column, row) and whether it is shown.
