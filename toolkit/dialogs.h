@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+namespace zorvan::toolkit {
+
+// Two labels on one row; the highlighted one is green on black, the other in the
+// dialog's own colours.
+struct TwoButtonInstance {
+  std::string_view first, second;
+  int row, firstColumn, secondColumn, otherBackground, otherForeground;
+};
+
+inline constexpr TwoButtonInstance kYesNoButtons{"- Y E S -", "- N O -", 15, 25, 50, 4, 15};
+inline constexpr TwoButtonInstance kSaveCancelButtons{"- S A V E -", "- C A N C E L -", 15, 21,
+                                                      45, 4, 15};
+inline constexpr TwoButtonInstance kStartCancelButtons{"- S T A R T -", "- C A N C E L -", 18,
+                                                       21, 46, 5, 15};
+
+// Tab switches, Left takes the first, Right the second; only Enter (main or keypad)
+// ends it, with the highlighted button: true for the first. Leaves its drawing behind.
+bool TwoButtonChoice(const TwoButtonInstance& buttons);
+
+// The yes/no question in a red box, centred on row 12; true for YES. The screen is
+// put back as it was. The launcher asks without the beep.
+bool Confirm(std::string_view question, bool beep = true);
+
+// The box and "Changes have been made !" of the save question; the caller saves the
+// screen around it and runs TwoButtonChoice(kSaveCancelButtons).
+void DrawSaveQuestionFrame();
+
+}  // namespace zorvan::toolkit
