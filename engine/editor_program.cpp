@@ -9,6 +9,8 @@
 
 namespace zorvan::engine {
 
+int EditorMain(const AreaKind&, const std::vector<std::string>&) { return 0; }
+
 int RunEditorProgram(const AreaKind& kind, int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   return platform::RunOnTerminal([&](platform::Console& console, std::string& message) {
