@@ -1,7 +1,81 @@
 #include "msgedit/message_area_record.h"
 
+#include <algorithm>
+
 namespace zorvan::msgedit {
 
-void BlankMessageArea(std::span<std::uint8_t>) {}
+namespace message_bytes {
+
+std::int16_t ReadInt16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return static_cast<std::int16_t>(ReadWord(bytes, offset));
+}
+
+std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+std::uint32_t ReadLong(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return ReadWord(bytes, offset) | static_cast<std::uint32_t>(ReadWord(bytes, offset + 2)) << 16;
+}
+
+void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<std::uint8_t>(value);
+  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void WriteLong(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
+  WriteWord(bytes, offset, static_cast<std::uint16_t>(value));
+  WriteWord(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+std::string ReadText(std::span<const std::uint8_t> bytes, std::size_t offset,
+                     std::size_t width) {
+  auto field = bytes.subspan(offset, width);
+  auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return std::string(field.begin(), end);
+}
+
+void WriteText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
+               std::string_view text) {
+  text = text.substr(0, width - 1);
+  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  bytes[offset + text.size()] = 0;
+}
+
+}  // namespace message_bytes
+
+std::string_view CodeText(const std::array<std::string_view, 4>& texts, std::uint8_t code) {
+  return code < texts.size() ? texts[code] : std::string_view{};
+}
+
+std::string_view AllGroupsText(std::uint8_t allGroups) {
+  return allGroups == 1 ? "Yes" : "No";
+}
+
+namespace {
+
+void ClearBytes(std::span<std::uint8_t> record, std::size_t first, std::size_t last) {
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(first),
+            record.begin() + static_cast<std::ptrdiff_t>(last) + 1, std::uint8_t{0});
+}
+
+}  // namespace
+
+void BlankMessageArea(std::span<std::uint8_t> record) {
+  namespace at = message_offsets;
+  MessageAreaView area(record);
+  area.setHudsonBase(0);
+  for (std::size_t text : {at::kName, at::kPath, at::kOrigin, at::kSysop, at::kEchoTag,
+                           at::kQwkName}) {
+    record[text] = 0;
+  }
+  area.setMsgType(0);
+  area.setMsgKind(0);
+  area.setMsgBase(0);
+  ClearBytes(record, at::kNameOptions, at::kSysopFlagsDenied + 3);  // levels and flags
+  ClearBytes(record, at::kAka, at::kMaxMsgs + 1);
+  area.setReplyArea(0);
+  ClearBytes(record, at::kGroups, at::kKeptByte);  // groups, allGroups, keptByte
+}
 
 }  // namespace zorvan::msgedit

@@ -22,17 +22,27 @@ struct MessageAreaSpec {
   std::uint16_t readLevel = 0;
   std::uint16_t writeLevel = 0;
   std::uint16_t sysopLevel = 0;
-  std::uint32_t readFlags = 0;
+  std::uint32_t readFlags = 0;  // flag A is bit 31, flag 6 bit 0
+  std::uint32_t writeFlags = 0;
+  std::uint32_t sysopFlags = 0;
+  std::uint32_t readFlagsDenied = 0;
+  std::uint32_t writeFlagsDenied = 0;
+  std::uint32_t sysopFlagsDenied = 0;
   std::string origin;
   std::int16_t aka = 0;
+  std::int16_t killRcvdDays = 0;
+  std::int16_t killDays = 0;
+  std::int16_t maxMsgs = 0;
   std::string sysop;
+  std::uint16_t replyArea = 0;
   std::string echoTag;
   std::string qwkName;
   std::array<std::uint8_t, 4> groups{};
   std::uint8_t allGroups = 0;
   std::uint8_t nameOptions = 0;
   // Written over every byte the record does not otherwise set (behind the text
-  // terminators, the kept bytes), so tests can see that copies carry them.
+  // terminators, keptByte, keptTail), so tests can see that copies carry them.
+  // Every numeric field is written, those left at their default as 0.
   std::uint8_t filler = 0;
 };
 
@@ -42,10 +52,16 @@ struct FileAreaSpec {
   std::string fileLocation;
   std::uint16_t accessLevel = 0;
   std::uint32_t accessFlags = 0;
+  std::uint8_t copyLocal = 0;
+  std::uint16_t maxFiles = 0;
+  std::uint16_t maxKBytes = 0;
+  std::uint8_t notInTopFiles = 0;
+  std::uint8_t freeArea = 0;
   std::array<std::uint8_t, 4> groups{};
   std::uint8_t allGroups = 0;
+  std::uint32_t deniedFlags = 0;
   std::uint8_t dateFormat = 0;
-  std::uint8_t filler = 0;  // as for message areas
+  std::uint8_t filler = 0;  // as for message areas (behind the texts, keptByte, keptTail)
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -85,5 +101,8 @@ BbsSpec DemoBbs();
 BbsSpec ParseBbsDescription(std::string_view text);
 
 void WriteBytes(const std::string& path, const Bytes& bytes);
+
+// The flag set of the letters given, in any order: Flags("A6") has bits 31 and 0.
+std::uint32_t Flags(std::string_view letters);
 
 }  // namespace zorvan::fixtures
