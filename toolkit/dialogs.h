@@ -12,10 +12,10 @@ struct TwoButtonInstance {
 };
 
 inline constexpr TwoButtonInstance kYesNoButtons{"- Y E S -", "- N O -", 15, 25, 50, 4, 15};
-inline constexpr TwoButtonInstance kSaveCancelButtons{"- S A V E -", "- C A N C E L -", 15, 21,
-                                                      45, 4, 15};
-inline constexpr TwoButtonInstance kStartCancelButtons{"- S T A R T -", "- C A N C E L -", 18,
-                                                       21, 46, 5, 15};
+inline constexpr TwoButtonInstance kSaveCancelButtons{
+    "- S A V E -", "- C A N C E L -", 15, 21, 45, 4, 15};
+inline constexpr TwoButtonInstance kStartCancelButtons{
+    "- S T A R T -", "- C A N C E L -", 18, 21, 46, 5, 15};
 
 // Tab switches, Left takes the first, Right the second; only Enter (main or keypad)
 // ends it, with the highlighted button: true for the first. Leaves its drawing behind.
