@@ -1,10 +1,131 @@
 #include "engine/search.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "engine/browser.h"
+#include "platform/record_file.h"
+#include "toolkit/field_editors.h"
+#include "toolkit/screen.h"
+
 namespace zorvan::engine {
 
-void LoadSettings(Editor&) {}
-void EditAutosearchColumn(Editor&) {}
-bool Autosearch(Editor&, const std::string&) { return false; }
-void SearchAreas(Editor&) {}
+namespace {
+
+// Records read at a time: the whole file passes in a few large reads, and a match
+// near the top costs a single one.
+constexpr int kBlockRecords = 4096;
+constexpr std::uint8_t kEscape = 27;
+constexpr int kNameColumn = 9;  // screen column of a list line's first name character
+
+using NameTest = std::function<bool(std::string_view upperName)>;
+
+// The first matching area and the records of its page (it and up to 19 after it).
+struct FoundPage {
+  int index = 0;
+  AreaBytes records;
+};
+
+std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& matches) {
+  platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
+  // Positions beyond the selection marks are no areas of the editor.
+  const int count = static_cast<int>(std::min<std::int64_t>(file.SizeInRecords(), kMaxAreas));
+  const std::size_t size = kind.recordSize;
+  AreaBytes block;
+  std::optional<FoundPage> found;
+  for (int first = 0; first < count && !found; first += kBlockRecords) {
+    const int inBlock = std::min(kBlockRecords, count - first);
+    block.resize(static_cast<std::size_t>(inBlock) * size);
+    file.Read(first, block);
+    for (int i = 0; i < inBlock; ++i) {
+      std::span<const std::uint8_t> record(block.data() + static_cast<std::size_t>(i) * size, size);
+      if (!matches(UpperCaseName(kind, record))) continue;
+      const int pageEnd = std::min(first + i + kPageRows, count);
+      const int blockEnd = first + inBlock;
+      const auto at = [&](int index) { return block.begin() + static_cast<long>((index - first) * size); };
+      found = FoundPage{first + i, AreaBytes(at(first + i), at(std::min(pageEnd, blockEnd)))};
+      if (pageEnd > blockEnd) {
+        // The page runs on past this block: read its rest, the records that follow.
+        AreaBytes rest(static_cast<std::size_t>(pageEnd - blockEnd) * size);
+        file.Read(blockEnd, rest);
+        found->records.insert(found->records.end(), rest.begin(), rest.end());
+      }
+      break;
+    }
+  }
+  file.Close();
+  return found;
+}
+
+// Draws the page that begins with the found area from the records already read,
+// blank rows behind the last area, and puts the cursor on the found area.
+void ShowFoundPage(Editor& editor, const FoundPage& page) {
+  const AreaKind& kind = *editor.kind;
+  const int rows = static_cast<int>(page.records.size() / kind.recordSize);
+  for (int row = 0; row < rows; ++row) {
+    const int index = page.index + row;
+    std::span<const std::uint8_t> record(page.records.data() + static_cast<std::size_t>(row) *
+                                                                   kind.recordSize,
+                                         kind.recordSize);
+    const LineColours colours = ColoursOf(editor, index);
+    toolkit::WriteAt(3, kFirstListRow + row, colours.background, colours.foreground,
+                     ListLineText(kind, record, index));
+  }
+  for (int row = rows; row < kPageRows; ++row) DrawBlankRow(row);
+  editor.cursorIndex = page.index;
+  editor.cursorRow = 0;
+  ShowCursorLine(editor);
+}
+
+}  // namespace
+
+std::string UpperCaseName(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  std::span<const std::uint8_t> field = record.subspan(kind.nameOffset, kind.nameWidth);
+  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  std::string name(field.begin(), end);
+  for (char& ch : name) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return name;
+}
+
+bool MatchesAtColumn(std::string_view name, int column, std::string_view text) {
+  const std::size_t start = static_cast<std::size_t>(column - 1);
+  return start + text.size() <= name.size() && name.substr(start, text.size()) == text;
+}
+
+bool ContainsText(std::string_view name, std::string_view text) {
+  return !text.empty() && name.find(text) != std::string_view::npos;
+}
+
+bool Autosearch(Editor& editor, const std::string& text) {
+  if (text.empty()) return false;
+  const int column = EffectiveColumn(editor.autosearchColumn);
+  const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {
+    return MatchesAtColumn(name, column, text);
+  });
+  if (!page) return false;
+  ShowFoundPage(editor, *page);
+  // On the last matched letter of the name on the first list row.
+  toolkit::GotoXY(kNameColumn + (column - 1) + (static_cast<int>(text.size()) - 1), kFirstListRow);
+  return true;
+}
+
+void SearchAreas(Editor& editor) {
+  toolkit::PushScreen();
+  toolkit::DrawBox(1, 14, 15, 10, 65, 14);
+  toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
+  const std::string text = toolkit::EditLine(41, 12, 24, 79, "", true);
+  toolkit::PopScreen();
+  if (toolkit::LastExitKey() == kEscape) return;
+  toolkit::WriteAt(28, 2, 1, 132, "Searching...please wait !");
+  toolkit::UpdateScreen();
+  const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {
+    return ContainsText(name, text);
+  });
+  if (page) ShowFoundPage(editor, *page);
+  toolkit::WriteAt(28, 2, 1, 1, std::string(25, ' '));
+}
 
 }  // namespace zorvan::engine

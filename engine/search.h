@@ -1,19 +1,28 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/editor.h"
+#include "engine/settings.h"
 
 namespace zorvan::engine {
 
-// Reads the autosearch column from the kind's settings file.
-void LoadSettings(Editor& editor);
-// The F3 dialog.
-void EditAutosearchColumn(Editor& editor);
-// Jumps to the first area whose upper-cased name holds text at the autosearch
-// column; false, with nothing changed, when no area matches.
+// Jumps to the first area, from the top of the file, whose upper-cased name holds
+// text at the autosearch column: its page is shown from row 0 with the cursor on it
+// and the text cursor on its last matched letter. False, with cursor, current
+// record and screen untouched, when no area matches or the text is empty.
 bool Autosearch(Editor& editor, const std::string& text);
-// The F4 search.
+// The F4 search: the first area whose name contains the text typed in its dialog.
 void SearchAreas(Editor& editor);
+
+// The area name as the searches compare it: a-z turned into A-Z, all else as stored.
+std::string UpperCaseName(const AreaKind& kind, std::span<const std::uint8_t> record);
+// True when the characters of the name from column on (counted from 1) begin with
+// text; a name that ends before the text does never matches.
+bool MatchesAtColumn(std::string_view name, int column, std::string_view text);
+// True when text occurs in the name; an empty text occurs nowhere.
+bool ContainsText(std::string_view name, std::string_view text);
 
 }  // namespace zorvan::engine

@@ -1,0 +1,53 @@
+#include "engine/settings.h"
+
+#include <array>
+
+#include "platform/files.h"
+#include "platform/record_file.h"
+#include "toolkit/field_editors.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+using platform::RecordFile;
+
+namespace {
+
+constexpr std::size_t kSettingsRecordSize = 2;
+constexpr std::uint8_t kEscape = 27;
+constexpr int kMaxColumn = 80;
+
+}  // namespace
+
+void LoadSettings(Editor& editor) {
+  editor.autosearchColumn = 1;
+  const std::string& name = editor.kind->settingsFile;
+  if (!platform::FileExists(name)) return;
+  RecordFile file = RecordFile::OpenForReading(name, kSettingsRecordSize);
+  if (file.SizeInRecords() > 0) {
+    std::array<std::uint8_t, kSettingsRecordSize> record{};
+    file.Read(0, record);
+    editor.autosearchColumn = static_cast<std::uint16_t>(record[0] | record[1] << 8);
+  }
+  file.Close();
+}
+
+void EditAutosearchColumn(Editor& editor) {
+  LoadSettings(editor);
+  toolkit::PushScreen();
+  toolkit::DrawBox(1, 14, 20, 10, 60, 14);
+  toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
+  editor.autosearchColumn = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);
+  toolkit::PopScreen();
+  // Esc keeps the column in use for this run but leaves the file as it was.
+  if (toolkit::LastExitKey() == kEscape) return;
+  if (editor.autosearchColumn == 0) editor.autosearchColumn = 1;
+  const std::uint16_t column = editor.autosearchColumn;
+  const std::array<std::uint8_t, kSettingsRecordSize> record{
+      static_cast<std::uint8_t>(column & 0xFF), static_cast<std::uint8_t>(column >> 8)};
+  RecordFile file = RecordFile::Create(editor.kind->settingsFile, kSettingsRecordSize);
+  file.Write(0, record);
+  file.Close();
+}
+
+}  // namespace zorvan::engine
