@@ -105,3 +105,155 @@ void OpenBrowser(Editor& editor) {
 }
 
 }  // namespace zorvan::engine
+
+namespace zorvan::engine {
+
+void CursorDown(Editor& editor) {
+  const bool onLastRow = editor.cursorRow == kPageRows - 1;
+  if (!onLastRow) DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  ++editor.cursorIndex;
+  if (onLastRow) {
+    DrawPageFrom(editor, editor.cursorIndex - (kPageRows - 1));
+  } else {
+    ++editor.cursorRow;
+  }
+  ShowCursorLine(editor);
+}
+
+void CursorUp(Editor& editor) {
+  const bool onFirstRow = editor.cursorRow == 0;
+  if (!onFirstRow) DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  --editor.cursorIndex;
+  if (onFirstRow) {
+    DrawPageFrom(editor, editor.cursorIndex);
+  } else {
+    --editor.cursorRow;
+  }
+  ShowCursorLine(editor);
+}
+
+void PageDown(Editor& editor) {
+  const int newTop = editor.PageTop() + kPageRows;
+  DrawPageFrom(editor, newTop);
+  // On a short last page the cursor falls back to the last area.
+  if (editor.lastIndex < newTop + editor.cursorRow) {
+    editor.cursorIndex = editor.lastIndex;
+    editor.cursorRow = editor.lastIndex - newTop;
+  } else {
+    editor.cursorIndex = newTop + editor.cursorRow;
+  }
+  ShowCursorLine(editor);
+}
+
+void PageUp(Editor& editor) {
+  const int top = editor.PageTop();
+  if (top >= kPageRows) {
+    DrawPageFrom(editor, top - kPageRows);
+  } else {
+    // The first page is never shown from a top other than 0.
+    DrawPageFrom(editor, 0);
+    editor.cursorRow = editor.cursorIndex - kPageRows;
+  }
+  editor.cursorIndex -= kPageRows;
+  ShowCursorLine(editor);
+}
+
+void GoFirst(Editor& editor) {
+  editor.cursorIndex = 0;
+  editor.cursorRow = 0;
+  DrawPageFrom(editor, 0);
+  ShowCursorLine(editor);
+}
+
+void GoLast(Editor& editor) {
+  if (editor.lastIndex < kPageRows) {
+    DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+    editor.cursorIndex = editor.lastIndex;
+    editor.cursorRow = editor.lastIndex;
+  } else {
+    DrawPageFrom(editor, editor.lastIndex - (kPageRows - 1));
+    editor.cursorIndex = editor.lastIndex;
+    editor.cursorRow = kPageRows - 1;
+  }
+  ShowCursorLine(editor);
+}
+
+// A mark drawn on the cursor's line stays green until the cursor leaves it, which
+// is what the operator sees when marking the last area.
+void ToggleMark(Editor& editor) {
+  auto& mark = editor.marks[static_cast<std::size_t>(editor.cursorIndex)];
+  DrawListLine(editor, mark ? kCursorLine : kMarkedLine);
+  mark = mark ? 0 : 1;
+}
+
+namespace {
+
+void SetAllMarks(Editor& editor, std::uint8_t value) {
+  std::fill_n(editor.marks.begin(), editor.lastIndex + 1, value);
+  DrawPageFrom(editor, editor.PageTop());
+  ShowCursorLine(editor);
+}
+
+struct HelpText {
+  int column;
+  int row;
+  const char* text;
+};
+
+constexpr HelpText kHelpTexts[] = {
+    {37, 3, " HELP "},
+    {4, 4, "F1 - THIS SCREEN"},
+    {4, 6, "CursorUp   - AREA UP"},
+    {4, 7, "CursorDown - AREA DOWN"},
+    {4, 8, "Enter      - EDIT AREA"},
+    {4, 9, "+    (Num) - COPY AREA"},
+    {4, 10, "Enter(Num) - (DE)SELECT AREA"},
+    {4, 11, "x    (Num) - SELECT ALL AREAS"},
+    {4, 12, "\xF6    (Num) - SELECT GROUP"},
+    {4, 13, "-    (Num) - DESELECT ALL SEL. AREAS"},
+    {4, 14, "Ins. (Num) - MOVE ALL SEL. AREAS"},
+    {4, 15, "Del  (Num) - DELETE ALL SEL. AREAS"},
+    {4, 16, "PageUp     - SCREEN UP"},
+    {4, 17, "PageDown   - SCREEN DOWN"},
+    {4, 18, "Home       - GOTO FIRST AREA"},
+    {4, 19, "End        - GOTO LAST AREA"},
+    {4, 20, "Tab        - (DE)SELECT AREA FOR MOVING"},
+    {4, 21, "Insert     - INSERT AREA"},
+    {4, 22, "Delete     - DELETE AREA"},
+    {4, 23, "Backspace  - CLEAR AREA"},
+    {45, 4, "F2 - EDIT GLOBAL "},
+    {45, 6, "Tab           - SELECT GROUP"},
+    {45, 7, "CursorUp/Down - SELECT PARAMETER"},
+    {45, 8, "Enter         - EDIT VALUES"},
+    {45, 10, "F3 - FIRST COLUMN FOR AUTOSEARCH"},
+    {45, 12, "F4 - ENTER SEARCH CRITERIA"},
+    {45, 14, "F5 - SORT AREAS"},
+    {45, 23, "ESC - CANCEL / QUIT PROGRAM "},
+};
+
+constexpr int kHelpBackground = 2;
+constexpr int kHelpForeground = 15;
+
+}  // namespace
+
+void MarkAll(Editor& editor) { SetAllMarks(editor, 1); }
+
+void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
+
+void ShowHelp(const Editor& editor) {
+  toolkit::PushScreen();
+  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
+  for (const HelpText& help : kHelpTexts) {
+    toolkit::WriteAt(help.column, help.row, kHelpBackground, kHelpForeground, help.text);
+  }
+  toolkit::WriteAt(45, 16, kHelpBackground, kHelpForeground,
+                   "F6 - WRITE AREALIST (" + editor.kind->reportFile + ")");
+  // Function keys and the keypad with NumLock off (ASCII 0) do not close the help;
+  // every other key does, the grey keys included.
+  do {
+    toolkit::ReadKeyStroke();
+  } while (toolkit::LastKey().ascii == 0);
+  toolkit::PopScreen();
+}
+
+}  // namespace zorvan::engine

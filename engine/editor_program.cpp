@@ -3,13 +3,76 @@
 #include <string>
 #include <vector>
 
+#include "engine/area_file.h"
 #include "engine/browser.h"
+#include "engine/search.h"
+#include "platform/error_stop.h"
+#include "platform/record_file.h"
 #include "platform/terminal.h"
 #include "toolkit/program.h"
+#include "toolkit/screen.h"
 
 namespace zorvan::engine {
 
-int EditorMain(const AreaKind&, const std::vector<std::string>&) { return 0; }
+namespace {
+
+// The first blank-separated word of the command tail.
+std::string FirstParameter(const std::vector<std::string>& args) {
+  std::string tail;
+  for (const std::string& arg : args) tail += arg + ' ';
+  const auto start = tail.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return tail.substr(start, tail.find(' ', start) - start);
+}
+
+// The program's screen vanishes with the terminal's alternate screen, so the text
+// is also handed to main to print once the terminal is restored.
+[[noreturn]] void RefuseToRun(const AreaKind& kind) {
+  toolkit::ClearScreen();
+  toolkit::WriteLine("");
+  toolkit::WriteText(kind.refusalText);
+  toolkit::UpdateScreen();
+  throw platform::ProgramExit{0, "\n" + kind.refusalText};
+}
+
+// The marks and the signed 16-bit indexes cover 32768 areas; a larger file is left
+// untouched, backup included.
+[[noreturn]] void RefuseTooManyAreas(const AreaKind& kind, int areas) {
+  throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
+                                     " areas; at most " + std::to_string(kMaxAreas) +
+                                     " can be edited."};
+}
+
+// An empty area file gets one blank area, so the list has a line for the cursor.
+void WriteFirstArea(const AreaKind& kind) {
+  AreaBytes blank(kind.recordSize, 0);
+  if (kind.numbersAreas) blank[0] = 1;
+  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, kind.recordSize);
+  file.Write(0, blank);
+  file.Close();
+}
+
+}  // namespace
+
+int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
+  if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
+  const int areas = LastAreaIndex(kind) + 1;
+  if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
+  if (areas == 0) WriteFirstArea(kind);
+
+  Editor editor(kind);
+  toolkit::HideCursor();
+  OpenBrowser(editor);
+  LoadSettings(editor);
+  BackUpAreaFile(editor);
+  RunBrowser(editor);
+
+  toolkit::SetBackground(0);
+  toolkit::SetForeground(7);
+  toolkit::ClearScreen();
+  toolkit::ShowCursor();
+  return 0;
+}
 
 int RunEditorProgram(const AreaKind& kind, int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
