@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -218,6 +219,273 @@ std::uint32_t Flags(std::string_view letters) {
     flags |= std::uint32_t{1} << bit;
   }
   return flags;
+}
+
+
+namespace {
+
+// One line of a description being read, for the error messages.
+struct DescriptionLine {
+  int number;
+  std::string_view text;
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw std::invalid_argument("line " + std::to_string(number) + ": " + why);
+  }
+};
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Splits off the first blank-separated word.
+std::string_view TakeWord(std::string_view& text) {
+  text = TrimBlanks(text);
+  std::size_t end = text.find_first_of(" \t");
+  std::string_view word = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view{} : text.substr(end);
+  return word;
+}
+
+template <class Number>
+Number ParseNumber(const DescriptionLine& line, std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
+      value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max()) {
+    line.Fail("bad number \"" + std::string(text) + "\"");
+  }
+  return static_cast<Number>(value);
+}
+
+std::uint32_t ParseFlags(const DescriptionLine& line, std::string_view text) {
+  try {
+    return Flags(text);
+  } catch (const std::invalid_argument& error) {
+    line.Fail(error.what());
+  }
+}
+
+std::array<std::uint8_t, 4> ParseGroups(const DescriptionLine& line, std::string_view text) {
+  std::array<std::uint8_t, 4> groups{};
+  std::size_t count = 0;
+  while (!text.empty()) {
+    if (count == groups.size()) line.Fail("more than four groups");
+    std::size_t comma = text.find(',');
+    groups[count++] = ParseNumber<std::uint8_t>(line, text.substr(0, comma));
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+  }
+  return groups;
+}
+
+std::uint8_t ParseMsgBase(const DescriptionLine& line, std::string_view text) {
+  static const std::map<std::string_view, std::uint8_t> kBases = {
+      {"hudson", 0}, {"squish", 1}, {"msg", 2}, {"jam", 3}};
+  auto base = kBases.find(text);
+  return base != kBases.end() ? base->second : ParseNumber<std::uint8_t>(line, text);
+}
+
+// The KEY=VALUE pairs of an area line, in order.
+std::vector<std::pair<std::string, std::string>> ParseSettings(const DescriptionLine& line,
+                                                               std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> settings;
+  for (text = TrimBlanks(text); !text.empty(); text = TrimBlanks(text)) {
+    std::size_t equals = text.find('=');
+    std::size_t blank = text.find_first_of(" \t");
+    if (equals == std::string_view::npos || equals > blank) line.Fail("KEY=VALUE expected");
+    std::string key(text.substr(0, equals));
+    text.remove_prefix(equals + 1);
+    std::string value;
+    if (text.starts_with('"')) {
+      std::size_t close = text.find('"', 1);
+      if (close == std::string_view::npos) line.Fail("unclosed quote");
+      value = text.substr(1, close - 1);
+      text.remove_prefix(close + 1);
+    } else {
+      value = TakeWord(text);
+    }
+    settings.emplace_back(std::move(key), std::move(value));
+  }
+  return settings;
+}
+
+using Setter = std::function<void(const std::string&)>;
+using Setters = std::map<std::string_view, Setter>;
+
+// Setters that parse a value into a field of an area being read.
+class FieldSetters {
+ public:
+  explicit FieldSetters(const DescriptionLine& line) : line_(line) {}
+
+  template <class Integer>
+  Setter Number(Integer& field) const {
+    return [&field, this](const std::string& value) {
+      field = ParseNumber<Integer>(line_, value);
+    };
+  }
+  Setter FlagSet(std::uint32_t& field) const {
+    return [&field, this](const std::string& value) { field = ParseFlags(line_, value); };
+  }
+  Setter Text(std::string& field) const {
+    return [&field](const std::string& value) { field = value; };
+  }
+  Setter Groups(std::array<std::uint8_t, 4>& field) const {
+    return [&field, this](const std::string& value) { field = ParseGroups(line_, value); };
+  }
+  Setter MsgBase(std::uint8_t& field) const {
+    return [&field, this](const std::string& value) { field = ParseMsgBase(line_, value); };
+  }
+
+ private:
+  const DescriptionLine& line_;
+};
+
+void ApplySettings(const DescriptionLine& line, std::string_view text, const Setters& setters) {
+  for (const auto& [key, value] : ParseSettings(line, text)) {
+    auto setter = setters.find(key);
+    if (setter == setters.end()) line.Fail("no such key " + key);
+    setter->second(value);
+  }
+}
+
+MessageAreaSpec ParseMessageArea(const DescriptionLine& line, std::string_view text) {
+  MessageAreaSpec area;
+  FieldSetters field(line);
+  ApplySettings(line, text,
+                {
+                    {"number", field.Number(area.number)},
+                    {"name", field.Text(area.name)},
+                    {"type", field.Number(area.msgType)},
+                    {"kind", field.Number(area.msgKind)},
+                    {"base", field.MsgBase(area.msgBase)},
+                    {"board", field.Number(area.hudsonBase)},
+                    {"path", field.Text(area.path)},
+                    {"read", field.Number(area.readLevel)},
+                    {"write", field.Number(area.writeLevel)},
+                    {"sysoplevel", field.Number(area.sysopLevel)},
+                    {"readflags", field.FlagSet(area.readFlags)},
+                    {"writeflags", field.FlagSet(area.writeFlags)},
+                    {"sysopflags", field.FlagSet(area.sysopFlags)},
+                    {"readdenied", field.FlagSet(area.readFlagsDenied)},
+                    {"writedenied", field.FlagSet(area.writeFlagsDenied)},
+                    {"sysopdenied", field.FlagSet(area.sysopFlagsDenied)},
+                    {"origin", field.Text(area.origin)},
+                    {"aka", field.Number(area.aka)},
+                    {"killrcvd", field.Number(area.killRcvdDays)},
+                    {"kill", field.Number(area.killDays)},
+                    {"maxmsgs", field.Number(area.maxMsgs)},
+                    {"sysop", field.Text(area.sysop)},
+                    {"reply", field.Number(area.replyArea)},
+                    {"echo", field.Text(area.echoTag)},
+                    {"qwk", field.Text(area.qwkName)},
+                    {"groups", field.Groups(area.groups)},
+                    {"allgroups", field.Number(area.allGroups)},
+                    {"nameoptions", field.Number(area.nameOptions)},
+                    {"filler", field.Number(area.filler)},
+                });
+  return area;
+}
+
+FileAreaSpec ParseFileArea(const DescriptionLine& line, std::string_view text) {
+  FileAreaSpec area;
+  FieldSetters field(line);
+  ApplySettings(line, text,
+                {
+                    {"name", field.Text(area.name)},
+                    {"list", field.Text(area.listingFile)},
+                    {"location", field.Text(area.fileLocation)},
+                    {"level", field.Number(area.accessLevel)},
+                    {"flags", field.FlagSet(area.accessFlags)},
+                    {"copylocal", field.Number(area.copyLocal)},
+                    {"maxfiles", field.Number(area.maxFiles)},
+                    {"maxkbytes", field.Number(area.maxKBytes)},
+                    {"nottop", field.Number(area.notInTopFiles)},
+                    {"free", field.Number(area.freeArea)},
+                    {"groups", field.Groups(area.groups)},
+                    {"allgroups", field.Number(area.allGroups)},
+                    {"denied", field.FlagSet(area.deniedFlags)},
+                    {"dateformat", field.Number(area.dateFormat)},
+                    {"filler", field.Number(area.filler)},
+                });
+  return area;
+}
+
+// "Z:N/F.P", or "Z:N/F" for point 0.
+std::array<std::uint16_t, 4> ParseAddress(const DescriptionLine& line, std::string_view text) {
+  std::size_t colon = text.find(':');
+  std::size_t slash = text.find('/');
+  if (colon == std::string_view::npos || slash == std::string_view::npos || slash < colon) {
+    line.Fail("address Z:N/F.P expected");
+  }
+  std::size_t dot = text.find('.', slash);
+  auto part = [&](std::size_t from, std::size_t to) {
+    return ParseNumber<std::uint16_t>(line, text.substr(from, to - from));
+  };
+  return {part(0, colon), part(colon + 1, slash),
+          part(slash + 1, std::min(dot, text.size())),
+          dot == std::string_view::npos ? std::uint16_t{0} : part(dot + 1, text.size())};
+}
+
+void ParseDescriptionLine(const DescriptionLine& line, BbsSpec& bbs) {
+  std::string_view rest = line.text;
+  std::string_view item = TakeWord(rest);
+  rest = TrimBlanks(rest);
+  if (item == "message") {
+    bbs.messageAreas.push_back(ParseMessageArea(line, rest));
+  } else if (item == "file") {
+    bbs.fileAreas.push_back(ParseFileArea(line, rest));
+  } else if (item == "messages" || item == "files") {
+    int count = ParseNumber<std::int16_t>(line, rest);
+    bool messages = item == "messages";
+    for (int made = 0; made < count; ++made) {
+      std::string name = "Area " + std::to_string(messages ? bbs.messageAreas.size() + 1
+                                                           : bbs.fileAreas.size() + 1);
+      if (messages) {
+        bbs.messageAreas.push_back({.name = name});
+      } else {
+        bbs.fileAreas.push_back({.name = name});
+      }
+    }
+  } else if (item == "mgroup") {
+    bbs.messageGroups.emplace_back(rest);
+  } else if (item == "fgroup") {
+    bbs.fileGroups.emplace_back(rest);
+  } else if (item == "aka") {
+    bbs.akas.push_back(ParseAddress(line, rest));
+  } else if (item == "mcolumn") {
+    bbs.messageColumn = ParseNumber<std::uint16_t>(line, rest);
+  } else if (item == "fcolumn") {
+    bbs.fileColumn = ParseNumber<std::uint16_t>(line, rest);
+  } else if (item == "nomcolumn") {
+    bbs.messageColumn.reset();
+  } else if (item == "nofcolumn") {
+    bbs.fileColumn.reset();
+  } else {
+    line.Fail("unknown item \"" + std::string(item) + "\"");
+  }
+}
+
+}  // namespace
+
+BbsSpec ParseBbsDescription(std::string_view text) {
+  BbsSpec bbs;
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view lineText = TrimBlanks(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++number;
+    if (lineText.empty() || lineText.starts_with('#')) continue;
+    ParseDescriptionLine({number, lineText}, bbs);
+  }
+  return bbs;
 }
 
 }  // namespace zorvan::fixtures

@@ -13,12 +13,12 @@ namespace zorvan::fixtures {
 
 struct MessageAreaSpec {
   std::int16_t number = 0;  // 0: the area's position + 1
-  std::string name;
+  std::string name{};
   std::uint8_t msgType = 0;
   std::uint8_t msgKind = 0;
   std::uint8_t msgBase = 1;  // 0 Hudson, 1 Squish, 2 *.MSG, 3 JAM
   std::int16_t hudsonBase = 0;
-  std::string path;
+  std::string path{};
   std::uint16_t readLevel = 0;
   std::uint16_t writeLevel = 0;
   std::uint16_t sysopLevel = 0;
@@ -28,15 +28,15 @@ struct MessageAreaSpec {
   std::uint32_t readFlagsDenied = 0;
   std::uint32_t writeFlagsDenied = 0;
   std::uint32_t sysopFlagsDenied = 0;
-  std::string origin;
+  std::string origin{};
   std::int16_t aka = 0;
   std::int16_t killRcvdDays = 0;
   std::int16_t killDays = 0;
   std::int16_t maxMsgs = 0;
-  std::string sysop;
+  std::string sysop{};
   std::uint16_t replyArea = 0;
-  std::string echoTag;
-  std::string qwkName;
+  std::string echoTag{};
+  std::string qwkName{};
   std::array<std::uint8_t, 4> groups{};
   std::uint8_t allGroups = 0;
   std::uint8_t nameOptions = 0;
@@ -47,9 +47,9 @@ struct MessageAreaSpec {
 };
 
 struct FileAreaSpec {
-  std::string name;
-  std::string listingFile;
-  std::string fileLocation;
+  std::string name{};
+  std::string listingFile{};
+  std::string fileLocation{};
   std::uint16_t accessLevel = 0;
   std::uint32_t accessFlags = 0;
   std::uint8_t copyLocal = 0;
