@@ -1,7 +1,184 @@
 #include "shell/launcher.h"
 
+#include <string>
+#include <string_view>
+
+#include "fileedit/file_area_kind.h"
+#include "msgedit/message_area_kind.h"
+#include "platform/child_program.h"
+#include "platform/error_stop.h"
+#include "platform/files.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/screen.h"
+
 namespace zorvan::shell {
 
-int LauncherMain() { return 0; }
+namespace {
+
+constexpr int kExitMissing = 10;
+constexpr std::uint8_t kEnterChar = 13;
+constexpr std::uint8_t kEscChar = 27;
+
+constexpr std::string_view kMessageItem = "        M E S S A G E   A R E A S       ";
+constexpr std::string_view kFileItem = "           F I L E   A R E A S          ";
+
+struct MenuItem {
+  int row;
+  std::string_view text;
+};
+constexpr MenuItem kItems[] = {{11, kMessageItem}, {13, kFileItem}};
+
+void DrawItem(int item, bool highlighted) {
+  const MenuItem& menu = kItems[item - 1];
+  if (highlighted) {
+    toolkit::WriteAt(21, menu.row, 7, 0, menu.text);
+  } else {
+    toolkit::WriteAt(21, menu.row, 4, 14, menu.text);
+  }
+}
+
+void Highlight(int selection) {
+  DrawItem(1, selection == 1);
+  DrawItem(2, selection == 2);
+}
+
+// Each missing name but the first carries its comma whether or not a name was
+// written before it.
+struct ProBoardFile {
+  std::string_view name;
+  std::string_view shown;
+};
+constexpr ProBoardFile kProBoardFiles[] = {
+    {"MESSAGES.PB", "MESSAGES.PB"}, {"FILECFG.PRO", ", FILECFG.PRO"},
+    {"MGROUPS.PB", ", MGROUPS.PB"}, {"FGROUPS.PB", ", FGROUPS.PB"},
+    {"AKA.PRO", ", AKA.PRO"},
+};
+
+// Writes the names of the missing files at the cursor; true when one is missing.
+bool ReportMissingFiles() {
+  bool missing = false;
+  for (const ProBoardFile& file : kProBoardFiles) {
+    if (platform::FileExists(file.name)) continue;
+    toolkit::WriteText(file.shown);
+    missing = true;
+  }
+  return missing;
+}
+
+void ClearToGrey() {
+  toolkit::SetBackground(0);
+  toolkit::SetForeground(7);
+  toolkit::ClearScreen();
+}
+
+[[noreturn]] void EndWithMissingFiles() {
+  toolkit::HideCursor();
+  toolkit::WriteText(" not found !\a");
+  toolkit::GotoXY(17, 5);
+  toolkit::WriteText("Please run ZORVAN within the ProBoard directory.");
+  toolkit::ReadChar();
+  ClearToGrey();
+  toolkit::ShowCursor();
+  throw platform::ProgramExit{kExitMissing, ""};
+}
+
+struct EditorProgram {
+  const char* name;
+  const char* launchWord;
+};
+constexpr EditorProgram kEditors[] = {{"zorma", msgedit::kLaunchWord},
+                                      {"zorda", fileedit::kLaunchWord}};
+
+// The screen texts also go to main, which prints them once the terminal is back,
+// since the program's screen vanishes with the terminal's alternate screen.
+[[noreturn]] void EndWithEditorMissing(const std::string& program) {
+  ClearToGrey();
+  const std::string notFound = program + " not found !";
+  const std::string hint = "Please install zorvan, zorma and zorda in one directory !";
+  toolkit::GotoXY(2, 2);
+  toolkit::WriteLine(notFound + "\a");
+  toolkit::GotoXY(5, 5);
+  toolkit::WriteLine(hint);
+  toolkit::GotoXY(5, 7);
+  toolkit::WriteLine("");
+  toolkit::UpdateScreen();
+  throw platform::ProgramExit{kExitMissing, notFound + "\n" + hint};
+}
+
+[[noreturn]] void EndWithStartError(int error) {
+  ClearToGrey();
+  const std::string text = "ZORVAN START ERROR #" + std::to_string(error);
+  toolkit::WriteLine(text);
+  toolkit::UpdateScreen();
+  throw platform::ProgramExit{kExitMissing, text};
+}
+
+// The editors are taken from the launcher's own directory, never from the BBS
+// directory or the search path.
+void RunEditor(int selection) {
+  const EditorProgram& editor = kEditors[selection - 1];
+  const std::string path = platform::ProgramDirectory() + "/" + editor.name;
+  if (!platform::FileExists(path)) EndWithEditorMissing(editor.name);
+  toolkit::CurrentConsole().Suspend();
+  const int error = platform::RunChildProgram(path, editor.launchWord);
+  toolkit::CurrentConsole().Resume();
+  if (error != 0) EndWithStartError(error);
+  DrawLauncherScreen();
+  if (selection == 2) Highlight(2);
+}
+
+bool AskToQuit() {
+  toolkit::HideCursor();
+  const bool quit = toolkit::Confirm("Quit program ?", false);
+  toolkit::ShowCursor();
+  return quit;
+}
+
+}  // namespace
+
+void DrawLauncherScreen() {
+  toolkit::SetBackground(1);
+  toolkit::ClearScreen();
+  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
+  toolkit::DrawBox(4, 14, 20, 7, 60, 20);
+  DrawItem(1, true);
+  // The box interior behind the short form is blank in the same colours.
+  toolkit::WriteAt(21, 13, 4, 14, "           F I L E   A R E A S");
+  toolkit::WriteAt(29, 16, 4, 14, "Press ESC to quit program");
+}
+
+MenuChoice RunLauncherMenu(int selection) {
+  toolkit::HideCursor();
+  std::uint8_t ch = 0;
+  while (ch != kEnterChar && ch != kEscChar) {
+    ch = toolkit::ReadChar();
+    if (ch == 0x50) {
+      selection = 2;
+      Highlight(selection);
+    } else if (ch == 0x48) {
+      selection = 1;
+      Highlight(selection);
+    }
+  }
+  toolkit::ShowCursor();
+  return {selection, ch};
+}
+
+int LauncherMain() {
+  DrawLauncherScreen();
+  toolkit::GotoXY(5, 3);
+  if (ReportMissingFiles()) EndWithMissingFiles();
+  int selection = 1;
+  for (;;) {
+    const MenuChoice choice = RunLauncherMenu(selection);
+    selection = choice.selection;
+    if (choice.endingChar != kEscChar) {
+      RunEditor(selection);
+    } else if (AskToQuit()) {
+      ClearToGrey();
+      return 0;
+    }
+  }
+}
 
 }  // namespace zorvan::shell
