@@ -1,17 +1,264 @@
 #include "engine/area_commands.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/area_file.h"
+#include "engine/browser.h"
+#include "engine/rebuild.h"
+#include "platform/record_file.h"
+#include "toolkit/screen.h"
+
 namespace zorvan::engine {
 
-void MoveAreaDown(Editor&) {}
-void MoveAreaUp(Editor&) {}
-void MoveAreaPageDown(Editor&) {}
-void MoveAreaPageUp(Editor&) {}
-void SwapAdjacentAreas(Editor&, int) {}
-void DeleteArea(Editor&) {}
-void DeleteMarkedAreas(Editor&) {}
-void MoveMarkedAreas(Editor&) {}
-void ClearArea(Editor&) {}
-void InsertArea(Editor&) {}
-void CopyArea(Editor&, const AreaBytes&) {}
+using platform::RecordFile;
+
+namespace {
+
+std::uint8_t& MarkOf(Editor& editor, int index) {
+  return editor.marks[static_cast<std::size_t>(index)];
+}
+
+// Redraws one page row with the area at that index in its colours; the cursor
+// index and row are put back afterwards.
+void DrawRowInItsColours(Editor& editor, int index, int row) {
+  const int cursorIndex = editor.cursorIndex;
+  const int cursorRow = editor.cursorRow;
+  editor.cursorIndex = index;
+  editor.cursorRow = row;
+  DrawListLine(editor, ColoursOf(editor, index));
+  editor.cursorIndex = cursorIndex;
+  editor.cursorRow = cursorRow;
+}
+
+// Carries the area at `from` to `to` within the records read from `first` on,
+// as the one-place exchanges do: every area passed moves one place towards
+// `from` with its mark, and each exchange moves the stored numbers by one.
+void CarryArea(Editor& editor, AreaBytes& records, int first, int from, int to) {
+  const AreaKind& kind = *editor.kind;
+  const std::size_t size = kind.recordSize;
+  auto at = [&](int index) { return records.begin() + static_cast<long>((index - first) * size); };
+  auto marks = editor.marks.begin();
+  if (from < to) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+    std::rotate(marks + from, marks + from + 1, marks + to + 1);
+  } else {
+    std::rotate(at(to), at(from), at(from + 1));
+    std::rotate(marks + to, marks + from, marks + from + 1);
+  }
+  if (!kind.numbersAreas) return;
+  const int step = from < to ? -1 : 1;  // what each passed area's number changes by
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
+    AdjustStoredAreaNumber(RecordAt(kind, records, i - first), i == to ? to - from : step);
+  }
+}
+
+// The one write of a move: the records first .. first + count - 1 read, carried,
+// and written back together.
+void MoveAreaWithin(Editor& editor, int from, int to) {
+  const AreaKind& kind = *editor.kind;
+  const int first = std::min(from, to);
+  const int count = std::abs(to - from) + 1;
+  AreaBytes records(static_cast<std::size_t>(count) * kind.recordSize);
+  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  file.Read(first, records);
+  CarryArea(editor, records, first, from, to);
+  file.Write(first, records);
+  file.Close();
+}
+
+// After a rebuild: the page from a top index, the cursor's line drawn last.
+void RedrawPageAndCursor(Editor& editor, int top) {
+  DrawPageFrom(editor, top);
+  ShowBusyLine(editor);
+}
+
+// Insert and copy put a record behind the cursor's area: a copy of the source, or
+// without one the cursor's own record blanked, which keeps that record's tail and
+// the bytes behind its emptied texts. A full list takes no more areas.
+void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
+  const AreaKind& kind = *editor.kind;
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  if (editor.lastIndex + 1 >= kMaxAreas) {
+    toolkit::Beep();
+    RedrawPageAndCursor(editor, c - r);  // covers the wait notice
+    return;
+  }
+  AreaBytes records = ReadAllAreas(kind);
+  AreaBytes added;
+  if (source) {
+    added = *source;
+  } else {
+    auto cursorRecord = RecordAt(kind, records, c);
+    added.assign(cursorRecord.begin(), cursorRecord.end());
+    kind.blankRecord(added);
+  }
+  records.insert(records.begin() + static_cast<long>((c + 1) * kind.recordSize), added.begin(),
+                 added.end());
+  RenumberAreas(kind, records);
+  ReplaceAreaFile(kind, records);
+  editor.lastIndex = RecordCount(kind, records) - 1;
+
+  auto marks = editor.marks.begin();
+  std::copy_backward(marks + c + 1, marks + editor.lastIndex, marks + editor.lastIndex + 1);
+  MarkOf(editor, c + 1) = 0;
+
+  editor.cursorIndex = c + 1;
+  if (r + 1 == kPageRows) {
+    editor.cursorRow = kPageRows - 1;
+    RedrawPageAndCursor(editor, c + 1 - (kPageRows - 1));
+  } else {
+    editor.cursorRow = r + 1;
+    RedrawPageAndCursor(editor, c - r);
+  }
+}
+
+}  // namespace
+
+void SwapAdjacentAreas(Editor& editor, int index) {
+  if (index < 0 || index >= editor.lastIndex) return;
+  MoveAreaWithin(editor, index, index + 1);
+}
+
+void MoveAreaDown(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  SwapAdjacentAreas(editor, c);
+  editor.cursorIndex = c + 1;
+  if (r == kPageRows - 1) {
+    DrawPageFrom(editor, c + 1 - r);
+  } else {
+    DrawRowInItsColours(editor, c, r);
+    editor.cursorRow = r + 1;
+  }
+  ShowBusyLine(editor);
+}
+
+void MoveAreaUp(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  SwapAdjacentAreas(editor, c - 1);
+  editor.cursorIndex = c - 1;
+  if (r == 0) {
+    DrawPageFrom(editor, c - 1);
+  } else {
+    DrawRowInItsColours(editor, c, r);
+    editor.cursorRow = r - 1;
+  }
+  ShowBusyLine(editor);
+}
+
+void MoveAreaPageDown(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  const int newTop = c - r + kPageRows;
+  const int to = std::min(c + kPageRows, editor.lastIndex);
+  if (to > c) MoveAreaWithin(editor, c, to);
+  editor.cursorIndex = to;
+  editor.cursorRow = to - newTop;
+  RedrawPageAndCursor(editor, newTop);
+}
+
+void MoveAreaPageUp(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  const int top = c - r;
+  const int to = c - kPageRows;
+  MoveAreaWithin(editor, c, to);
+  editor.cursorIndex = to;
+  if (top >= kPageRows) {
+    RedrawPageAndCursor(editor, top - kPageRows);
+  } else {
+    editor.cursorRow = to;
+    RedrawPageAndCursor(editor, 0);
+  }
+}
+
+void DeleteArea(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  AreaBytes records = ReadAllAreas(kind);
+  auto gone = records.begin() + static_cast<long>(c * kind.recordSize);
+  records.erase(gone, gone + static_cast<long>(kind.recordSize));
+  RenumberAreas(kind, records);
+  ReplaceAreaFile(kind, records);
+
+  const int oldLast = editor.lastIndex;
+  editor.lastIndex = RecordCount(kind, records) - 1;
+  auto marks = editor.marks.begin();
+  std::copy(marks + c + 1, marks + oldLast + 1, marks + c);
+  MarkOf(editor, oldLast) = 0;
+
+  if (c > editor.lastIndex) {
+    editor.cursorIndex = c - 1;
+    editor.cursorRow = std::max(r - 1, 0);
+  }
+  RedrawPageAndCursor(editor, c - r);
+}
+
+void DeleteMarkedAreas(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  AreaBytes records = ReadAllAreas(kind);
+  const int count = RecordCount(kind, records);
+  AreaBytes kept;
+  kept.reserve(records.size());
+  for (int i = 0; i < count; ++i) {
+    auto record = RecordAt(kind, records, i);
+    if (!editor.IsMarked(i)) kept.insert(kept.end(), record.begin(), record.end());
+    MarkOf(editor, i) = 0;
+  }
+  if (kept.empty() && count > 0) {
+    // The file never becomes empty: the old last area stays, blanked.
+    auto last = RecordAt(kind, records, count - 1);
+    kept.assign(last.begin(), last.end());
+    kind.blankRecord(kept);
+  }
+  RenumberAreas(kind, kept);
+  ReplaceAreaFile(kind, kept);
+
+  editor.lastIndex = RecordCount(kind, kept) - 1;
+  editor.cursorIndex = std::min(editor.cursorIndex, editor.lastIndex);
+  editor.cursorRow = std::min(editor.cursorRow, editor.lastIndex);
+  RedrawPageAndCursor(editor, editor.PageTop());
+}
+
+void MoveMarkedAreas(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const int c = editor.cursorIndex;
+  AreaBytes records = ReadAllAreas(kind);
+  const int count = RecordCount(kind, records);
+  // The marked areas gather behind the last unmarked one at or above the cursor.
+  AreaBytes ordered;
+  ordered.reserve(records.size());
+  auto append = [&](int from, int to, bool marked) {
+    for (int i = from; i <= to; ++i) {
+      if (editor.IsMarked(i) != marked) continue;
+      auto record = RecordAt(kind, records, i);
+      ordered.insert(ordered.end(), record.begin(), record.end());
+    }
+  };
+  const int split = std::min(c, count - 1);
+  append(0, split, false);
+  append(0, split, true);
+  append(split + 1, count - 1, true);
+  append(split + 1, count - 1, false);
+  RenumberAreas(kind, ordered);
+  ReplaceAreaFile(kind, ordered);
+
+  std::fill(editor.marks.begin(), editor.marks.begin() + std::max(count, 0), 0);
+  RedrawPageAndCursor(editor, editor.PageTop());
+}
+
+void ClearArea(Editor& editor) {
+  editor.kind->blankRecord(editor.current);
+  WriteCurrentArea(editor);
+  ShowBusyLine(editor);
+}
+
+void InsertArea(Editor& editor) { InsertAfterCursor(editor, nullptr); }
+
+void CopyArea(Editor& editor, const AreaBytes& source) { InsertAfterCursor(editor, &source); }
 
 }  // namespace zorvan::engine

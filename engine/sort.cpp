@@ -1,9 +1,209 @@
 #include "engine/sort.h"
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <utility>
+
+#include "engine/area_file.h"
+#include "engine/browser.h"
+#include "engine/progress.h"
+#include "engine/rebuild.h"
+#include "platform/record_file.h"
+#include "toolkit/screen.h"
+
 namespace zorvan::engine {
 
-int ChooseSortKey(const AreaKind&) { return 0; }
-void SortAreas(Editor&, int) {}
-void IndexHudsonAreas(Editor&) {}
+namespace {
+
+constexpr int kMenuLeft = 29;
+constexpr int kMenuRight = 50;
+constexpr int kMenuTextColumn = 33;
+
+std::uint16_t Word16(std::span<const std::uint8_t> record, std::size_t offset) {
+  return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
+}
+
+void DrawMenuText(const AreaKind& kind, int item, bool selected) {
+  toolkit::WriteAt(kMenuTextColumn, kind.sortMenu.firstItemRow + item, selected ? 7 : 1,
+                   selected ? 0 : 14, kind.sortKeys[static_cast<std::size_t>(item)].menuText);
+}
+
+bool IsHudsonArea(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  return record[kind.msgBaseOffset] == 0;
+}
+
+std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  return static_cast<std::int16_t>(Word16(record, kind.hudsonBaseOffset));
+}
+
+// The whole file as the passes see it: its records, and the bytes of an incomplete
+// last record, which no pass touches and which therefore stay behind the records.
+struct AreaFileContent {
+  AreaBytes records;
+  AreaBytes tail;
+};
+
+AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
+  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
+  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
+  if (!bytes.empty()) file.Read(0, bytes);
+  file.Close();
+  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
+  AreaFileContent content;
+  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
+  bytes.resize(whole);
+  content.records = std::move(bytes);
+  return content;
+}
+
+}  // namespace
+
+bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
+                std::span<const std::uint8_t> b) {
+  switch (key.order) {
+    case SortOrder::kNameAscending:
+      return std::memcmp(a.data() + key.offset, b.data() + key.offset, kind.nameWidth) > 0;
+    case SortOrder::kByteAscending:
+      return a[key.offset] > b[key.offset];
+    case SortOrder::kWord16Descending:
+      return Word16(a, key.offset) < Word16(b, key.offset);
+  }
+  return false;
+}
+
+bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  auto record = [&](int i) { return RecordAt(kind, std::as_const(records), i); };
+  auto follows = [&](int a, int b) { return MustFollow(kind, key, record(a), record(b)); };
+
+  // An exchange touches exactly the records that stand in some inversion: one
+  // before them must follow them, or they must follow one behind them.
+  std::vector<bool> exchanged(static_cast<std::size_t>(count), false);
+  bool anyExchanged = false;
+  for (int i = 1, greatest = 0; i < count; ++i) {
+    if (follows(greatest, i)) exchanged[static_cast<std::size_t>(i)] = anyExchanged = true;
+    if (follows(i, greatest)) greatest = i;
+  }
+  for (int i = count - 2, least = count - 1; i >= 0; --i) {
+    if (follows(i, least)) exchanged[static_cast<std::size_t>(i)] = true;
+    if (follows(least, i)) least = i;
+  }
+  if (!anyExchanged) return false;
+
+  std::vector<int> order(static_cast<std::size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return follows(b, a); });
+
+  AreaBytes sorted;
+  sorted.reserve(records.size());
+  for (int position = 0; position < count; ++position) {
+    const int from = order[static_cast<std::size_t>(position)];
+    auto source = record(from);
+    sorted.insert(sorted.end(), source.begin(), source.end());
+    if (kind.numbersAreas && exchanged[static_cast<std::size_t>(from)]) {
+      SetStoredAreaNumber(RecordAt(kind, sorted, position), position + 1);
+    }
+  }
+  records = std::move(sorted);
+  return true;
+}
+
+AreaBytes HudsonLayout(const AreaKind& kind, const AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  if (count == 0) return {};
+  int highest = 0;
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    if (IsHudsonArea(kind, area)) highest = std::max<int>(highest, BoardNumber(kind, area));
+  }
+  auto last = RecordAt(kind, records, count - 1);
+  AreaBytes blank(last.begin(), last.end());
+  kind.blankRecord(blank);
+
+  AreaBytes layout;
+  layout.reserve(records.size() + static_cast<std::size_t>(highest) * kind.recordSize);
+  for (int board = 0; board < highest; ++board) layout.insert(layout.end(), blank.begin(), blank.end());
+  // A later area with the same board number takes the place of the earlier one.
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    const int board = BoardNumber(kind, area);
+    if (IsHudsonArea(kind, area) && board > 0) {
+      std::copy(area.begin(), area.end(), RecordAt(kind, layout, board - 1).begin());
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    if (!IsHudsonArea(kind, area)) layout.insert(layout.end(), area.begin(), area.end());
+  }
+  // With neither boards nor other bases the browser would have no area to stand on.
+  if (layout.empty()) layout = blank;
+  RenumberAreas(kind, layout);
+  return layout;
+}
+
+int ChooseSortKey(const AreaKind& kind) {
+  const SortMenuLayout& menu = kind.sortMenu;
+  const int items = static_cast<int>(kind.sortKeys.size());
+  toolkit::PushScreen();
+  toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
+  toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
+  int selected = 0;
+  for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == selected);
+  while (true) {
+    toolkit::ReadKeyStroke();
+    const platform::KeyStroke key = toolkit::LastKey();
+    if (key.ascii == 13 || key.ascii == 27) break;
+    const int previous = selected;
+    if (key.scan == 0x50) selected = (selected + 1) % items;
+    if (key.scan == 0x48) selected = (selected + items - 1) % items;
+    DrawMenuText(kind, previous, false);
+    DrawMenuText(kind, selected, true);
+  }
+  toolkit::PopScreen();
+  return toolkit::LastKey().ascii == 27 ? 0 : selected + 1;
+}
+
+void SortAreas(Editor& editor, int key) {
+  const AreaKind& kind = *editor.kind;
+  if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
+  const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
+
+  toolkit::PushScreen();
+  ShowProgressWindow(sortKey.title);
+  AreaFileContent content = ReadAreaFileContent(kind);
+  const int count = RecordCount(kind, content.records);
+  if (count <= 1) {
+    toolkit::PopScreen();
+    return;
+  }
+  // The sort runs in memory in a moment, so of the steps of the passes the first
+  // and the last are shown.
+  ShowProgress(0, count);
+  if (SortAreaRecords(kind, sortKey, content.records)) {
+    ReplaceAreaFile(kind, content.records, content.tail);
+  }
+  ShowProgress(count, count);
+  toolkit::PopScreen();
+
+  if (sortKey.hudsonIndexing) {
+    toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
+    IndexHudsonAreas(editor);
+  }
+  editor.lastIndex = LastAreaIndex(kind);
+  // The marks stood for positions, which now hold other areas.
+  std::fill(editor.marks.begin(), editor.marks.end(), 0);
+  DrawPageFrom(editor, 0);
+  editor.cursorIndex = 0;
+  editor.cursorRow = 0;
+  ShowCursorLine(editor);
+}
+
+void IndexHudsonAreas(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const AreaBytes records = ReadAllAreas(kind);
+  if (records.empty()) return;
+  ReplaceAreaFile(kind, HudsonLayout(kind, records));
+}
 
 }  // namespace zorvan::engine

@@ -1,14 +1,30 @@
 #pragma once
 
+#include <span>
+
 #include "engine/editor.h"
 
 namespace zorvan::engine {
 
 // The sort-key menu of F5: 0 for Esc, else the number of the chosen key (from 1).
 int ChooseSortKey(const AreaKind& kind);
-// Sorts the area file by a key (nothing for 0) and shows the first page.
+// Sorts the area file by a key (nothing for 0), clears the marks and shows the
+// first page with the cursor on the first area.
 void SortAreas(Editor& editor, int key);
 // Lays out the Hudson areas at the positions of their board numbers.
 void IndexHudsonAreas(Editor& editor);
+
+// True when record a must come behind record b under the key.
+bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
+                std::span<const std::uint8_t> b);
+// Puts the records in the order of a stable sort by the key, which is the order
+// adjacent exchanges leave. Message areas that an exchange would move get their
+// new position + 1 as number; an area no exchange touches keeps its number. False
+// when no record is out of order (the records are left as they were).
+bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records);
+// The Hudson layout of name-sorted message areas: board h at position h - 1,
+// gaps filled with the last area blanked, then the other bases in their order;
+// all renumbered. Never empty for a file with records.
+AreaBytes HudsonLayout(const AreaKind& kind, const AreaBytes& records);
 
 }  // namespace zorvan::engine

@@ -1,0 +1,93 @@
+#include "engine/rebuild.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/error_stop.h"
+#include "platform/files.h"
+#include "platform/record_file.h"
+
+namespace zorvan::engine {
+
+using platform::RecordFile;
+
+std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index) {
+  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
+                                    kind.recordSize);
+}
+
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records,
+                                       int index) {
+  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
+                                    kind.recordSize);
+}
+
+int RecordCount(const AreaKind& kind, const AreaBytes& records) {
+  return static_cast<int>(records.size() / kind.recordSize);
+}
+
+std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record) {
+  return static_cast<std::int16_t>(record[0] | (record[1] << 8));
+}
+
+void SetStoredAreaNumber(std::span<std::uint8_t> record, int number) {
+  const auto word = static_cast<std::uint16_t>(number);
+  record[0] = static_cast<std::uint8_t>(word & 0xFF);
+  record[1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta) {
+  SetStoredAreaNumber(record, StoredAreaNumber(record) + delta);
+}
+
+void RenumberAreas(const AreaKind& kind, AreaBytes& records) {
+  if (!kind.numbersAreas) return;
+  const int count = RecordCount(kind, records);
+  for (int i = 0; i < count; ++i) SetStoredAreaNumber(RecordAt(kind, records, i), i + 1);
+}
+
+namespace {
+
+// Best effort only: the run-time error of the failure that brought us here is the
+// one the operator must see.
+void RemoveScratchFile(const std::string& name) {
+  std::error_code ignored;
+  std::filesystem::remove(name, ignored);
+}
+
+// A scratch file left by a failed run is dropped rather than written through, so a
+// symbolic link of that name can never lead the rebuild into another file. A
+// directory of that name stays and makes the creation fail.
+void DropLeftoverScratchFile(const std::string& name) {
+  std::error_code error;
+  auto status = std::filesystem::symlink_status(name, error);
+  if (!error && status.type() != std::filesystem::file_type::directory) {
+    RemoveScratchFile(name);
+  }
+}
+
+}  // namespace
+
+void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
+                     std::span<const std::uint8_t> tail) {
+  const std::string scratch = platform::ResolveFileName(kScratchFile);
+  DropLeftoverScratchFile(scratch);
+  bool created = false;
+  try {
+    RecordFile file = RecordFile::Create(scratch, kind.recordSize);
+    created = true;
+    if (!records.empty()) file.Write(0, records);
+    if (!tail.empty()) {
+      file.Write(static_cast<std::int64_t>(records.size() / kind.recordSize), tail);
+    }
+    file.Sync();
+    file.Close();
+    platform::ReplaceFile(scratch, kind.areaFile);
+  } catch (const platform::ProgramExit&) {
+    if (created) RemoveScratchFile(scratch);
+    throw;
+  }
+}
+
+}  // namespace zorvan::engine
