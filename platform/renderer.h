@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+
+namespace zorvan::platform {
+
+// Turns screen images into the bytes that bring an ECMA-48 terminal up to date. It
+// keeps what the terminal shows after the bytes it produced and sends only what
+// differs: changed cells, a cursor move where the next cell is not where the terminal
+// cursor stands, an SGR where the attribute changes. It does no I/O itself.
+class Renderer {
+ public:
+  // The bytes to send so that the terminal shows the image at its top left and the
+  // cursor as given. The first call after construction or Invalidate repaints all.
+  std::string Render(const ScreenImage& image, CursorView cursor);
+
+  // The terminal's contents are no longer known (resize, Ctrl+L, a child program
+  // had the terminal): the next Render repaints everything.
+  void Invalidate() { shown_.reset(); }
+
+  // The bytes of the one-line notice shown instead of the screen while the terminal
+  // is smaller than 80 x 25, cut to its width. The screen is repainted after it.
+  std::string RenderTooSmall(int terminalColumns);
+
+ private:
+  struct Shown {
+    ScreenImage image{};
+    int column = 0;  // where the terminal cursor stands, 1-based; 0 when not known
+    int row = 0;
+    bool cursorShown = false;
+    int attribute = -1;  // the attribute of the last SGR sent; -1 for none
+  };
+  void MoveTo(std::string& out, int column, int row);
+  void HideTerminalCursor(std::string& out);
+  std::optional<Shown> shown_;
+};
+
+inline constexpr const char* kTooSmallNotice = "Terminal too small: 80 x 25 needed";
+
+}  // namespace zorvan::platform
