@@ -488,4 +488,218 @@ BbsSpec ParseBbsDescription(std::string_view text) {
   return bbs;
 }
 
+namespace {
+
+constexpr std::uint8_t kHudson = 0, kSquish = 1, kFidoMsg = 2, kJam = 3;
+constexpr std::uint8_t kLocal = 0, kNetmail = 1, kEchomail = 2, kPvtEchomail = 3;
+
+// One demo message area: enough to look like a sysop's real list.
+struct DemoMessageArea {
+  std::string_view name;
+  std::uint8_t base;
+  std::int16_t board;  // Hudson areas only
+  std::uint8_t kind;
+  std::string_view echoTag;
+  std::uint16_t readLevel;
+  std::uint16_t writeLevel;
+  std::uint8_t group;
+  std::int16_t aka;
+};
+
+// Hudson boards out of order and with gaps, two areas of the same name, a cleared
+// area without a name and one name of more than 70 characters.
+constexpr DemoMessageArea kDemoMessageAreas[] = {
+    {"Netmail", kSquish, 0, kNetmail, "", 10, 20, 2, 0},
+    {"Local General Chat", kHudson, 1, kLocal, "", 10, 10, 1, 0},
+    {"Sysop Only", kHudson, 2, kLocal, "", 100, 100, 5, 0},
+    {"New Users Questions", kHudson, 3, kLocal, "", 5, 5, 1, 0},
+    {"FidoNet Sysop Chat", kJam, 0, kEchomail, "FN_SYSOP", 20, 20, 2, 0},
+    {"Pascal Programming", kSquish, 0, kEchomail, "PASCAL", 10, 20, 3, 0},
+    {"C Programming", kSquish, 0, kEchomail, "C_ECHO", 10, 20, 3, 0},
+    {"Local General Chat", kHudson, 7, kLocal, "", 10, 10, 1, 0},
+    {"BBS Ads", kFidoMsg, 0, kEchomail, "BBS_ADS", 10, 30, 2, 1},
+    {"Pvt echo conference", kJam, 0, kPvtEchomail, "PVT_CONF", 50, 50, 5, 0},
+    {"ProBoard Support", kSquish, 0, kEchomail, "PROBOARD", 10, 20, 2, 0},
+    {"Hardware Help", kHudson, 12, kLocal, "", 10, 10, 1, 0},
+    {"Software Help", kHudson, 11, kLocal, "", 10, 10, 1, 0},
+    {"Ham Radio", kFidoMsg, 0, kEchomail, "HAM", 10, 20, 4, 2},
+    {"Z1 Backbone Announcements", kJam, 0, kEchomail, "Z1_BACKBONE", 10, 100, 4, 4},
+    {"", kHudson, 0, kLocal, "", 0, 0, 0, 0},
+    {"Trading Post", kHudson, 20, kLocal, "", 10, 10, 1, 0},
+    {"Games and Doors", kHudson, 9, kLocal, "", 10, 10, 1, 0},
+    {"Caf\x82 Society", kSquish, 0, kLocal, "", 10, 10, 1, 0},
+    {"Net Mail Routing Problems", kSquish, 0, kEchomail, "NET_DEV", 30, 30, 2, 0},
+    {"Pascal Net Sysops", kJam, 0, kEchomail, "PN_SYSOP", 30, 30, 3, 3},
+    {"Text Mode User Interfaces", kSquish, 0, kEchomail, "TUI", 10, 20, 3, 3},
+    {"Assembly Language", kSquish, 0, kEchomail, "80XXX", 10, 20, 3, 0},
+    {"Mailer Support - session set-ups, nodelist compilers and routing tables", kFidoMsg, 0,
+     kEchomail, "MAILERS", 10, 20, 2, 0},
+    {"A Very Long Area Name That Goes On And On Past Seventy Characters Of Text", kJam, 0,
+     kLocal, "", 10, 10, 1, 0},
+    {"Modems", kHudson, 14, kLocal, "", 10, 10, 1, 0},
+    {"Hudson Overflow", kHudson, 200, kLocal, "", 10, 10, 1, 0},
+    {"Fidonet Netmail Zone 2", kSquish, 0, kNetmail, "", 20, 20, 2, 1},
+    {"Pascal Net Netmail", kSquish, 0, kNetmail, "", 20, 20, 3, 3},
+    {"Z1 Netmail", kSquish, 0, kNetmail, "", 20, 20, 4, 4},
+    {"Bad Echomail", kSquish, 0, kLocal, "", 100, 100, 5, 0},
+    {"Duplicate Messages", kSquish, 0, kLocal, "", 100, 100, 5, 0},
+    {"Sysop Only", kJam, 0, kLocal, "", 200, 200, 5, 0},
+    {"Linux Help", kSquish, 0, kEchomail, "LINUX", 10, 20, 3, 0},
+    {"DOS Help", kSquish, 0, kEchomail, "DOS", 10, 20, 3, 0},
+    {"OS/2 Users", kJam, 0, kEchomail, "OS2", 10, 20, 3, 0},
+    {"Windows Chat", kJam, 0, kEchomail, "WINDOWS", 10, 20, 3, 0},
+    {"Science Fiction", kFidoMsg, 0, kEchomail, "SF", 10, 20, 4, 2},
+    {"Movies", kFidoMsg, 0, kEchomail, "MOVIES", 10, 20, 4, 2},
+    {"Music", kFidoMsg, 0, kEchomail, "MUSIC", 10, 20, 4, 2},
+    {"Books and Reading", kHudson, 15, kLocal, "", 10, 10, 1, 0},
+    {"Cooking", kHudson, 16, kLocal, "", 10, 10, 1, 0},
+    {"Sports", kHudson, 17, kLocal, "", 10, 10, 1, 0},
+    {"Politics", kHudson, 18, kLocal, "", 20, 20, 1, 0},
+    {"Pvt Sysop Exchange", kJam, 0, kPvtEchomail, "SYSEX", 100, 100, 5, 1},
+    {"Echomail Test", kSquish, 0, kEchomail, "TEST", 10, 10, 2, 0},
+    {"Local Test", kHudson, 19, kLocal, "", 10, 10, 1, 0},
+    {"ProBoard Beta", kJam, 0, kPvtEchomail, "PB_BETA", 150, 150, 5, 0},
+    {"Database Programming", kSquish, 0, kEchomail, "DATABASE", 10, 20, 3, 0},
+    {"Graphics Programming", kSquish, 0, kEchomail, "GRAPHICS", 10, 20, 3, 0},
+    {"Genealogy", kFidoMsg, 0, kEchomail, "GENEALOGY", 10, 20, 4, 2},
+    {"Astronomy", kFidoMsg, 0, kEchomail, "ASTRO", 10, 20, 4, 2},
+    {"Gardening", kHudson, 21, kLocal, "", 10, 10, 1, 0},
+    {"Pets", kHudson, 22, kLocal, "", 10, 10, 1, 0},
+    {"Cars", kHudson, 23, kLocal, "", 10, 10, 1, 0},
+    {"Travel", kHudson, 24, kLocal, "", 10, 10, 1, 0},
+    {"Jokes", kHudson, 25, kLocal, "", 10, 10, 1, 0},
+    {"Buy and Sell", kSquish, 0, kEchomail, "FORSALE", 10, 20, 2, 0},
+    {"Job Offers", kSquish, 0, kEchomail, "JOBS", 10, 20, 2, 0},
+    {"Sysop Announcements", kHudson, 4, kLocal, "", 10, 200, 1, 0},
+};
+
+std::string DemoMessagePath(const DemoMessageArea& demo, std::size_t position) {
+  static constexpr std::string_view kFolders[] = {"", "C:\\PB\\MSGBASE\\SQUISH\\",
+                                                  "C:\\PB\\MSGBASE\\FIDO\\",
+                                                  "C:\\PB\\MSGBASE\\JAM\\"};
+  if (demo.base == kHudson) return {};
+  std::string leaf = demo.echoTag.empty() ? "AREA" + std::to_string(position + 1)
+                                          : std::string(demo.echoTag);
+  return std::string(kFolders[demo.base]) + leaf.substr(0, 8);
+}
+
+MessageAreaSpec DemoMessageSpec(const DemoMessageArea& demo, std::size_t position) {
+  MessageAreaSpec area;
+  area.name = demo.name;
+  area.msgBase = demo.base;
+  area.hudsonBase = demo.board;
+  area.msgKind = demo.kind;
+  area.msgType = demo.kind == kNetmail ? 1 : demo.kind == kEchomail ? 2 : 0;
+  area.path = DemoMessagePath(demo, position);
+  area.echoTag = demo.echoTag;
+  area.readLevel = demo.readLevel;
+  area.writeLevel = demo.writeLevel;
+  area.sysopLevel = demo.name.empty() ? 0 : 200;
+  area.readFlags = demo.readLevel >= 100 ? Flags("S") : 0;
+  area.sysopFlags = demo.name.empty() ? 0 : Flags("SZ");
+  area.aka = demo.aka;
+  if (!demo.name.empty()) {
+    area.origin = "The Zorvan Demo BBS * +49-30-5550100 * Berlin";
+    area.sysop = "Sam Sysop";
+    area.killDays = demo.kind == kLocal ? 0 : 60;
+    area.maxMsgs = demo.kind == kLocal ? 500 : 1000;
+  }
+  area.qwkName = area.echoTag.substr(0, 12);
+  area.groups[0] = demo.group;
+  // A few areas in a second group, and the sysop ones in all of them.
+  if (demo.group == 3 && position % 2 == 0) area.groups[1] = 2;
+  area.allGroups = demo.group == 5 ? 1 : 0;
+  area.nameOptions = demo.kind == kLocal && demo.readLevel < 100 ? 1 : 0;
+  return area;
+}
+
+struct DemoFileArea {
+  std::string_view name;
+  std::string_view folder;
+  std::uint16_t level;
+  std::uint8_t group;
+};
+
+constexpr DemoFileArea kDemoFileAreas[] = {
+    {"New Uploads", "UPLOADS", 10, 1},
+    {"Sysop Files", "SYSOP", 200, 5},
+    {"ProBoard Utilities", "PBUTIL", 10, 3},
+    {"BBS Doors", "DOORS", 10, 4},
+    {"Mailers and Tossers", "MAILERS", 10, 3},
+    {"Nodelists", "NODELIST", 10, 2},
+    {"Nodediffs", "NODEDIFF", 10, 2},
+    {"Pascal Sources", "PASCAL", 10, 3},
+    {"C Sources", "CSRC", 10, 3},
+    {"Assembly Sources", "ASM", 10, 3},
+    {"Archivers", "ARCHIVE", 5, 3},
+    {"Communication Programs", "COMM", 5, 3},
+    {"DOS Utilities", "DOSUTIL", 5, 3},
+    {"Windows Utilities", "WINUTIL", 5, 3},
+    {"OS/2 Utilities", "OS2UTIL", 5, 3},
+    {"Linux Tools", "LINUX", 5, 3},
+    {"Arcade Games", "ARCADE", 5, 4},
+    {"Adventure Games", "ADVENT", 5, 4},
+    {"Strategy Games", "STRATEGY", 5, 4},
+    {"Graphics Viewers", "GFXVIEW", 5, 3},
+    {"Pictures", "PICTURES", 20, 4},
+    {"Music and MOD Files", "MUSIC", 5, 4},
+    {"Text Files", "TEXT", 5, 1},
+    {"Electronic Magazines", "EZINES", 5, 1},
+    {"FidoNet Policy Documents", "POLICY", 5, 2},
+    {"Ham Radio Programs", "HAM", 5, 4},
+    {"Virus Scanners", "VIRUS", 5, 3},
+    {"Database Programs", "DATABASE", 5, 3},
+    {"Spreadsheets", "SPREAD", 5, 3},
+    {"Word Processors", "WORDPROC", 5, 3},
+    {"Educational Programs", "EDU", 5, 1},
+    {"Business Programs", "BUSINESS", 5, 1},
+    {"Printer Drivers", "PRINTER", 5, 3},
+    {"Fonts", "FONTS", 5, 3},
+    {"Local Uploads Awaiting Check", "CHECK", 100, 5},
+    {"CD-ROM Shareware Collection", "CDROM", 10, 1},
+    {"Pascal Net Files", "PASNET", 30, 2},
+    {"Z1 Backbone Files", "Z1FILES", 30, 2},
+    {"Hall of Fame", "FAME", 5, 1},
+    {"Miscellaneous", "MISC", 5, 1},
+};
+
+FileAreaSpec DemoFileSpec(const DemoFileArea& demo, std::size_t position) {
+  FileAreaSpec area;
+  area.name = demo.name;
+  std::string folder = (demo.name.starts_with("CD-ROM") ? "E:\\" : "C:\\PB\\FILES\\") +
+                       std::string(demo.folder) + "\\";
+  area.fileLocation = folder;
+  area.listingFile = folder + "FILES.BBS";
+  area.accessLevel = demo.level;
+  area.accessFlags = demo.level >= 100 ? Flags("S") : 0;
+  area.copyLocal = demo.name.starts_with("CD-ROM") ? 1 : 0;
+  area.maxFiles = demo.level >= 100 ? 0 : 20;
+  area.maxKBytes = demo.level >= 100 ? 0 : 2048;
+  area.notInTopFiles = demo.level >= 100 ? 1 : 0;
+  area.freeArea = demo.group == 2 ? 1 : 0;
+  area.groups[0] = demo.group;
+  if (position % 7 == 3) area.groups[2] = 1;
+  area.allGroups = demo.group == 5 ? 1 : 0;
+  area.dateFormat = static_cast<std::uint8_t>(position % 3);
+  return area;
+}
+
+}  // namespace
+
+BbsSpec DemoBbs() {
+  BbsSpec bbs;
+  for (std::size_t position = 0; position < std::size(kDemoMessageAreas); ++position) {
+    bbs.messageAreas.push_back(DemoMessageSpec(kDemoMessageAreas[position], position));
+  }
+  for (std::size_t position = 0; position < std::size(kDemoFileAreas); ++position) {
+    bbs.fileAreas.push_back(DemoFileSpec(kDemoFileAreas[position], position));
+  }
+  bbs.messageGroups = {"Local Areas", "FidoNet", "Pascal Net", "Z1 Backbone", "Sysops"};
+  bbs.fileGroups = {"General Files", "Network Files", "Programs and Utilities",
+                    "Games and Fun", "Sysop Files"};
+  bbs.akas = {{2, 280, 1, 0}, {2, 280, 1, 1}, {2, 2802, 100, 0}, {115, 3101, 7, 0},
+              {1, 105, 42, 0}};
+  return bbs;
+}
+
 }  // namespace zorvan::fixtures
