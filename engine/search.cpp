@@ -81,9 +81,7 @@ void ShowFoundPage(Editor& editor, const FoundPage& page) {
 }  // namespace
 
 std::string UpperCaseName(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  std::span<const std::uint8_t> field = record.subspan(kind.nameOffset, kind.nameWidth);
-  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  std::string name(field.begin(), end);
+  std::string name = AreaName(kind, record);
   for (char& ch : name) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }

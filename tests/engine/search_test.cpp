@@ -1,0 +1,232 @@
+#include "engine/search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/browser.h"
+#include "msgedit/message_area_kind.h"
+#include "fileedit/file_area_kind.h"
+#include "platform/key_stroke.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/toolkit/toolkit_console.h"
+#include "tools/fixture_builder.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+namespace {
+
+namespace keys = platform::keys;
+using testing::Key;
+
+struct MatchCase {
+  std::string name;  // upper-cased already
+  int column;
+  std::string text;
+  bool matches;
+};
+
+TEST(MatchesAtColumnTest, ComparesTheCharactersFromTheColumnOn) {
+  const std::vector<MatchCase> cases = {
+      {"NET MAIL", 5, "MAIL", true},
+      {"FIDOMAIL", 5, "MAIL", true},
+      {"NETMAIL", 5, "MAIL", false},  // characters 5 to 7 read AIL
+      {"NET", 5, "M", false},         // the name ends before the column
+      {"NETM", 5, "M", false},
+      {"NET M", 5, "M", true},
+      {"BBS", 1, "B", true},
+      {"BBS", 1, "BBSX", false},
+      {"ABCD", 4, "D", true},
+  };
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(MatchesAtColumn(c.name, c.column, c.text), c.matches)
+        << c.name << " at " << c.column << " for " << c.text;
+  }
+}
+
+TEST(ContainsTextTest, FindsTheTextAnywhereButNeverAnEmptyOne) {
+  EXPECT_TRUE(ContainsText("PVT ECHO CONFERENCE", "ECHO"));
+  EXPECT_TRUE(ContainsText("ECHO", "ECHO"));
+  EXPECT_FALSE(ContainsText("PVT ECH", "ECHO"));
+  EXPECT_FALSE(ContainsText("PVT ECHO CONFERENCE", ""));
+  EXPECT_FALSE(ContainsText("", ""));
+}
+
+TEST(UpperCaseNameTest, TurnsOnlyLettersAToZIntoCapitals) {
+  const auto record = fixtures::MessageArea({.name = "Pvt echo\x82 2nd"});
+  EXPECT_EQ(UpperCaseName(msgedit::MessageAreaKind(), record), "PVT ECHO\x82 2ND");
+  const auto fileRecord = fixtures::FileArea({.name = "uploads"});
+  EXPECT_EQ(UpperCaseName(fileedit::FileAreaKind(), fileRecord), "UPLOADS");
+}
+
+// A message-area editor on its own files, browsing with the first page shown.
+class SearchTest : public testing::ToolkitTest {
+ protected:
+  void Open(const std::vector<std::string>& names, std::uint16_t column = 1) {
+    std::vector<fixtures::MessageAreaSpec> areas;
+    for (const std::string& name : names) areas.push_back({.name = name});
+    fixtures::WriteBytes("MESSAGES.PB", fixtures::MessageAreas(areas));
+    toolkit::AttachConsole(console);  // a fresh screen for each case of a table
+    OpenBrowser(editor);
+    editor.autosearchColumn = column;
+  }
+
+  // Areas "Area 1" ... with the given names at some positions.
+  static std::vector<std::string> Names(int count, std::vector<std::pair<int, std::string>> named) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("Area " + std::to_string(i + 1));
+    for (auto& [index, name] : named) names[static_cast<std::size_t>(index)] = name;
+    return names;
+  }
+
+  std::string NameOnRow(int pageRow) { return toolkit::TextAt(9, kFirstListRow + pageRow, 20); }
+
+  void ExpectBlankRow(int pageRow) {
+    EXPECT_EQ(toolkit::TextAt(3, kFirstListRow + pageRow, 76), std::string(76, ' '))
+        << "page row " << pageRow;
+    EXPECT_EQ(toolkit::BackgroundAt(3, kFirstListRow + pageRow), 0);
+  }
+
+  void ExpectCursorOn(int index, int pageRow) {
+    EXPECT_EQ(editor.cursorIndex, index);
+    EXPECT_EQ(editor.cursorRow, pageRow);
+    EXPECT_EQ(toolkit::BackgroundAt(3, kFirstListRow + pageRow), 4);
+    const std::size_t size = editor.kind->recordSize;
+    const auto file = testing::ReadFileBytes(editor.kind->areaFile);
+    const auto record = file.begin() + static_cast<long>(static_cast<std::size_t>(index) * size);
+    EXPECT_EQ(editor.current, AreaBytes(record, record + static_cast<long>(size)));
+  }
+
+  testing::ScratchDirectory directory;
+  Editor editor{msgedit::MessageAreaKind()};
+};
+
+TEST_F(SearchTest, AutosearchShowsTheFirstMatchOnTopWithTheTextCursorOnItsLastLetter) {
+  Open(Names(60, {{40, "Bluewave"}, {45, "BBS news"}, {7, "beta"}}));
+  editor.marks[9] = 1;
+
+  ASSERT_TRUE(Autosearch(editor, "B"));
+  ExpectCursorOn(7, 0);
+  EXPECT_EQ(NameOnRow(0), "beta                ");
+  EXPECT_EQ(NameOnRow(1), "Area 9              ");
+  EXPECT_EQ(toolkit::BackgroundAt(3, kFirstListRow + 1), 0);
+  EXPECT_EQ(toolkit::BackgroundAt(3, kFirstListRow + 2), 2) << "the marked area 10";
+  EXPECT_EQ(NameOnRow(19), "Area 27             ");
+  EXPECT_EQ(toolkit::CursorColumn(), 1 + 1 + 7);
+  EXPECT_EQ(toolkit::CursorRow(), 4);
+
+  // Narrowing searches again from the top of the file.
+  ASSERT_TRUE(Autosearch(editor, "BB"));
+  ExpectCursorOn(45, 0);
+  EXPECT_EQ(toolkit::CursorColumn(), 1 + 2 + 7);
+}
+
+TEST_F(SearchTest, AFailedAutosearchLeavesCursorRecordAndScreenAsTheyWere) {
+  Open(Names(30, {{12, "Bluewave"}}));
+  ASSERT_TRUE(Autosearch(editor, "B"));
+  CursorDown(editor);
+  const auto screen = toolkit::ScreenImageNow();
+  const AreaBytes current = editor.current;
+  const int column = toolkit::CursorColumn();
+
+  EXPECT_FALSE(Autosearch(editor, "BX"));
+  EXPECT_EQ(editor.cursorIndex, 13);
+  EXPECT_EQ(editor.cursorRow, 1);
+  EXPECT_EQ(editor.current, current);
+  EXPECT_EQ(toolkit::ScreenImageNow(), screen);
+  EXPECT_EQ(toolkit::CursorColumn(), column);
+}
+
+TEST_F(SearchTest, AMatchAmongTheLastAreasLeavesBlankRowsBehindThem) {
+  struct Case {
+    int matchIndex;
+    int rowsShown;
+  };
+  for (const Case c : {Case{11, 19}, Case{25, 5}, Case{28, 2}}) {
+    SCOPED_TRACE(c.matchIndex);
+    Open(Names(30, {{c.matchIndex, "Zebra"}}));
+    ASSERT_TRUE(Autosearch(editor, "Z"));
+    ExpectCursorOn(c.matchIndex, 0);
+    EXPECT_EQ(NameOnRow(c.rowsShown - 1), "Area 30             ");
+    for (int row = c.rowsShown; row < kPageRows; ++row) ExpectBlankRow(row);
+  }
+}
+
+TEST_F(SearchTest, TheColumnDecidesWhereTheNameIsCompared) {
+  struct Case {
+    std::uint16_t column;
+    std::string text;
+    std::vector<std::string> names;
+    int found;  // -1: nothing
+  };
+  const std::vector<Case> cases = {
+      {5, "MAIL", {"NetMail", "FidoMail", "Net Mail"}, 1},
+      {5, "MAIL", {"NetMail", "Net Mail"}, 1},
+      {5, "MAIL", {"NetMail", "Net"}, -1},
+      {0, "NE", {"FidoMail", "NetMail"}, 1},  // column 0 compares from the first character
+      {3, "T", {"Ne", "NET"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.front() + " at column " + std::to_string(c.column));
+    Open(c.names, c.column);
+    ASSERT_EQ(Autosearch(editor, c.text), c.found >= 0);
+    EXPECT_EQ(editor.cursorIndex, std::max(c.found, 0));
+    if (c.found >= 0) {
+      const int column = std::max<int>(c.column, 1);
+      EXPECT_EQ(toolkit::CursorColumn(), column + static_cast<int>(c.text.size()) + 7);
+    }
+  }
+}
+
+TEST_F(SearchTest, TheFileAreaEditorComparesItsOwnNameField) {
+  fixtures::WriteBytes("FILECFG.PRO",
+                       fixtures::FileAreas({{.name = "Uploads"}, {.name = "Net Mail files"}}));
+  Editor files{fileedit::FileAreaKind()};
+  OpenBrowser(files);
+  files.autosearchColumn = 5;
+  ASSERT_TRUE(Autosearch(files, "MAIL"));
+  EXPECT_EQ(files.cursorIndex, 1);
+}
+
+TEST_F(SearchTest, SearchFindsTheFirstAreaContainingTheTextAndRemovesItsNotice) {
+  Open(Names(50, {{33, "Pvt echo conference"}, {44, "Echo news"}}));
+  PushKeys({Key('e'), Key('c'), Key('h'), Key('o'), keys::kEnter});
+
+  SearchAreas(editor);
+  ExpectCursorOn(33, 0);
+  EXPECT_EQ(NameOnRow(0), "Pvt echo conference ");
+  // The notice was on the terminal while the file was read ...
+  const testing::RecordingConsole::Frame shown{console.LastPresented(), {}};
+  EXPECT_EQ(shown.TextAt(28, 2, 25), "Searching...please wait !");
+  EXPECT_EQ(shown.AttributeAt(28, 2), 0x94) << "blinking red on blue";
+  // ... and is gone once the page is drawn.
+  EXPECT_EQ(toolkit::TextAt(28, 2, 25), std::string(25, ' '));
+  EXPECT_EQ(toolkit::BackgroundAt(28, 2), 1);
+  EXPECT_EQ(toolkit::ForegroundAt(28, 2), 1);
+}
+
+TEST_F(SearchTest, SearchWithAnEmptyTextOrEscFindsNothing) {
+  struct Case {
+    std::vector<platform::KeyStroke> keys;
+    int noticeForeground;  // 1 where the notice was written and removed
+  };
+  const std::vector<Case> cases = {{{keys::kEnter}, 1}, {{Key('e'), keys::kEsc}, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.size());
+    Open(Names(30, {{3, "Echo"}}));
+    CursorDown(editor);
+    const AreaBytes current = editor.current;
+    PushKeys(c.keys);
+    SearchAreas(editor);
+    EXPECT_EQ(editor.cursorIndex, 1);
+    EXPECT_EQ(editor.cursorRow, 1);
+    EXPECT_EQ(editor.current, current);
+    EXPECT_EQ(NameOnRow(1), "Area 2              ");
+    EXPECT_EQ(toolkit::BackgroundAt(3, kFirstListRow + 1), 4);
+    EXPECT_EQ(toolkit::ForegroundAt(28, 2), c.noticeForeground);
+  }
+}
+
+}  // namespace
+}  // namespace zorvan::engine
