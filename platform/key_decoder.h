@@ -22,6 +22,8 @@ class KeyDecoder {
   void Timeout();
   // True while bytes of an unfinished sequence wait for more input or a Timeout.
   bool AwaitingMore() const;
+  // How many bytes wait; it stays small whatever the line brings.
+  std::size_t PendingSize() const { return pending_.size(); }
 
   // The next decoded key, if any.
   std::optional<KeyStroke> Next();
@@ -37,7 +39,9 @@ class KeyDecoder {
   bool SawDeviceAttributes() const { return sawDeviceAttributes_; }
 
  private:
+  // Decodes every complete unit of pending_, leaving an unfinished one.
   void Decode();
+  void Accept(std::optional<KeyStroke> key, bool repaint);
   std::string pending_;
   std::deque<KeyStroke> keys_;
   bool repaintRequested_ = false;
