@@ -1,7 +1,235 @@
 #include "platform/terminal.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/error_stop.h"
+#include "platform/key_decoder.h"
+#include "platform/renderer.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_signals.h"
+
 namespace zorvan::platform {
 
-int RunOnTerminal(const std::function<int(Console&, std::string&)>&) { return 1; }
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+// A lone ESC followed by nothing for this long is the Esc key.
+constexpr int kEscPauseMs = 50;
+// Terminals answer the start-up query within milliseconds; one that answers
+// nothing at all is given this long.
+constexpr int kQueryTimeoutMs = 1000;
+constexpr long kBeepPauseNs = 210'000'000;
+// The kitty keyboard protocol query, then primary device attributes, which every
+// terminal answers: a protocol reply before that answer means the protocol is there.
+constexpr const char* kKeyboardQuery = "\x1b[?u\x1b[c";
+
+void Pause(long nanoseconds) {
+  timespec left{0, nanoseconds};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+// Console on the process's own terminal: standard input for keys, standard output for
+// the screen.
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole();
+
+  void Present(const ScreenImage& image, CursorView cursor) override;
+  KeyStroke ReadKey() override;
+  bool KeyWaiting() override;
+  void FlushKeys() override;
+  void Beep() override;
+  void Suspend() override;
+  void Resume() override;
+
+ private:
+  KeyboardMode DetectKeyboardMode();
+  bool WaitForInput(int timeoutMs);
+  void ReadAvailableBytes();
+  void HandleSignals();
+  void MeasureTerminal();
+  void Repaint();
+  void Send(std::string_view bytes);
+  [[noreturn]] void EndOnLostTerminal();
+
+  // Declared in this order so that the handlers are in place before any mode is
+  // switched on and stay until every mode is off again.
+  TerminalSignals signals_;
+  TerminalModes modes_{kInput, kOutput};
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  KeyboardMode keyboardMode_ = KeyboardMode::kKeypadApplication;
+  ScreenImage image_{};
+  CursorView cursor_;
+  bool presented_ = false;
+  bool suspended_ = false;
+  bool tooSmall_ = false;
+  bool noticeShown_ = false;
+  int columns_ = kScreenColumns;
+};
+
+TerminalConsole::TerminalConsole() {
+  modes_.EnterRawInput();
+  modes_.EnterAlternateScreen();
+  keyboardMode_ = DetectKeyboardMode();
+  modes_.EnterKeyboardMode(keyboardMode_);
+  MeasureTerminal();
+}
+
+KeyboardMode TerminalConsole::DetectKeyboardMode() {
+  Send(kKeyboardQuery);
+  // Keys typed meanwhile stay in the decoder for the program.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  while (!decoder_.SawDeviceAttributes()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    WaitForInput(static_cast<int>(left.count()));
+  }
+  return decoder_.SawKittyReply() ? KeyboardMode::kKittyProtocol : KeyboardMode::kKeypadApplication;
+}
+
+void TerminalConsole::Present(const ScreenImage& image, CursorView cursor) {
+  image_ = image;
+  cursor_ = cursor;
+  presented_ = true;
+  if (suspended_) return;
+  if (tooSmall_) {
+    if (!noticeShown_) Send(renderer_.RenderTooSmall(columns_));
+    noticeShown_ = true;
+    return;
+  }
+  Send(renderer_.Render(image, cursor));
+}
+
+KeyStroke TerminalConsole::ReadKey() {
+  for (;;) {
+    if (std::optional<KeyStroke> key = decoder_.Next()) return *key;
+    const bool awaiting = decoder_.AwaitingMore();
+    if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
+  }
+}
+
+bool TerminalConsole::KeyWaiting() {
+  if (!decoder_.HasKey()) WaitForInput(0);
+  return decoder_.HasKey();
+}
+
+void TerminalConsole::FlushKeys() {
+  WaitForInput(0);
+  decoder_.DropKeys();
+}
+
+void TerminalConsole::Beep() {
+  Send("\a");
+  Pause(kBeepPauseNs);
+}
+
+void TerminalConsole::Suspend() {
+  decoder_.DropKeys();
+  modes_.LeaveAll();
+  suspended_ = true;
+}
+
+void TerminalConsole::Resume() {
+  modes_.EnterRawInput();
+  modes_.EnterAlternateScreen();
+  modes_.EnterKeyboardMode(keyboardMode_);
+  suspended_ = false;
+  MeasureTerminal();
+  Repaint();
+}
+
+// Waits up to timeoutMs (-1: without end) for bytes or a noted signal and deals with
+// what came. False when the time ran out with nothing.
+bool TerminalConsole::WaitForInput(int timeoutMs) {
+  pollfd ready[2] = {{kInput, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+  const int count = poll(ready, 2, timeoutMs);
+  if (count == 0) return false;
+  if (count < 0) {
+    if (errno == EINTR || errno == EAGAIN) return true;
+    EndOnLostTerminal();
+  }
+  if (ready[1].revents & POLLIN) HandleSignals();
+  if (ready[0].revents) ReadAvailableBytes();
+  return true;
+}
+
+void TerminalConsole::ReadAvailableBytes() {
+  char bytes[4096];
+  const ssize_t got = read(kInput, bytes, sizeof bytes);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // End of input or EIO: the terminal has hung up.
+  if (got <= 0) EndOnLostTerminal();
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+  if (decoder_.TakeRepaintRequest()) Repaint();
+}
+
+void TerminalConsole::HandleSignals() {
+  const TerminalSignals::Events events = signals_.TakeEvents();
+  if (suspended_) return;  // Resume measures and repaints anyway
+  if (events.continued) modes_.ReenterAfterContinue();
+  if (events.resized || events.continued) {
+    MeasureTerminal();
+    Repaint();
+  }
+}
+
+void TerminalConsole::MeasureTerminal() {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    size.ws_col = kScreenColumns;
+    size.ws_row = kScreenRows;
+  }
+  columns_ = size.ws_col;
+  tooSmall_ = size.ws_col < kScreenColumns || size.ws_row < kScreenRows;
+}
+
+void TerminalConsole::Repaint() {
+  renderer_.Invalidate();
+  noticeShown_ = false;
+  if (presented_) Present(image_, cursor_);
+}
+
+void TerminalConsole::Send(std::string_view bytes) {
+  if (!WriteToTerminal(kOutput, bytes)) EndOnLostTerminal();
+}
+
+// Nothing more is done: no data file is touched, no screen drawn.
+void TerminalConsole::EndOnLostTerminal() {
+  modes_.LeaveAll();
+  std::_Exit(1);
+}
+
+}  // namespace
+
+int RunOnTerminal(const std::function<int(Console& console, std::string& message)>& body) {
+  if (!isatty(kInput) || !isatty(kOutput)) {
+    std::fputs("This program needs a terminal.\n", stderr);
+    return 1;
+  }
+  std::string message;
+  int code = 0;
+  {
+    TerminalConsole console;
+    try {
+      code = body(console, message);
+    } catch (const ProgramExit& stop) {
+      code = stop.code;
+      message = stop.message;
+    }
+  }
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  return code;
+}
 
 }  // namespace zorvan::platform
