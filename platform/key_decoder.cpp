@@ -160,7 +160,7 @@ Outcome CtrlLetter(std::uint8_t code) {
     case 0x14: return NamedKey(Key::kPadEnter, {});      // Ctrl+T: tag
     case 0x15: return NamedKey(Key::kPadSubtract, {});   // Ctrl+U: unmark all
     case 0x18: return NamedKey(Key::kPadDecimal, {});    // Ctrl+X: delete marked areas
-    default: return {MainRowKey(code)};
+    default: return {KeyStroke{code, MainRowKey('a' + code - 1).scan}};
   }
 }
 
