@@ -240,6 +240,11 @@ void ReadKeyStroke() {
 
 KeyStroke& LastKey() { return State().lastKey; }
 
+KeyStroke ReadKeyLeavingLastKey() {
+  UpdateScreen();
+  return State().console->ReadKey();
+}
+
 bool KeyPressed() { return State().pendingScan >= 0 || State().console->KeyWaiting(); }
 
 std::uint8_t ReadChar() {

@@ -71,6 +71,9 @@ bool CursorVisible();
 // Waits for a key and stores it in the last key.
 void ReadKeyStroke();
 KeyStroke& LastKey();
+// Waits for a key and returns it, leaving the last key as it was: for notices that
+// wait for a key while the key that led there must stay the caller's last key.
+KeyStroke ReadKeyLeavingLastKey();
 bool KeyPressed();
 // The character-stream read: a key with ASCII 0 or 0xE0 gives 0, then its scan code.
 std::uint8_t ReadChar();

@@ -225,6 +225,13 @@ TEST_F(ScreenTest, KeyReadClearsTheLastKeyAndStoresTheKeyRead) {
   EXPECT_EQ(LastKey(), KeyStroke{});
 }
 
+TEST_F(ScreenTest, AKeyReadAsideLeavesTheLastKey) {
+  LastKey() = keys::kDown;
+  console.PushKey(keys::kF1);
+  EXPECT_EQ(ReadKeyLeavingLastKey(), keys::kF1);
+  EXPECT_EQ(LastKey(), keys::kDown);
+}
+
 TEST_F(ScreenTest, CharacterReadGivesZeroThenTheScanCodeOfNonCharacterKeys) {
   PushKeys({keys::kF1, keys::kDown, testing::Key('a')});
   const std::uint8_t expected[] = {0, 0x3B, 0, 0x50, 'a'};
