@@ -17,8 +17,7 @@ std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int i
                                     kind.recordSize);
 }
 
-std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records,
-                                       int index) {
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index) {
   return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
                                     kind.recordSize);
 }

@@ -14,8 +14,7 @@ inline constexpr const char* kScratchFile = "ZORKAL.TMP";
 
 // The record at a position of a buffer of whole records.
 std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index);
-std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records,
-                                       int index);
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index);
 int RecordCount(const AreaKind& kind, const AreaBytes& records);
 
 // The signed 16-bit area number a message area stores at offset 0. Numbers are

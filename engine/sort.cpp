@@ -123,7 +123,9 @@ AreaBytes HudsonLayout(const AreaKind& kind, const AreaBytes& records) {
 
   AreaBytes layout;
   layout.reserve(records.size() + static_cast<std::size_t>(highest) * kind.recordSize);
-  for (int board = 0; board < highest; ++board) layout.insert(layout.end(), blank.begin(), blank.end());
+  for (int board = 0; board < highest; ++board) {
+    layout.insert(layout.end(), blank.begin(), blank.end());
+  }
   // A later area with the same board number takes the place of the earlier one.
   for (int i = 0; i < count; ++i) {
     auto area = RecordAt(kind, records, i);

@@ -72,8 +72,7 @@ AreaBytes Blanked(const AreaKind& kind, AreaBytes record) {
 }
 
 // The one-place exchange as the move commands are specified, on the test's model.
-void SwapInModel(const AreaKind& kind, Records& records, std::vector<std::uint8_t>& marks,
-                 int i) {
+void SwapInModel(const AreaKind& kind, Records& records, std::vector<std::uint8_t>& marks, int i) {
   if (i + 1 >= static_cast<int>(records.size())) return;
   std::swap(records[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i) + 1]);
   std::swap(marks[static_cast<std::size_t>(i)], marks[static_cast<std::size_t>(i) + 1]);
@@ -220,7 +219,8 @@ TEST_F(AreaCommandsTest, PageMovesEqualTwentyExchanges) {
         for (int i = c.index; i < c.index + kPageRows; ++i) SwapInModel(*kind, records, marks, i);
       } else {
         MoveAreaPageUp(*editor);
-        for (int i = c.index; i > c.index - kPageRows; --i) SwapInModel(*kind, records, marks, i - 1);
+        for (int i = c.index; i > c.index - kPageRows; --i)
+          SwapInModel(*kind, records, marks, i - 1);
       }
       EXPECT_EQ(FileBytes(), Joined(records));
       EXPECT_EQ(Marks(c.count), marks);
@@ -455,8 +455,8 @@ TEST_F(AreaCommandsTest, ALeftoverScratchFileIsReplacedAndALinkOfThatNameNotFoll
 TEST_F(AreaCommandsTest, ARebuildKeepsTheAreaFilesPermissions) {
   Open(Files(), FileRecords(3), 0, 0);
   namespace fs = std::filesystem;
-  fs::permissions(Files().areaFile, fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read);
+  fs::permissions(Files().areaFile,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   DeleteArea(*editor);
   EXPECT_EQ(fs::status(Files().areaFile).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
