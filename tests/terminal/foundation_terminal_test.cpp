@@ -1,0 +1,179 @@
+// The platform layer on a real terminal: the toolkit demo in tmux, keys by name, the
+// screen read back, and the terminal as it was after every way out.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_session.h"
+
+namespace zorvan::testing {
+namespace {
+
+std::string FileText(const std::string& name) {
+  std::ifstream in(name);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The demo inside a shell that records the terminal settings before and after it, its
+// process id, its standard error and its exit code. The shell stays, so that the
+// terminal it finds after the demo can be looked at.
+class DemoOnTerminal {
+ public:
+  explicit DemoOnTerminal(const std::string& arguments = "")
+      : tmux_(Script(arguments), directory_.path()) {}
+
+  TmuxSession& tmux() { return tmux_; }
+
+  // Waits until the demo has ended and the shell has noted the settings after it;
+  // the demo's exit code.
+  std::optional<int> ExitCode() {
+    for (int waited = 0; waited < 5000; waited += 20) {
+      if (std::filesystem::exists(directory_.path() + "/after")) {
+        return std::stoi(FileText(directory_.path() + "/rc"));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+  std::string StandardError() const { return FileText(directory_.path() + "/err"); }
+  int ProcessId() const { return std::stoi(FileText(directory_.path() + "/pid")); }
+
+  // The terminal as the shell found it: same termios, main screen, cursor shown,
+  // keypad in numeric mode.
+  void ExpectTerminalRestored() const {
+    const std::string before = FileText(directory_.path() + "/before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(FileText(directory_.path() + "/after"), before);
+    EXPECT_EQ(tmux_.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag}'"),
+              "0 1 0\n");
+  }
+
+ private:
+  static std::string Script(const std::string& arguments) {
+    return "sh -c 'stty -g >before; "
+           "sh -c \"echo \\$\\$ >pid; exec " + BuiltProgram("tests/zorvan_toolkit_demo") + " " +
+           arguments + "\" 2>err; echo $? >rc; stty -g >settings; mv settings after; exec cat >/dev/null'";
+  }
+
+  ScratchDirectory directory_;
+  TmuxSession tmux_;
+};
+
+TEST(FoundationTerminal, QuestionLineEditorAndKeysThenTheTerminalIsAsBefore) {
+  DemoOnTerminal demo;
+  TmuxSession& tmux = demo.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
+  EXPECT_NE(tmux.Row(5).find("Toolkit demonstration"), std::string::npos);
+  EXPECT_NE(tmux.RowWithColours(5).find("44m"), std::string::npos) << "blue box background";
+  // Codes that are controls in ASCII reach the terminal as glyphs only.
+  EXPECT_NE(tmux.Row(7).find("Glyphs: ☺☻←⌂¢░█ |"), std::string::npos);
+  EXPECT_FALSE(tmux.CursorShown());
+
+  tmux.SendKeys({"Tab", "Tab", "Enter"});  // NO, back to YES, take it
+  ASSERT_TRUE(tmux.WaitForText("Answer: YES"));
+  EXPECT_TRUE(tmux.CursorShown());
+  EXPECT_EQ(tmux.CursorRow(), 12);
+  EXPECT_EQ(tmux.CursorColumn(), 27);
+
+  tmux.SendText("abc");
+  tmux.SendKeys({"BSpace", "Left"});
+  tmux.SendText("X");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Text: [toolkitaXb] ended by 0D 1C"));
+  EXPECT_FALSE(tmux.CursorShown());
+
+  // Keypad mode reaches tmux; Esc comes through after its pause; the Ctrl stand-in.
+  struct KeyCase {
+    const char* key;
+    const char* codes;
+  };
+  for (const KeyCase& c : {KeyCase{"KP+", "2B 4E"}, KeyCase{"KPEnter", "0D E0"}, KeyCase{"IC", "E0 52"},
+                           KeyCase{"Escape", "1B 01"}, KeyCase{"C-d", "2B 4E"}, KeyCase{"F5", "00 3F"}}) {
+    tmux.SendKey("a");  // a different key in between, so that every line is new
+    tmux.SendKey(c.key);
+    EXPECT_TRUE(tmux.WaitForText(std::string("Last key: ") + c.codes)) << c.key;
+  }
+
+  tmux.SendText("q");
+  EXPECT_EQ(demo.ExitCode(), 0);
+  EXPECT_EQ(demo.StandardError(), "");
+  demo.ExpectTerminalRestored();
+}
+
+TEST(FoundationTerminal, TheErrorStopRestoresTheTerminalBeforeItsMessage) {
+  DemoOnTerminal demo("--stop");
+  EXPECT_EQ(demo.ExitCode(), 2);
+  EXPECT_EQ(demo.StandardError().rfind("Runtime error 2 at ", 0), 0u) << demo.StandardError();
+  EXPECT_NE(demo.StandardError().find("MISSING.DAT"), std::string::npos);
+  // Printed after the main screen came back, so the shell's screen shows it.
+  demo.ExpectTerminalRestored();
+}
+
+TEST(FoundationTerminal, TerminatingSignalsRestoreTheTerminalAndEndWith128PlusTheSignal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    DemoOnTerminal demo;
+    ASSERT_TRUE(demo.tmux().WaitForText("Edit the text line ?"));
+    demo.tmux().SendKeys({"Enter"});  // into the line editor: cursor shown
+    ASSERT_EQ(kill(demo.ProcessId(), signal), 0);
+    EXPECT_EQ(demo.ExitCode(), 128 + signal) << "signal " << signal;
+    demo.ExpectTerminalRestored();
+  }
+}
+
+TEST(FoundationTerminal, AStopHandsTheTerminalBackAndContinuingTakesItAgain) {
+  DemoOnTerminal demo;
+  TmuxSession& tmux = demo.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
+  ASSERT_EQ(kill(demo.ProcessId(), SIGTSTP), 0);
+  ASSERT_TRUE(tmux.WaitForTextGone("Edit the text line ?"));
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag}'"), "0 1 0\n");
+
+  ASSERT_EQ(kill(demo.ProcessId(), SIGCONT), 0);
+  ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{keypad_flag}'"), "1 1\n");
+  // Raw input again: keys arrive one by one, nothing is echoed or held for a line.
+  tmux.SendKeys({"Enter", "Left"});
+  tmux.SendText("z");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Text: [toolkizt] ended by 0D 1C"));
+  tmux.SendText("q");
+  EXPECT_EQ(demo.ExitCode(), 0);
+  demo.ExpectTerminalRestored();
+}
+
+TEST(FoundationTerminal, ATooSmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
+  DemoOnTerminal demo;
+  TmuxSession& tmux = demo.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
+  tmux.Tmux("resize-window -t main -x 79 -y 25");
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 25 needed"));
+  EXPECT_FALSE(tmux.WaitForText("Edit the text line ?", 0));
+  tmux.Tmux("resize-window -t main -x 100 -y 24");
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 25 needed"));
+
+  tmux.Tmux("resize-window -t main -x 100 -y 30");
+  ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
+  EXPECT_FALSE(tmux.WaitForText("Terminal too small", 0));
+  EXPECT_NE(tmux.Row(5).find("Toolkit demonstration"), std::string::npos);
+  const std::string row = tmux.Row(5);
+  EXPECT_TRUE(row.size() <= 80 || row.find_first_not_of(' ', 80) == std::string::npos)
+      << "beside the screen stays blank: " << row;
+
+  // The program still takes keys after the resizes.
+  tmux.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Answer: NO"));
+  tmux.SendText("q");
+  EXPECT_EQ(demo.ExitCode(), 0);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
