@@ -44,6 +44,7 @@
 
 #include "fileedit/file_area_record.h"
 #include "msgedit/message_area_record.h"
+#include "toolkit/field_editors.h"
 
 namespace zorvan::fixtures {
 
@@ -51,7 +52,6 @@ namespace {
 
 constexpr std::size_t kGroupRecordSize = 100;
 constexpr std::size_t kAkaRecordSize = 8;
-constexpr std::string_view kFlagLettersByBit = "654321ZYXWVUTSRQPONMLKJIHGFEDCBA";
 
 void AppendWord(Bytes& bytes, std::uint16_t value) {
   bytes.push_back(static_cast<std::uint8_t>(value));
@@ -212,11 +212,11 @@ std::uint32_t Flags(std::string_view letters) {
   std::uint32_t flags = 0;
   for (char letter : letters) {
     if (letter == '-') continue;
-    std::size_t bit = kFlagLettersByBit.find(letter);
-    if (bit == std::string_view::npos) {
+    std::size_t place = toolkit::kFlagNames.find(letter);  // A first, at bit 31
+    if (place == std::string_view::npos) {
       throw std::invalid_argument("no flag " + std::string(1, letter));
     }
-    flags |= std::uint32_t{1} << bit;
+    flags |= std::uint32_t{1} << (31 - place);
   }
   return flags;
 }
