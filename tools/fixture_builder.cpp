@@ -583,7 +583,7 @@ std::string DemoMessagePath(const DemoMessageArea& demo, std::size_t position) {
   return std::string(kFolders[demo.base]) + leaf.substr(0, 8);
 }
 
-MessageAreaSpec DemoMessageSpec(const DemoMessageArea& demo, std::size_t position) {
+MessageAreaSpec DemoMessageAreaOf(const DemoMessageArea& demo, std::size_t position) {
   MessageAreaSpec area;
   area.name = demo.name;
   area.msgBase = demo.base;
@@ -663,7 +663,7 @@ constexpr DemoFileArea kDemoFileAreas[] = {
     {"Miscellaneous", "MISC", 5, 1},
 };
 
-FileAreaSpec DemoFileSpec(const DemoFileArea& demo, std::size_t position) {
+FileAreaSpec DemoFileAreaOf(const DemoFileArea& demo, std::size_t position) {
   FileAreaSpec area;
   area.name = demo.name;
   std::string folder = (demo.name.starts_with("CD-ROM") ? "E:\\" : "C:\\PB\\FILES\\") +
@@ -689,10 +689,10 @@ FileAreaSpec DemoFileSpec(const DemoFileArea& demo, std::size_t position) {
 BbsSpec DemoBbs() {
   BbsSpec bbs;
   for (std::size_t position = 0; position < std::size(kDemoMessageAreas); ++position) {
-    bbs.messageAreas.push_back(DemoMessageSpec(kDemoMessageAreas[position], position));
+    bbs.messageAreas.push_back(DemoMessageAreaOf(kDemoMessageAreas[position], position));
   }
   for (std::size_t position = 0; position < std::size(kDemoFileAreas); ++position) {
-    bbs.fileAreas.push_back(DemoFileSpec(kDemoFileAreas[position], position));
+    bbs.fileAreas.push_back(DemoFileAreaOf(kDemoFileAreas[position], position));
   }
   bbs.messageGroups = {"Local Areas", "FidoNet", "Pascal Net", "Z1 Backbone", "Sysops"};
   bbs.fileGroups = {"General Files", "Network Files", "Programs and Utilities",
