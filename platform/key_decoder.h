@@ -18,7 +18,8 @@ class KeyDecoder {
   // Appends bytes read from the terminal and decodes every complete key in them.
   void Feed(std::string_view bytes);
   // The Esc pause ran out with nothing more received: a pending lone ESC is the
-  // Esc key, and any half sequence is resolved or dropped.
+  // Esc key, ESC ESC is Alt+Esc, ESC [ and ESC O are Alt+[ and Alt+O; any other
+  // half sequence is dropped, so the next key decodes on its own.
   void Timeout();
   // True while bytes of an unfinished sequence wait for more input or a Timeout.
   bool AwaitingMore() const;
