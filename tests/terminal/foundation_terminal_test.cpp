@@ -25,7 +25,7 @@ std::string FileText(const std::string& name) {
 
 // The demo inside a shell that records the terminal settings before and after it, its
 // process id, its standard error and its exit code. The shell stays, so that the
-// terminal it finds after the demo can be looked at.
+// terminal it finds after the demo can be looked at, and it outlives a hangup.
 class DemoOnTerminal {
  public:
   explicit DemoOnTerminal(const std::string& arguments = "")
@@ -59,7 +59,7 @@ class DemoOnTerminal {
 
  private:
   static std::string Script(const std::string& arguments) {
-    return "sh -c 'stty -g >before; "
+    return "sh -c 'trap \"\" HUP; stty -g >before; "
            "sh -c \"echo \\$\\$ >pid; exec " + BuiltProgram("tests/zorvan_toolkit_demo") + " " +
            arguments + "\" 2>err; echo $? >rc; stty -g >settings; mv settings after; exec cat >/dev/null'";
   }
@@ -127,6 +127,16 @@ TEST(FoundationTerminal, TerminatingSignalsRestoreTheTerminalAndEndWith128PlusTh
     EXPECT_EQ(demo.ExitCode(), 128 + signal) << "signal " << signal;
     demo.ExpectTerminalRestored();
   }
+}
+
+TEST(FoundationTerminal, ALostTerminalEndsTheProgramAtOnce) {
+  DemoOnTerminal demo;
+  ASSERT_TRUE(demo.tmux().WaitForText("Edit the text line ?"));
+  demo.tmux().Tmux("kill-server");  // the terminal goes away under the program
+  const std::optional<int> code = demo.ExitCode();
+  ASSERT_TRUE(code.has_value());
+  // By the hangup signal or by the end of input, whichever the program meets first.
+  EXPECT_TRUE(*code == 128 + SIGHUP || *code == 1) << *code;
 }
 
 TEST(FoundationTerminal, AStopHandsTheTerminalBackAndContinuingTakesItAgain) {
