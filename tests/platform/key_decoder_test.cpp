@@ -364,7 +364,7 @@ TEST(KeyDecoder, NonKeysAreConsumedWithoutTouchingTheirNeighbours) {
        {"ESC [57441u", "ESC [57442u", "ESC [57443;3u", "ESC [57452u", "ESC [97;1:3u",
         "ESC [57376u", "ESC [57428u", "ESC [1106352;5u", "ESC [1106352u", "ESC [24;80R",
         "ESC [0u", "ESC [200~", "ESC [99~", "ESC [2SPq", "ESC [>1;2c", "ESC OX", "ESC [[Z",
-        "ESC [1;5x", "ESC [8364u", "ESC [99999999999999999999u"}) {
+        "ESC [1;5x", "ESC [8364u", "ESC [4294967393u"}) {
     ExpectKeys("a" + std::string(notation) + "b", {{0x61, 0x1E}, {0x62, 0x30}});
   }
 }
