@@ -27,35 +27,37 @@ struct FoundPage {
   AreaBytes records;
 };
 
+std::span<const std::uint8_t> RecordAt(const AreaBytes& records, int index, std::size_t size) {
+  return std::span(records).subspan(static_cast<std::size_t>(index) * size, size);
+}
+
 std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& matches) {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   // Positions beyond the selection marks are no areas of the editor.
   const int count = static_cast<int>(std::min<std::int64_t>(file.SizeInRecords(), kMaxAreas));
   const std::size_t size = kind.recordSize;
   AreaBytes block;
-  std::optional<FoundPage> found;
-  for (int first = 0; first < count && !found; first += kBlockRecords) {
+  for (int first = 0; first < count; first += kBlockRecords) {
     const int inBlock = std::min(kBlockRecords, count - first);
     block.resize(static_cast<std::size_t>(inBlock) * size);
     file.Read(first, block);
     for (int i = 0; i < inBlock; ++i) {
-      std::span<const std::uint8_t> record(block.data() + static_cast<std::size_t>(i) * size, size);
-      if (!matches(UpperCaseName(kind, record))) continue;
-      const int pageEnd = std::min(first + i + kPageRows, count);
-      const int blockEnd = first + inBlock;
-      const auto at = [&](int index) { return block.begin() + static_cast<long>((index - first) * size); };
-      found = FoundPage{first + i, AreaBytes(at(first + i), at(std::min(pageEnd, blockEnd)))};
-      if (pageEnd > blockEnd) {
-        // The page runs on past this block: read its rest, the records that follow.
-        AreaBytes rest(static_cast<std::size_t>(pageEnd - blockEnd) * size);
-        file.Read(blockEnd, rest);
-        found->records.insert(found->records.end(), rest.begin(), rest.end());
+      if (!matches(UpperCaseName(kind, RecordAt(block, i, size)))) continue;
+      const int rowsInBlock = std::min(kPageRows, inBlock - i);
+      const int rowsAfter = std::min(kPageRows - rowsInBlock, count - (first + inBlock));
+      const auto from = block.begin() + static_cast<long>(static_cast<std::size_t>(i) * size);
+      FoundPage page{first + i, AreaBytes(from, from + static_cast<long>(rowsInBlock * size))};
+      if (rowsAfter > 0) {
+        // The page runs on past the block: its rest are the records that follow.
+        page.records.resize(static_cast<std::size_t>(rowsInBlock + rowsAfter) * size);
+        file.Read(first + inBlock, std::span(page.records).subspan(rowsInBlock * size));
       }
-      break;
+      file.Close();
+      return page;
     }
   }
   file.Close();
-  return found;
+  return std::nullopt;
 }
 
 // Draws the page that begins with the found area from the records already read,
@@ -65,12 +67,9 @@ void ShowFoundPage(Editor& editor, const FoundPage& page) {
   const int rows = static_cast<int>(page.records.size() / kind.recordSize);
   for (int row = 0; row < rows; ++row) {
     const int index = page.index + row;
-    std::span<const std::uint8_t> record(page.records.data() + static_cast<std::size_t>(row) *
-                                                                   kind.recordSize,
-                                         kind.recordSize);
     const LineColours colours = ColoursOf(editor, index);
     toolkit::WriteAt(3, kFirstListRow + row, colours.background, colours.foreground,
-                     ListLineText(kind, record, index));
+                     ListLineText(kind, RecordAt(page.records, row, kind.recordSize), index));
   }
   for (int row = rows; row < kPageRows; ++row) DrawBlankRow(row);
   editor.cursorIndex = page.index;

@@ -80,6 +80,11 @@ class SearchTest : public testing::ToolkitTest {
     return names;
   }
 
+  static std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+  }
+
   std::string NameOnRow(int pageRow) { return toolkit::TextAt(9, kFirstListRow + pageRow, 20); }
 
   void ExpectBlankRow(int pageRow) {
@@ -151,6 +156,19 @@ TEST_F(SearchTest, AMatchAmongTheLastAreasLeavesBlankRowsBehindThem) {
     EXPECT_EQ(NameOnRow(c.rowsShown - 1), "Area 30             ");
     for (int row = c.rowsShown; row < kPageRows; ++row) ExpectBlankRow(row);
   }
+}
+
+TEST_F(SearchTest, APageIsWholeWhereverItsAreasLieInTheFile) {
+  // Far enough down that the file is read in more than one piece.
+  Open(Names(9000, {{4090, "Zebra"}, {8990, "Yak"}}));
+  ASSERT_TRUE(Autosearch(editor, "Z"));
+  for (int row = 1; row < kPageRows; ++row) {
+    EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(4091 + row), 20)) << row;
+  }
+  ASSERT_TRUE(Autosearch(editor, "Y"));
+  ExpectCursorOn(8990, 0);
+  EXPECT_EQ(NameOnRow(9), Padded("Area 9000", 20));
+  ExpectBlankRow(10);
 }
 
 TEST_F(SearchTest, TheColumnDecidesWhereTheNameIsCompared) {
