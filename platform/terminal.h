@@ -7,11 +7,20 @@
 
 namespace zorvan::platform {
 
-// Runs a program body on the real terminal: raw mode, alternate screen, keypad mode
-// (or the kitty keyboard protocol where the terminal answers its query), the
-// renderer and the key decoder. Every way out (return, a stop, SIGTERM, SIGHUP,
-// SIGINT) restores the terminal before the body's message is written to standard
-// error. Returns the exit code.
+// Runs a program body on the real terminal (standard input and output): raw mode,
+// alternate screen, keypad mode (or the kitty keyboard protocol where the terminal
+// answers its query), the renderer and the key decoder. Every way out restores the
+// terminal first:
+// - the body returns: its code is returned and its message, if not empty, written to
+//   standard error as one line; a ProgramExit the body lets through counts the same;
+// - SIGTERM, SIGHUP, SIGINT: the process ends with 128 + the signal;
+// - the terminal is lost (end of input, EIO): the process ends with 1;
+// - std::terminate: the terminal is restored before the usual report and abort.
+// SIGTSTP hands the terminal back before stopping; SIGCONT takes it again and repaints,
+// as does a resize (SIGWINCH) and Ctrl+L. Console::Suspend gives the terminal back
+// completely (for a child program) and Console::Resume takes it again and repaints
+// the last screen presented. Without a terminal on both, nothing runs: a one-line
+// message and 1.
 int RunOnTerminal(const std::function<int(Console& console, std::string& message)>& body);
 
 }  // namespace zorvan::platform
