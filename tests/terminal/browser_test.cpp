@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_session.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::testing {
+namespace {
+
+// The glyphs of the list as the terminal shows them.
+const std::string kDot = "\xC2\xB7";  // code page 437 0xFA
+
+std::string Dots(int count) {
+  std::string dots;
+  for (int i = 0; i < count; ++i) dots += kDot;
+  return dots;
+}
+
+// 45 message areas: the first without a name, the second with a name longer than
+// the list shows, the rest "Area n"; 40 file areas.
+fixtures::BbsSpec ListBbs() {
+  fixtures::BbsSpec bbs;
+  bbs.messageAreas = fixtures::NumberedMessageAreas(45);
+  bbs.messageAreas[0].name = "";
+  bbs.messageAreas[1].name = std::string(70, 'L') + "-cut here";
+  bbs.messageAreas[2].number = 300;
+  bbs.fileAreas = fixtures::NumberedFileAreas(40);
+  return bbs;
+}
+
+// A list line as the terminal shows it: columns 3 to 78 of a screen row.
+std::string ListLineOnScreen(const TmuxSession& tmux, int row) {
+  const std::string line = tmux.Row(row);
+  // Columns 1-2 are a blank and the frame's vertical line (three bytes in UTF-8).
+  const std::string frame = " \xE2\x94\x82";
+  EXPECT_EQ(line.substr(0, frame.size()), frame) << line;
+  std::string text = line.substr(frame.size());
+  return text.substr(0, text.rfind("\xE2\x94\x82"));
+}
+
+// ANSI colour numbers as the terminal shows the PC colours (PC 4 red is ANSI 1).
+constexpr int kRed = 1;
+constexpr int kGreen = 2;
+constexpr int kBlue = 4;
+constexpr int kGrey = 7;
+
+// The background colour of a cell, from the SGR sequences capture-pane -e puts
+// before it; -1 for the terminal's default.
+int BackgroundAt(const TmuxSession& tmux, int column, int row) {
+  const std::string line = tmux.RowWithColours(row);
+  int background = -1;
+  int cell = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '\x1B' && i + 1 < line.size() && line[i + 1] == '[') {
+      const std::size_t end = line.find('m', i);
+      std::vector<int> codes;
+      for (std::size_t at = i + 2; at < end;) {
+        const std::size_t next = std::min(line.find(';', at), end);
+        codes.push_back(next > at ? std::stoi(line.substr(at, next - at)) : 0);
+        at = next + 1;
+      }
+      if (codes.empty()) codes.push_back(0);
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        const int code = codes[k];
+        if (code == 0 || code == 49) background = -1;
+        if (code >= 40 && code <= 47) background = code - 40;
+        if (code >= 100 && code <= 107) background = code - 100 + 8;
+        if ((code == 38 || code == 48) && k + 1 < codes.size()) {
+          const int skip = codes[k + 1] == 5 ? 2 : 4;
+          if (code == 48 && codes[k + 1] == 5 && k + 2 < codes.size()) background = codes[k + 2];
+          k += static_cast<std::size_t>(skip);
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    // A cell starts at every byte that does not continue a UTF-8 sequence.
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 && ++cell == column) {
+      return background;
+    }
+    ++i;
+  }
+  return background;
+}
+
+// The background a list line is drawn in, at both of its ends; -2 when they differ.
+int LineBackground(const TmuxSession& tmux, int row) {
+  const int first = BackgroundAt(tmux, 3, row);
+  return first == BackgroundAt(tmux, 78, row) ? first : -2;
+}
+
+// Everything the pane printed, the lines scrolled off the top included.
+std::string PaneOutput(const TmuxSession& tmux) {
+  return tmux.Tmux("capture-pane -p -S -100 -t main");
+}
+
+class BrowserTerminalTest : public ::testing::Test {
+ protected:
+  BrowserTerminalTest() { fixtures::WriteBbsDirectory(directory.path(), ListBbs()); }
+
+  ScratchDirectory directory;
+};
+
+TEST_F(BrowserTerminalTest, MessageAreasThroughTheLauncher) {
+  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
+  ASSERT_TRUE(tmux.WaitForText("M E S S A G E   A R E A S"));
+  EXPECT_NE(tmux.Row(16).find("Press ESC to quit program"), std::string::npos);
+  // The highlight: black on light grey on MESSAGE AREAS, yellow on red on FILE AREAS.
+  EXPECT_EQ(BackgroundAt(tmux, 21, 11), kGrey);
+  EXPECT_EQ(BackgroundAt(tmux, 60, 11), kGrey);
+  EXPECT_EQ(BackgroundAt(tmux, 21, 13), kRed);
+  EXPECT_EQ(BackgroundAt(tmux, 1, 2), kBlue);
+
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Area 4"));
+  EXPECT_NE(tmux.Row(1).find("ZORVAN"), std::string::npos);
+  EXPECT_EQ(ListLineOnScreen(tmux, 4), " " + Dots(3) + "1 " + Dots(70));
+  EXPECT_EQ(ListLineOnScreen(tmux, 5), " " + Dots(3) + "2 " + std::string(70, 'L'));
+  EXPECT_EQ(ListLineOnScreen(tmux, 6), " " + kDot + "300 Area 3" + std::string(64, ' '));
+  EXPECT_EQ(ListLineOnScreen(tmux, 23), " " + Dots(2) + "20 Area 20" + std::string(63, ' '));
+  EXPECT_EQ(LineBackground(tmux, 4), kRed);  // the cursor line
+  EXPECT_EQ(LineBackground(tmux, 5), 0);
+  EXPECT_FALSE(tmux.CursorShown());
+
+  tmux.SendKeys({"Down", "Down"});
+  EXPECT_EQ(LineBackground(tmux, 6), kRed);
+  EXPECT_EQ(LineBackground(tmux, 4), 0);
+  tmux.SendKey("NPage");
+  EXPECT_NE(tmux.Row(4).find("Area 21"), std::string::npos);
+  EXPECT_EQ(LineBackground(tmux, 6), kRed);  // area 23 on the same row
+  tmux.SendKey("End");
+  EXPECT_NE(tmux.Row(23).find("Area 45"), std::string::npos);
+  EXPECT_NE(tmux.Row(4).find("Area 26"), std::string::npos);
+  EXPECT_EQ(LineBackground(tmux, 23), kRed);
+  tmux.SendKey("PPage");
+  EXPECT_NE(tmux.Row(23).find("Area 25"), std::string::npos);
+  tmux.SendKey("Home");
+  EXPECT_NE(tmux.Row(6).find("Area 3"), std::string::npos);
+  EXPECT_EQ(LineBackground(tmux, 4), kRed);
+
+  // Keypad Enter marks in green and steps down; keypad star and minus mark all and none.
+  tmux.SendKey("KPEnter");
+  EXPECT_EQ(LineBackground(tmux, 4), kGreen);
+  EXPECT_EQ(LineBackground(tmux, 5), kRed);
+  tmux.SendKey("KP*");
+  for (int row : {4, 6, 23}) EXPECT_EQ(LineBackground(tmux, row), kGreen) << row;
+  EXPECT_EQ(LineBackground(tmux, 5), kRed);
+  tmux.SendKey("KP-");
+  for (int row : {4, 6, 23}) EXPECT_EQ(LineBackground(tmux, row), 0) << row;
+
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("F6 - WRITE AREALIST (MESSAGES.LST)"));
+  EXPECT_NE(tmux.Row(3).find(" HELP "), std::string::npos);
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("WRITE AREALIST"));
+  EXPECT_NE(tmux.Row(5).find(std::string(70, 'L')), std::string::npos);
+
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  EXPECT_EQ(BackgroundAt(tmux, 21, 11), kGrey);
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Quit program ?"));
+  tmux.SendKey("Enter");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+TEST_F(BrowserTerminalTest, FileAreasShowTheirPositionsFromZero) {
+  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
+  ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  tmux.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Area 20"));
+  EXPECT_EQ(ListLineOnScreen(tmux, 4), " " + Dots(3) + "0 Area 1" + std::string(64, ' '));
+  EXPECT_EQ(ListLineOnScreen(tmux, 23), " " + Dots(2) + "19 Area 20" + std::string(63, ' '));
+  tmux.SendKey("End");
+  EXPECT_NE(tmux.Row(23).find(Dots(2) + "39 Area 40"), std::string::npos);
+  tmux.SendKey("F1");
+  ASSERT_TRUE(tmux.WaitForText("F6 - WRITE AREALIST (FILECFG.LST)"));
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForTextGone("WRITE AREALIST"));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  // Back from the file-area editor the highlight stays on FILE AREAS.
+  EXPECT_EQ(BackgroundAt(tmux, 21, 13), kGrey);
+  EXPECT_EQ(BackgroundAt(tmux, 21, 11), kRed);
+  tmux.SendKeys({"Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+TEST_F(BrowserTerminalTest, AnEditorStartedWithoutItsLaunchWordSaysHowToRunIt) {
+  for (const std::string program : {"zorma", "zorda"}) {
+    TmuxSession tmux(BuiltProgram(program), directory.path());
+    EXPECT_EQ(tmux.WaitForExit(), 0);
+    EXPECT_NE(PaneOutput(tmux).find("  Run " + program + " with ZORVAN - SHELL !"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(PathExists("MESSAGES.ZRV"));
+  EXPECT_FALSE(PathExists("FILECFG.ZRV"));
+}
+
+}  // namespace
+}  // namespace zorvan::testing
