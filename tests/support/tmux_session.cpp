@@ -88,6 +88,22 @@ bool ProcessWaits(int pid) {
   return call != "running" && call != "35" && call != "230";
 }
 
+// The exit status of a process that has ended but not been waited for: field 52
+// of its stat line, as waitpid would report it.
+std::optional<int> ZombieExitStatus(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  std::vector<std::string> values;
+  for (std::string value; fields >> value;) values.push_back(value);
+  if (values.size() < 50 || values[0] != "Z") return std::nullopt;
+  const int status = std::stoi(values[49]);
+  if ((status & 0x7F) != 0) return std::nullopt;  // ended by a signal
+  return (status >> 8) & 0xFF;
+}
+
 }  // namespace
 
 std::string BuiltProgram(const std::string& name) { return std::string(ZORVAN_BIN_DIR) + "/" + name; }
@@ -211,8 +227,15 @@ void TmuxSession::WaitForIdle(int timeoutMs) const {
 
 std::optional<int> TmuxSession::WaitForExit(int timeoutMs) const {
   for (int waited = 0; waited <= timeoutMs; waited += 20) {
-    std::string state = Tmux("display -p -t main '#{pane_dead} #{pane_dead_status}'");
-    if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+    std::string state = Tmux("display -p -t main '#{pane_dead}:#{pane_dead_status}:#{pane_pid}'");
+    if (state.rfind("1:", 0) == 0) {
+      const std::size_t pidAt = state.find(':', 2);
+      const std::string status = state.substr(2, pidAt - 2);
+      if (!status.empty()) return std::stoi(status);
+      // tmux 3.3a now and then leaves the ended program unreaped and the status
+      // empty; the zombie's own entry still holds it.
+      if (auto exited = ZombieExitStatus(std::stoi(state.substr(pidAt + 1)))) return exited;
+    }
     Sleep(20);
   }
   return std::nullopt;
