@@ -30,7 +30,7 @@ class TmuxSession {
 
   // The screen as text rows (25 rows of at most 80 characters, trailing blanks cut).
   std::vector<std::string> Screen() const;
-  // One row (1-based), padded with blanks to the pane width.
+  // One row (1-based), trailing blanks cut as capture-pane gives it.
   std::string Row(int row) const;
   // The screen with colour escapes (capture-pane -e).
   std::string ScreenWithColours() const;
