@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <utility>
 
 #include "engine/area_file.h"
@@ -72,33 +71,78 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
   return false;
 }
 
+namespace {
+
+// What the in-memory sort compares: the key turned into a number that grows in the
+// order the areas must take (for names their first eight bytes), so that most
+// comparisons stay within a small array; the rest of two names is compared only
+// when their first eight bytes are equal.
+struct SortEntry {
+  std::uint64_t rank;
+  int index;
+};
+
+constexpr std::size_t kRankedNameBytes = 8;
+
+SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> record,
+                  int index) {
+  std::uint64_t rank = 0;
+  switch (key.order) {
+    case SortOrder::kNameAscending:
+      for (std::size_t i = 0; i < kRankedNameBytes; ++i) {
+        rank = rank << 8 | (i < kind.nameWidth ? record[key.offset + i] : 0);
+      }
+      break;
+    case SortOrder::kByteAscending:
+      rank = record[key.offset];
+      break;
+    case SortOrder::kWord16Descending:
+      rank = 0xFFFF - Word16(record, key.offset);
+      break;
+  }
+  return {rank, index};
+}
+
+}  // namespace
+
 bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records) {
   const int count = RecordCount(kind, records);
   auto record = [&](int i) { return RecordAt(kind, std::as_const(records), i); };
-  auto follows = [&](int a, int b) { return MustFollow(kind, key, record(a), record(b)); };
+  const bool comparesRest =
+      key.order == SortOrder::kNameAscending && kind.nameWidth > kRankedNameBytes;
+  auto follows = [&](const SortEntry& a, const SortEntry& b) {
+    if (a.rank != b.rank || !comparesRest) return a.rank > b.rank;
+    const std::size_t rest = key.offset + kRankedNameBytes;
+    return std::memcmp(record(a.index).data() + rest, record(b.index).data() + rest,
+                       kind.nameWidth - kRankedNameBytes) > 0;
+  };
+  std::vector<SortEntry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) entries.push_back(EntryOf(kind, key, record(i), i));
+  auto entry = [&](int i) -> const SortEntry& { return entries[static_cast<std::size_t>(i)]; };
 
   // An exchange touches exactly the records that stand in some inversion: one
   // before them must follow them, or they must follow one behind them.
   std::vector<bool> exchanged(static_cast<std::size_t>(count), false);
   bool anyExchanged = false;
   for (int i = 1, greatest = 0; i < count; ++i) {
-    if (follows(greatest, i)) exchanged[static_cast<std::size_t>(i)] = anyExchanged = true;
-    if (follows(i, greatest)) greatest = i;
+    if (follows(entry(greatest), entry(i)))
+      exchanged[static_cast<std::size_t>(i)] = anyExchanged = true;
+    if (follows(entry(i), entry(greatest))) greatest = i;
   }
   for (int i = count - 2, least = count - 1; i >= 0; --i) {
-    if (follows(i, least)) exchanged[static_cast<std::size_t>(i)] = true;
-    if (follows(least, i)) least = i;
+    if (follows(entry(i), entry(least))) exchanged[static_cast<std::size_t>(i)] = true;
+    if (follows(entry(least), entry(i))) least = i;
   }
   if (!anyExchanged) return false;
 
-  std::vector<int> order(static_cast<std::size_t>(count));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return follows(b, a); });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const SortEntry& a, const SortEntry& b) { return follows(b, a); });
 
   AreaBytes sorted;
   sorted.reserve(records.size());
   for (int position = 0; position < count; ++position) {
-    const int from = order[static_cast<std::size_t>(position)];
+    const int from = entry(position).index;
     auto source = record(from);
     sorted.insert(sorted.end(), source.begin(), source.end());
     if (kind.numbersAreas && exchanged[static_cast<std::size_t>(from)]) {
@@ -182,7 +226,8 @@ void SortAreas(Editor& editor, int key) {
   // The sort runs in memory in a moment, so of the steps of the passes the first
   // and the last are shown.
   ShowProgress(0, count);
-  if (SortAreaRecords(kind, sortKey, content.records)) {
+  const bool reordered = SortAreaRecords(kind, sortKey, content.records);
+  if (reordered && !sortKey.hudsonIndexing) {
     ReplaceAreaFile(kind, content.records, content.tail);
   }
   ShowProgress(count, count);
@@ -190,7 +235,7 @@ void SortAreas(Editor& editor, int key) {
 
   if (sortKey.hudsonIndexing) {
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor);
+    IndexHudsonAreas(editor, content.records);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
@@ -201,11 +246,9 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor) {
-  const AreaKind& kind = *editor.kind;
-  const AreaBytes records = ReadAllAreas(kind);
-  if (records.empty()) return;
-  ReplaceAreaFile(kind, HudsonLayout(kind, records));
+void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords) {
+  if (sortedRecords.empty()) return;
+  ReplaceAreaFile(*editor.kind, HudsonLayout(*editor.kind, sortedRecords));
 }
 
 }  // namespace zorvan::engine

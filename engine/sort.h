@@ -11,8 +11,9 @@ int ChooseSortKey(const AreaKind& kind);
 // Sorts the area file by a key (nothing for 0), clears the marks and shows the
 // first page with the cursor on the first area.
 void SortAreas(Editor& editor, int key);
-// Lays out the Hudson areas at the positions of their board numbers.
-void IndexHudsonAreas(Editor& editor);
+// Makes the Hudson layout of the name-sorted records the area file, in one rebuild
+// (the sort by HUDSON BASE hands over its result rather than writing it first).
+void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords);
 
 // True when record a must come behind record b under the key.
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,

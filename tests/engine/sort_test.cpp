@@ -95,8 +95,9 @@ class AreaGenerator {
   std::size_t Below(std::size_t limit) { return random_() % limit; }
 
  private:
-  static inline const std::vector<std::string> kNames = {"",    "alpha", "Zeta", "Net Mail",
-                                                         "NET", "Net",   "zz",   "A"};
+  // "Net Mail" and "Net Mail B" differ only behind their first eight bytes.
+  static inline const std::vector<std::string> kNames = {
+      "", "alpha", "Zeta", "Net Mail", "Net Mail B", "NET", "Net", "zz", "A"};
   static inline const std::vector<std::uint16_t> kLevels = {0, 5, 10, 65000, 65535, 10};
 
   template <class T>
