@@ -28,8 +28,10 @@ constexpr std::uint8_t kPlain = 0x4E;
 class LauncherTest : public ::testing::Test {
  protected:
   LauncherTest() {
-    fixtures::WriteBbsDirectory(".", {.messageAreas = fixtures::NumberedMessageAreas(2),
-                                      .fileAreas = fixtures::NumberedFileAreas(2)});
+    fixtures::BbsSpec bbs;
+    bbs.messageAreas = fixtures::NumberedMessageAreas(2);
+    bbs.fileAreas = fixtures::NumberedFileAreas(2);
+    fixtures::WriteBbsDirectory(".", bbs);
   }
 
   int Run(const std::vector<KeyStroke>& keys) {

@@ -40,8 +40,10 @@ TEST(LauncherTerminalTest, NamesTheMissingFilesAndEndsWithTenAfterAKey) {
 class LonelyLauncherTest : public ::testing::Test {
  protected:
   LonelyLauncherTest() {
-    fixtures::WriteBbsDirectory(directory.path(), {.messageAreas = fixtures::NumberedMessageAreas(2),
-                                                   .fileAreas = fixtures::NumberedFileAreas(2)});
+    fixtures::BbsSpec bbs;
+    bbs.messageAreas = fixtures::NumberedMessageAreas(2);
+    bbs.fileAreas = fixtures::NumberedFileAreas(2);
+    fixtures::WriteBbsDirectory(directory.path(), bbs);
     fs::create_directory(bin);
     fs::copy_file(BuiltProgram("zorvan"), bin + "/zorvan");
   }
