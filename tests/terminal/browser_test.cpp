@@ -115,6 +115,13 @@ TEST_F(BrowserTerminalTest, MessageAreasThroughTheLauncher) {
   EXPECT_EQ(BackgroundAt(tmux, 21, 13), kRed);
   EXPECT_EQ(BackgroundAt(tmux, 1, 2), kBlue);
 
+  tmux.SendKey("Down");
+  EXPECT_EQ(BackgroundAt(tmux, 21, 11), kRed);
+  EXPECT_EQ(BackgroundAt(tmux, 21, 13), kGrey);
+  tmux.SendKey("Up");
+  EXPECT_EQ(BackgroundAt(tmux, 21, 11), kGrey);
+  EXPECT_EQ(BackgroundAt(tmux, 21, 13), kRed);
+
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForText("Area 4"));
   EXPECT_NE(tmux.Row(1).find("ZORVAN"), std::string::npos);
