@@ -33,8 +33,8 @@ std::string NumberField(int number) {
 }
 
 void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
-  toolkit::WriteAt(kListColumn, ScreenRowOf(pageRow), colours.background, colours.foreground,
-                   text);
+  toolkit::WriteGlyphsAt(kListColumn, ScreenRowOf(pageRow), colours.background,
+                         colours.foreground, text);
 }
 
 }  // namespace

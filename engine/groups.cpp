@@ -89,8 +89,8 @@ class PickerList {
   void DrawItem(int item) {
     const bool highlighted = item == current_;
     const std::string text = groupItemText(kind_, item).substr(0, kListTextWidth);
-    toolkit::WriteAt(column_ + 1, row_ + 2 + item - top_, highlighted ? 7 : 5,
-                     highlighted ? 0 : 14, " " + PadTo(text, kListTextWidth));
+    toolkit::WriteGlyphsAt(column_ + 1, row_ + 2 + item - top_, highlighted ? 7 : 5,
+                           highlighted ? 0 : 14, " " + PadTo(text, kListTextWidth));
   }
 
   const AreaKind& kind_;
@@ -175,7 +175,7 @@ int pickGroup(const AreaKind& kind, int column, int row, int item) {
   const std::uint8_t calledBy = toolkit::LastKey().ascii;
   if (calledBy == kTab || calledBy == kEnter) item = PickerList(kind, column, row, item).Run();
   toolkit::PopScreen();
-  toolkit::WriteAt(column, row, 1, 15, PadTo(groupItemText(kind, item), kFieldWidth));
+  toolkit::WriteGlyphsAt(column, row, 1, 15, PadTo(groupItemText(kind, item), kFieldWidth));
   toolkit::LastKey() = {};
   return item;
 }

@@ -42,7 +42,7 @@ void DrawField(int column, int row, int width, std::string_view text, char fill,
                int foreground) {
   width = std::clamp(width, 0, kMaxFieldWidth);
   WriteAt(column, row, background, foreground, std::string(static_cast<std::size_t>(width), fill));
-  WriteAt(column, row, background, foreground, text.substr(0, static_cast<std::size_t>(width)));
+  WriteGlyphsAt(column, row, background, foreground, text.substr(0, static_cast<std::size_t>(width)));
 }
 
 char UpperCased(std::uint8_t ch) {
@@ -53,7 +53,7 @@ char UpperCased(std::uint8_t ch) {
 // Writes up to count characters of text from 0-based position from, in the colours
 // in force, at the cursor.
 void WritePart(std::string_view text, std::size_t from, std::size_t count) {
-  if (from < text.size()) WriteText(text.substr(from, count));
+  if (from < text.size()) WriteGlyphs(text.substr(from, count));
 }
 
 // The line editor's state: the text, the position P (characters before the cursor)

@@ -185,6 +185,25 @@ void WriteAt(int column, int row, int background, int foreground, std::string_vi
   WriteText(text);
 }
 
+void WriteGlyphs(std::string_view text) {
+  ScreenState& s = State();
+  for (char ch : text) {
+    if (s.column > platform::kScreenColumns) break;
+    std::size_t at = CellOffset(s.column, s.row);
+    s.image[at] = static_cast<std::uint8_t>(ch);
+    s.image[at + 1] = s.attribute;
+    ++s.column;
+  }
+  s.column = std::min(s.column, platform::kScreenColumns);
+}
+
+void WriteGlyphsAt(int column, int row, int background, int foreground, std::string_view text) {
+  SetBackground(background);
+  SetForeground(foreground);
+  GotoXY(column, row);
+  WriteGlyphs(text);
+}
+
 void ClearScreen() {
   FillScreen(State().attribute);
   State().column = 1;

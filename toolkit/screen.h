@@ -51,6 +51,10 @@ void WriteText(std::string_view text);
 // WriteText of the text, then CR LF.
 void WriteLine(std::string_view text);
 void WriteAt(int column, int row, int background, int foreground, std::string_view text);
+// Writes bytes that came from a data file as glyphs only, cut at column 80: a name
+// holding 7, 8, 10 or 13 shows those glyphs and neither beeps nor moves the cursor.
+void WriteGlyphs(std::string_view text);
+void WriteGlyphsAt(int column, int row, int background, int foreground, std::string_view text);
 // Fills the whole screen with blanks in the current attribute; cursor to (1, 1).
 void ClearScreen();
 

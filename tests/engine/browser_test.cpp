@@ -124,6 +124,16 @@ TEST_F(BrowserTest, AnIncompleteLastRecordIsNoAreaAndStaysOutOfTheBackup) {
   EXPECT_TRUE(std::equal(backup.begin(), backup.end(), bytes.begin()));
 }
 
+TEST_F(BrowserTest, ControlBytesInANameShowAsGlyphsAndNeitherBeepNorMove) {
+  fixtures::WriteBytes("MESSAGES.PB",
+                       fixtures::MessageAreas({{.name = "A\x07" "B\x08" "C\x0A" "D\x0D" "E"},
+                                               {.name = "Next"}}));
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  EXPECT_EQ(ListLine(Before(0), 0).substr(6, 10), "A\x07" "B\x08" "C\x0A" "D\x0D" "E ");
+  EXPECT_EQ(NameOnRow(Before(0), 1), "Next");
+  EXPECT_EQ(console.Beeps(), 0);
+}
+
 TEST_F(BrowserTest, FileAreasAreNumberedFromZero) {
   fixtures::WriteBytes("FILECFG.PRO", fixtures::FileAreas(fixtures::NumberedFileAreas(2)));
   EXPECT_EQ(Run(Files(), {keys::kEsc}), 0);
