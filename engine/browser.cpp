@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/area_file.h"
+#include "engine/record_bytes.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -22,7 +23,7 @@ int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
 // same number; file areas show their position from 0.
 int ShownNumber(const AreaKind& kind, std::span<const std::uint8_t> record, int index) {
   if (!kind.numbersAreas) return index;
-  return static_cast<std::int16_t>(record[0] | (record[1] << 8));
+  return record_bytes::ReadInt16(record, 0);
 }
 
 std::string NumberField(int number) {

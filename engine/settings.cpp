@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/record_bytes.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
@@ -27,7 +28,7 @@ void LoadSettings(Editor& editor) {
   if (file.SizeInRecords() > 0) {
     std::array<std::uint8_t, kSettingsRecordSize> record{};
     file.Read(0, record);
-    editor.autosearchColumn = static_cast<std::uint16_t>(record[0] | record[1] << 8);
+    editor.autosearchColumn = record_bytes::ReadWord(record, 0);
   }
   file.Close();
 }
@@ -42,9 +43,8 @@ void EditAutosearchColumn(Editor& editor) {
   // Esc keeps the column in use for this run but leaves the file as it was.
   if (toolkit::LastExitKey() == kEscape) return;
   if (editor.autosearchColumn == 0) editor.autosearchColumn = 1;
-  const std::uint16_t column = editor.autosearchColumn;
-  const std::array<std::uint8_t, kSettingsRecordSize> record{
-      static_cast<std::uint8_t>(column & 0xFF), static_cast<std::uint8_t>(column >> 8)};
+  std::array<std::uint8_t, kSettingsRecordSize> record{};
+  record_bytes::WriteWord(record, 0, editor.autosearchColumn);
   RecordFile file = RecordFile::Create(editor.kind->settingsFile, kSettingsRecordSize);
   file.Write(0, record);
   file.Close();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/record_bytes.h"
+
 namespace zorvan::fileedit {
 
 inline constexpr std::size_t kFileAreaSize = 266;
@@ -34,17 +36,7 @@ inline constexpr std::size_t kDateFormat = 263;
 inline constexpr std::size_t kKeptTail = 264;  // 2 bytes up to the end
 }  // namespace file_offsets
 
-// Little-endian fields and zero-terminated texts inside a record's bytes.
-namespace file_bytes {
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset);
-std::uint32_t ReadLong(std::span<const std::uint8_t> bytes, std::size_t offset);
-void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value);
-void WriteLong(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value);
-// Up to the first zero, at most 80 characters.
-std::string ReadText(std::span<const std::uint8_t> bytes, std::size_t offset);
-// At most 79 characters and a zero; the bytes behind the zero stay.
-void WriteText(std::span<std::uint8_t> bytes, std::size_t offset, std::string_view text);
-}  // namespace file_bytes
+namespace file_bytes = engine::record_bytes;
 
 // The accessors of a file area over some storage of its 266 bytes: an owned array
 // (FileAreaRecord) or a span into a buffer of the engine (the views). Whole-record
@@ -58,12 +50,14 @@ class BasicFileArea {
   auto bytes() const { return std::span(bytes_); }
   auto bytes() { return std::span(bytes_); }
 
-  std::string name() const { return file_bytes::ReadText(bytes_, file_offsets::kName); }
+  std::string name() const {
+    return file_bytes::ReadText(bytes_, file_offsets::kName, file_offsets::kTextWidth);
+  }
   std::string listingFile() const {
-    return file_bytes::ReadText(bytes_, file_offsets::kListingFile);
+    return file_bytes::ReadText(bytes_, file_offsets::kListingFile, file_offsets::kTextWidth);
   }
   std::string fileLocation() const {
-    return file_bytes::ReadText(bytes_, file_offsets::kFileLocation);
+    return file_bytes::ReadText(bytes_, file_offsets::kFileLocation, file_offsets::kTextWidth);
   }
   std::uint16_t accessLevel() const {
     return file_bytes::ReadWord(bytes_, file_offsets::kAccessLevel);
@@ -89,12 +83,14 @@ class BasicFileArea {
   }
   std::uint8_t dateFormat() const { return bytes_[file_offsets::kDateFormat]; }
 
-  void setName(std::string_view text) { file_bytes::WriteText(bytes_, file_offsets::kName, text); }
+  void setName(std::string_view text) {
+    file_bytes::WriteText(bytes_, file_offsets::kName, file_offsets::kTextWidth, text);
+  }
   void setListingFile(std::string_view text) {
-    file_bytes::WriteText(bytes_, file_offsets::kListingFile, text);
+    file_bytes::WriteText(bytes_, file_offsets::kListingFile, file_offsets::kTextWidth, text);
   }
   void setFileLocation(std::string_view text) {
-    file_bytes::WriteText(bytes_, file_offsets::kFileLocation, text);
+    file_bytes::WriteText(bytes_, file_offsets::kFileLocation, file_offsets::kTextWidth, text);
   }
   void setAccessLevel(std::uint16_t value) {
     file_bytes::WriteWord(bytes_, file_offsets::kAccessLevel, value);

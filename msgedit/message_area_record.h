@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/record_bytes.h"
+
 namespace zorvan::msgedit {
 
 inline constexpr std::size_t kMessageAreaSize = 500;
@@ -52,20 +54,7 @@ inline constexpr std::size_t kKeptByte = 387;
 inline constexpr std::size_t kKeptTail = 388;  // 112 bytes up to the end
 }  // namespace message_offsets
 
-// Little-endian fields and zero-terminated texts inside a record's bytes.
-namespace message_bytes {
-std::int16_t ReadInt16(std::span<const std::uint8_t> bytes, std::size_t offset);
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset);
-std::uint32_t ReadLong(std::span<const std::uint8_t> bytes, std::size_t offset);
-void WriteWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value);
-void WriteLong(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value);
-// Up to the first zero, at most width characters.
-std::string ReadText(std::span<const std::uint8_t> bytes, std::size_t offset,
-                     std::size_t width);
-// At most width - 1 characters and a zero; the bytes behind the zero stay.
-void WriteText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
-               std::string_view text);
-}  // namespace message_bytes
+namespace message_bytes = engine::record_bytes;
 
 // The accessors of a message area over some storage of its 500 bytes: an owned
 // array (MessageAreaRecord) or a span into a buffer of the engine (the views), so
