@@ -5,10 +5,13 @@
 namespace zorvan::engine {
 
 // The commands that rearrange the area file. Each is entered with the current
-// record holding the cursor's area and leaves it so; the browser tests the
-// conditions of its key map before calling them.
+// record holding the cursor's area and leaves it so, its line drawn last in the
+// busy colours (the browser then shows it in the cursor colours); the browser
+// tests the conditions of its key map before calling them. Those that change the
+// number or order of records read the file once and rebuild it once.
 
-// Move mode: carry the cursor's area one place or one page.
+// Move mode: carry the cursor's area one place or one page; a page move writes
+// the range it changes once, as twenty exchanges would leave it.
 void MoveAreaDown(Editor& editor);
 void MoveAreaUp(Editor& editor);
 void MoveAreaPageDown(Editor& editor);
@@ -21,6 +24,7 @@ void DeleteArea(Editor& editor);
 void DeleteMarkedAreas(Editor& editor);
 void MoveMarkedAreas(Editor& editor);
 void ClearArea(Editor& editor);
+// Both refuse with the beep, changing nothing, when the list holds 32768 areas.
 void InsertArea(Editor& editor);
 void CopyArea(Editor& editor, const AreaBytes& source);
 
