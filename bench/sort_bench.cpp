@@ -53,7 +53,12 @@ class Bbs {
   }
 
   void Restore() {
-    fixtures::WriteBytes(Kind().areaFile, original_);
+    // Written and flushed, as an area file that has been lying on disk is, so that
+    // the rename over it does not also have to drop its unwritten pages.
+    platform::RecordFile file = platform::RecordFile::Create(Kind().areaFile, Kind().recordSize);
+    file.Write(0, original_);
+    file.Sync();
+    file.Close();
     editor = std::make_unique<engine::Editor>(Kind());
     engine::OpenBrowser(*editor);
   }

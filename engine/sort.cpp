@@ -1,6 +1,7 @@
 #include "engine/sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -73,31 +74,32 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
 
 namespace {
 
-// What the in-memory sort compares: the key turned into a number that grows in the
-// order the areas must take (for names their first eight bytes), so that most
+// What the in-memory sort compares: the key turned into numbers that grow in the
+// order the areas must take (for names their first sixteen bytes), so that most
 // comparisons stay within a small array; the rest of two names is compared only
-// when their first eight bytes are equal.
+// when their first sixteen bytes are equal.
 struct SortEntry {
-  std::uint64_t rank;
+  std::array<std::uint64_t, 2> rank;
   int index;
 };
 
-constexpr std::size_t kRankedNameBytes = 8;
+constexpr std::size_t kRankedNameBytes = 16;
 
 SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> record,
                   int index) {
-  std::uint64_t rank = 0;
+  std::array<std::uint64_t, 2> rank{};
   switch (key.order) {
     case SortOrder::kNameAscending:
       for (std::size_t i = 0; i < kRankedNameBytes; ++i) {
-        rank = rank << 8 | (i < kind.nameWidth ? record[key.offset + i] : 0);
+        std::uint64_t& part = rank[i / 8];
+        part = part << 8 | (i < kind.nameWidth ? record[key.offset + i] : 0);
       }
       break;
     case SortOrder::kByteAscending:
-      rank = record[key.offset];
+      rank[0] = record[key.offset];
       break;
     case SortOrder::kWord16Descending:
-      rank = 0xFFFF - Word16(record, key.offset);
+      rank[0] = 0xFFFF - Word16(record, key.offset);
       break;
   }
   return {rank, index};
