@@ -249,8 +249,17 @@ void SortAreas(Editor& editor, int key) {
 }
 
 void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords) {
+  const AreaKind& kind = *editor.kind;
   if (sortedRecords.empty()) return;
-  ReplaceAreaFile(*editor.kind, HudsonLayout(*editor.kind, sortedRecords));
+  AreaBytes layout = HudsonLayout(kind, sortedRecords);
+  // The gaps before the highest board can make more areas than the list holds: then
+  // the boards are not laid out and the areas stay in name order.
+  if (RecordCount(kind, layout) > kMaxAreas) {
+    toolkit::Beep();
+    ReplaceAreaFile(kind, sortedRecords);
+    return;
+  }
+  ReplaceAreaFile(kind, layout);
 }
 
 }  // namespace zorvan::engine

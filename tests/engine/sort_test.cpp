@@ -313,6 +313,20 @@ TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehi
   EXPECT_FALSE(testing::PathExists(kScratchFile));
 }
 
+TEST_F(SortAreasTest, HudsonBaseThatWouldOverfillTheListKeepsTheNameOrderAndBeeps) {
+  std::vector<fixtures::MessageAreaSpec> areas = fixtures::NumberedMessageAreas(kMaxAreas - 1);
+  std::reverse(areas.begin(), areas.end());
+  areas.push_back({.name = "Board two", .msgBase = 0, .hudsonBase = 2});
+  Open(Messages(), fixtures::MessageAreas(areas));
+  SortAreas(*editor, 6);
+  const AreaBytes bytes = FileBytes();
+  ASSERT_EQ(RecordCount(Messages(), bytes), kMaxAreas);
+  EXPECT_EQ(AreaName(Messages(), RecordAt(Messages(), bytes, 0)), "Area 1");
+  EXPECT_EQ(AreaName(Messages(), RecordAt(Messages(), bytes, kMaxAreas - 1)), "Board two");
+  EXPECT_EQ(editor->lastIndex, kMaxAreas - 1);
+  EXPECT_EQ(console.Beeps(), 1);
+}
+
 TEST(HudsonLayoutTest, LaterBoardsWinAndBoardlessHudsonAreasAreDropped) {
   const AreaBytes records = fixtures::MessageAreas({{.name = "A", .msgBase = 0, .hudsonBase = 2},
                                                     {.name = "B", .msgBase = 0, .hudsonBase = 0},
