@@ -33,7 +33,7 @@ constexpr int kByHudsonBase = 6;
 // Shuffled names; one area in ten is a Hudson area with a board number of 1 to 200.
 fixtures::Bytes ShuffledAreas(int count) {
   std::mt19937 random(2024);
-  std::vector<fixtures::MessageAreaSpec> areas(static_cast<std::size_t>(count));
+  std::vector<fixtures::MessageAreaFields> areas(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     auto& area = areas[static_cast<std::size_t>(i)];
     area.name = "Area " + std::to_string(random() % 100000);

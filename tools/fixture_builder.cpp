@@ -60,7 +60,7 @@ void AppendWord(Bytes& bytes, std::uint16_t value) {
 
 }  // namespace
 
-Bytes MessageArea(const MessageAreaSpec& wanted, int position) {
+Bytes MessageArea(const MessageAreaFields& wanted, int position) {
   Bytes bytes(msgedit::kMessageAreaSize, wanted.filler);
   msgedit::MessageAreaView area(bytes);
   area.setAreaNumber(wanted.number != 0 ? wanted.number : static_cast<std::int16_t>(position + 1));
@@ -96,7 +96,7 @@ Bytes MessageArea(const MessageAreaSpec& wanted, int position) {
   return bytes;
 }
 
-Bytes MessageAreas(const std::vector<MessageAreaSpec>& wantedAreas) {
+Bytes MessageAreas(const std::vector<MessageAreaFields>& wantedAreas) {
   Bytes bytes;
   bytes.reserve(wantedAreas.size() * msgedit::kMessageAreaSize);
   for (std::size_t position = 0; position < wantedAreas.size(); ++position) {
@@ -106,7 +106,7 @@ Bytes MessageAreas(const std::vector<MessageAreaSpec>& wantedAreas) {
   return bytes;
 }
 
-Bytes FileArea(const FileAreaSpec& wanted) {
+Bytes FileArea(const FileAreaFields& wanted) {
   Bytes bytes(fileedit::kFileAreaSize, wanted.filler);
   fileedit::FileAreaView area(bytes);
   area.setName(wanted.name);
@@ -128,10 +128,10 @@ Bytes FileArea(const FileAreaSpec& wanted) {
   return bytes;
 }
 
-Bytes FileAreas(const std::vector<FileAreaSpec>& wantedAreas) {
+Bytes FileAreas(const std::vector<FileAreaFields>& wantedAreas) {
   Bytes bytes;
   bytes.reserve(wantedAreas.size() * fileedit::kFileAreaSize);
-  for (const FileAreaSpec& wanted : wantedAreas) {
+  for (const FileAreaFields& wanted : wantedAreas) {
     Bytes record = FileArea(wanted);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
@@ -162,8 +162,8 @@ Bytes SettingsRecord(std::uint16_t column) {
   return bytes;
 }
 
-std::vector<MessageAreaSpec> NumberedMessageAreas(int count) {
-  std::vector<MessageAreaSpec> areas(static_cast<std::size_t>(std::max(count, 0)));
+std::vector<MessageAreaFields> NumberedMessageAreas(int count) {
+  std::vector<MessageAreaFields> areas(static_cast<std::size_t>(std::max(count, 0)));
   for (int position = 0; position < count; ++position) {
     auto& area = areas[static_cast<std::size_t>(position)];
     area.number = static_cast<std::int16_t>(position + 1);
@@ -172,8 +172,8 @@ std::vector<MessageAreaSpec> NumberedMessageAreas(int count) {
   return areas;
 }
 
-std::vector<FileAreaSpec> NumberedFileAreas(int count) {
-  std::vector<FileAreaSpec> areas(static_cast<std::size_t>(std::max(count, 0)));
+std::vector<FileAreaFields> NumberedFileAreas(int count) {
+  std::vector<FileAreaFields> areas(static_cast<std::size_t>(std::max(count, 0)));
   for (int position = 0; position < count; ++position) {
     areas[static_cast<std::size_t>(position)].name = "Area " + std::to_string(position + 1);
   }
@@ -188,7 +188,7 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteBbsDirectory(const std::string& directory, const BbsSpec& wanted) {
+void WriteBbsDirectory(const std::string& directory, const BbsContents& wanted) {
   std::filesystem::create_directories(directory);
   auto at = [&](const char* name) { return (std::filesystem::path(directory) / name).string(); };
   WriteBytes(at("MESSAGES.PB"), MessageAreas(wanted.messageAreas));
@@ -355,8 +355,8 @@ void ApplySettings(const DescriptionLine& line, std::string_view text, const Set
   }
 }
 
-MessageAreaSpec ParseMessageArea(const DescriptionLine& line, std::string_view text) {
-  MessageAreaSpec area;
+MessageAreaFields ParseMessageArea(const DescriptionLine& line, std::string_view text) {
+  MessageAreaFields area;
   FieldSetters field(line);
   ApplySettings(line, text,
                 {
@@ -393,8 +393,8 @@ MessageAreaSpec ParseMessageArea(const DescriptionLine& line, std::string_view t
   return area;
 }
 
-FileAreaSpec ParseFileArea(const DescriptionLine& line, std::string_view text) {
-  FileAreaSpec area;
+FileAreaFields ParseFileArea(const DescriptionLine& line, std::string_view text) {
+  FileAreaFields area;
   FieldSetters field(line);
   ApplySettings(line, text,
                 {
@@ -433,7 +433,7 @@ std::array<std::uint16_t, 4> ParseAddress(const DescriptionLine& line, std::stri
           dot == std::string_view::npos ? std::uint16_t{0} : part(dot + 1, text.size())};
 }
 
-void ParseDescriptionLine(const DescriptionLine& line, BbsSpec& bbs) {
+void ParseDescriptionLine(const DescriptionLine& line, BbsContents& bbs) {
   std::string_view rest = line.text;
   std::string_view item = TakeWord(rest);
   rest = TrimBlanks(rest);
@@ -474,8 +474,8 @@ void ParseDescriptionLine(const DescriptionLine& line, BbsSpec& bbs) {
 
 }  // namespace
 
-BbsSpec ParseBbsDescription(std::string_view text) {
-  BbsSpec bbs;
+BbsContents ParseBbsDescription(std::string_view text) {
+  BbsContents bbs;
   int number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -583,8 +583,8 @@ std::string DemoMessagePath(const DemoMessageArea& demo, std::size_t position) {
   return std::string(kFolders[demo.base]) + leaf.substr(0, 8);
 }
 
-MessageAreaSpec DemoMessageAreaOf(const DemoMessageArea& demo, std::size_t position) {
-  MessageAreaSpec area;
+MessageAreaFields DemoMessageAreaOf(const DemoMessageArea& demo, std::size_t position) {
+  MessageAreaFields area;
   area.name = demo.name;
   area.msgBase = demo.base;
   area.hudsonBase = demo.board;
@@ -663,8 +663,8 @@ constexpr DemoFileArea kDemoFileAreas[] = {
     {"Miscellaneous", "MISC", 5, 1},
 };
 
-FileAreaSpec DemoFileAreaOf(const DemoFileArea& demo, std::size_t position) {
-  FileAreaSpec area;
+FileAreaFields DemoFileAreaOf(const DemoFileArea& demo, std::size_t position) {
+  FileAreaFields area;
   area.name = demo.name;
   std::string folder = (demo.name.starts_with("CD-ROM") ? "E:\\" : "C:\\PB\\FILES\\") +
                        std::string(demo.folder) + "\\";
@@ -686,8 +686,8 @@ FileAreaSpec DemoFileAreaOf(const DemoFileArea& demo, std::size_t position) {
 
 }  // namespace
 
-BbsSpec DemoBbs() {
-  BbsSpec bbs;
+BbsContents DemoBbs() {
+  BbsContents bbs;
   for (std::size_t position = 0; position < std::size(kDemoMessageAreas); ++position) {
     bbs.messageAreas.push_back(DemoMessageAreaOf(kDemoMessageAreas[position], position));
   }

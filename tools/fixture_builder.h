@@ -11,7 +11,7 @@ namespace zorvan::fixtures {
 
 // ProBoard files of our own making, for the tests, the benchmarks and the demo.
 
-struct MessageAreaSpec {
+struct MessageAreaFields {
   std::int16_t number = 0;  // 0: the area's position + 1
   std::string name{};
   std::uint8_t msgType = 0;
@@ -46,7 +46,7 @@ struct MessageAreaSpec {
   std::uint8_t filler = 0;
 };
 
-struct FileAreaSpec {
+struct FileAreaFields {
   std::string name{};
   std::string listingFile{};
   std::string fileLocation{};
@@ -66,22 +66,22 @@ struct FileAreaSpec {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes MessageArea(const MessageAreaSpec& spec, int position = 0);  // 500 bytes
-Bytes MessageAreas(const std::vector<MessageAreaSpec>& specs);     // concatenated
-Bytes FileArea(const FileAreaSpec& spec);                          // 266 bytes
-Bytes FileAreas(const std::vector<FileAreaSpec>& specs);
+Bytes MessageArea(const MessageAreaFields& fields, int position = 0);  // 500 bytes
+Bytes MessageAreas(const std::vector<MessageAreaFields>& areas);     // concatenated
+Bytes FileArea(const FileAreaFields& fields);                          // 266 bytes
+Bytes FileAreas(const std::vector<FileAreaFields>& areas);
 Bytes GroupRecords(const std::vector<std::string>& names);  // 100-byte records
 Bytes AkaRecords(const std::vector<std::array<std::uint16_t, 4>>& addresses);  // 8-byte
 Bytes SettingsRecord(std::uint16_t column);  // the 2-byte settings file
 
 // Areas "Area 1" ... "Area n" (message areas numbered 1 ... n).
-std::vector<MessageAreaSpec> NumberedMessageAreas(int count);
-std::vector<FileAreaSpec> NumberedFileAreas(int count);
+std::vector<MessageAreaFields> NumberedMessageAreas(int count);
+std::vector<FileAreaFields> NumberedFileAreas(int count);
 
 // A whole BBS directory.
-struct BbsSpec {
-  std::vector<MessageAreaSpec> messageAreas;
-  std::vector<FileAreaSpec> fileAreas;
+struct BbsContents {
+  std::vector<MessageAreaFields> messageAreas;
+  std::vector<FileAreaFields> fileAreas;
   std::vector<std::string> messageGroups;
   std::vector<std::string> fileGroups;
   std::vector<std::array<std::uint16_t, 4>> akas;
@@ -91,14 +91,14 @@ struct BbsSpec {
 
 // Writes MESSAGES.PB, FILECFG.PRO, MGROUPS.PB, FGROUPS.PB, AKA.PRO and the settings
 // files into the directory (created if missing).
-void WriteBbsDirectory(const std::string& directory, const BbsSpec& spec);
+void WriteBbsDirectory(const std::string& directory, const BbsContents& fields);
 
 // The demo BBS: some 60 message areas of all four bases (Hudson boards among them),
 // 40 file areas, five addresses, a few groups, both settings files.
-BbsSpec DemoBbs();
+BbsContents DemoBbs();
 
 // A BBS from a compact text description, one item a line; see fixture_builder.cpp.
-BbsSpec ParseBbsDescription(std::string_view text);
+BbsContents ParseBbsDescription(std::string_view text);
 
 void WriteBytes(const std::string& path, const Bytes& bytes);
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using zorvan::fixtures::BbsSpec;
+using zorvan::fixtures::BbsContents;
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
@@ -48,8 +48,8 @@ int ParseCount(const std::string& text) {
   return count;
 }
 
-BbsSpec NumberedBbs(int messages, int files) {
-  BbsSpec bbs;
+BbsContents NumberedBbs(int messages, int files) {
+  BbsContents bbs;
   bbs.messageAreas = zorvan::fixtures::NumberedMessageAreas(messages);
   bbs.fileAreas = zorvan::fixtures::NumberedFileAreas(files);
   return bbs;

@@ -33,11 +33,11 @@ const AreaKind& Files() { return fileedit::FileAreaKind(); }
 Records MessageRecords(int count, int numberOffset = 0) {
   Records records;
   for (int i = 0; i < count; ++i) {
-    fixtures::MessageAreaSpec spec{.number = static_cast<std::int16_t>(i + 1 + numberOffset),
+    fixtures::MessageAreaFields fields{.number = static_cast<std::int16_t>(i + 1 + numberOffset),
                                    .name = "Area " + std::to_string(i + 1),
                                    .readLevel = static_cast<std::uint16_t>(i),
                                    .filler = static_cast<std::uint8_t>(0x40 + i % 150)};
-    records.push_back(fixtures::MessageArea(spec, i));
+    records.push_back(fixtures::MessageArea(fields, i));
   }
   return records;
 }
@@ -71,7 +71,7 @@ AreaBytes Blanked(const AreaKind& kind, AreaBytes record) {
   return record;
 }
 
-// The one-place exchange as the move commands are specified, on the test's model.
+// The one-place exchange the move commands make, on the test's model.
 void SwapInModel(const AreaKind& kind, Records& records, std::vector<std::uint8_t>& marks, int i) {
   if (i + 1 >= static_cast<int>(records.size())) return;
   std::swap(records[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i) + 1]);

@@ -253,7 +253,7 @@ TEST_F(BrowserTest, TypeAheadIsDroppedAfterEveryPass) {
 
 struct NamedAreas {
   void Write() const {
-    std::vector<fixtures::MessageAreaSpec> areas;
+    std::vector<fixtures::MessageAreaFields> areas;
     for (const std::string& name : names) areas.push_back({.name = name});
     fixtures::WriteBytes("MESSAGES.PB", fixtures::MessageAreas(areas));
   }

@@ -171,7 +171,7 @@ class SelectGroupTest : public GroupsTest {
   void SetUp() override {
     GroupsTest::SetUp();
     WriteGroups({"Fido", "Local"});
-    std::vector<fixtures::MessageAreaSpec> areas = fixtures::NumberedMessageAreas(25);
+    std::vector<fixtures::MessageAreaFields> areas = fixtures::NumberedMessageAreas(25);
     areas[1].groups = {1, 0, 0, 0};
     areas[4].groups = {2, 1, 0, 0};
     areas[7].groups = {0, 0, 0, 1};

@@ -64,7 +64,7 @@ TEST(UpperCaseNameTest, TurnsOnlyLettersAToZIntoCapitals) {
 class SearchTest : public testing::ToolkitTest {
  protected:
   void Open(const std::vector<std::string>& names, std::uint16_t column = 1) {
-    std::vector<fixtures::MessageAreaSpec> areas;
+    std::vector<fixtures::MessageAreaFields> areas;
     for (const std::string& name : names) areas.push_back({.name = name});
     fixtures::WriteBytes("MESSAGES.PB", fixtures::MessageAreas(areas));
     toolkit::AttachConsole(console);  // a fresh screen for each case of a table

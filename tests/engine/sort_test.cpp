@@ -314,7 +314,7 @@ TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehi
 }
 
 TEST_F(SortAreasTest, HudsonBaseThatWouldOverfillTheListKeepsTheNameOrderAndBeeps) {
-  std::vector<fixtures::MessageAreaSpec> areas = fixtures::NumberedMessageAreas(kMaxAreas - 1);
+  std::vector<fixtures::MessageAreaFields> areas = fixtures::NumberedMessageAreas(kMaxAreas - 1);
   std::reverse(areas.begin(), areas.end());
   areas.push_back({.name = "Board two", .msgBase = 0, .hudsonBase = 2});
   Open(Messages(), fixtures::MessageAreas(areas));

@@ -28,7 +28,7 @@ constexpr std::uint8_t kPlain = 0x4E;
 class LauncherTest : public ::testing::Test {
  protected:
   LauncherTest() {
-    fixtures::BbsSpec bbs;
+    fixtures::BbsContents bbs;
     bbs.messageAreas = fixtures::NumberedMessageAreas(2);
     bbs.fileAreas = fixtures::NumberedFileAreas(2);
     fixtures::WriteBbsDirectory(".", bbs);

@@ -22,8 +22,8 @@ std::string Dots(int count) {
 
 // 45 message areas: the first without a name, the second with a name longer than
 // the list shows, the rest "Area n"; 40 file areas.
-fixtures::BbsSpec ListBbs() {
-  fixtures::BbsSpec bbs;
+fixtures::BbsContents ListBbs() {
+  fixtures::BbsContents bbs;
   bbs.messageAreas = fixtures::NumberedMessageAreas(45);
   bbs.messageAreas[0].name = "";
   bbs.messageAreas[1].name = std::string(70, 'L') + "-cut here";

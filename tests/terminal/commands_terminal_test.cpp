@@ -12,8 +12,8 @@ namespace zorvan::testing {
 namespace {
 
 // 30 message areas "Area 1" ... "Area 30", numbered by position.
-fixtures::BbsSpec CommandsBbs() {
-  fixtures::BbsSpec bbs;
+fixtures::BbsContents CommandsBbs() {
+  fixtures::BbsContents bbs;
   bbs.messageAreas = fixtures::NumberedMessageAreas(30);
   bbs.fileAreas = fixtures::NumberedFileAreas(2);
   return bbs;
@@ -26,14 +26,14 @@ std::string Prepared(const std::string& path) {
 
 // The areas of the file in an order given by the test, renumbered 1 ... n as every
 // command that rebuilds the file leaves them (and the moves keep them).
-fixtures::Bytes Renumbered(std::vector<fixtures::MessageAreaSpec> areas) {
+fixtures::Bytes Renumbered(std::vector<fixtures::MessageAreaFields> areas) {
   for (auto& area : areas) area.number = 0;
   return fixtures::MessageAreas(areas);
 }
 
 // The Area n of the fixture, numbered by the position it is written at.
-fixtures::MessageAreaSpec Area(int n) {
-  fixtures::MessageAreaSpec area = fixtures::NumberedMessageAreas(n).back();
+fixtures::MessageAreaFields Area(int n) {
+  fixtures::MessageAreaFields area = fixtures::NumberedMessageAreas(n).back();
   area.number = 0;
   return area;
 }
@@ -71,7 +71,7 @@ class CommandsTerminalTest : public ::testing::Test {
 
 TEST_F(CommandsTerminalTest, MoveModeCarriesTheAreaByLinesAndPages) {
   Press({"Down", "Down", "Tab", "Down", "NPage", "Tab"});
-  std::vector<fixtures::MessageAreaSpec> order = fixtures::NumberedMessageAreas(30);
+  std::vector<fixtures::MessageAreaFields> order = fixtures::NumberedMessageAreas(30);
   const auto carried = order[2];
   order.erase(order.begin() + 2);
   order.insert(order.begin() + 23, carried);
@@ -116,7 +116,7 @@ TEST_F(CommandsTerminalTest, CopyInsertClearAndDeleteWithYesAndNo) {
 TEST_F(CommandsTerminalTest, MarkedAreasAreGatheredAndDeleted) {
   // Mark Area 2 and Area 4, then gather them behind Area 6.
   Press({"Down", "KPEnter", "Down", "KPEnter", "Down", "KP0", "Enter"});
-  std::vector<fixtures::MessageAreaSpec> order;
+  std::vector<fixtures::MessageAreaFields> order;
   for (int n : {1, 3, 5, 6, 2, 4}) order.push_back(Area(n));
   for (int n = 7; n <= 30; ++n) order.push_back(Area(n));
   EXPECT_EQ(AreaFile(), Renumbered(order));

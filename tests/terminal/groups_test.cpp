@@ -12,14 +12,14 @@ namespace zorvan::testing {
 namespace {
 
 // Writes the BBS into the directory before the editor is started there.
-std::string WithBbs(const std::string& path, const fixtures::BbsSpec& bbs) {
+std::string WithBbs(const std::string& path, const fixtures::BbsContents& bbs) {
   fixtures::WriteBbsDirectory(path, bbs);
   return path;
 }
 
 // 30 message areas in the groups Fido (1) and Local (2).
-fixtures::BbsSpec GroupBbs() {
-  fixtures::BbsSpec bbs;
+fixtures::BbsContents GroupBbs() {
+  fixtures::BbsContents bbs;
   bbs.messageAreas = fixtures::NumberedMessageAreas(30);
   bbs.messageAreas[1].groups = {1, 0, 0, 0};
   bbs.messageAreas[4].groups = {2, 1, 0, 0};

@@ -40,7 +40,7 @@ TEST(LauncherTerminalTest, NamesTheMissingFilesAndEndsWithTenAfterAKey) {
 class LonelyLauncherTest : public ::testing::Test {
  protected:
   LonelyLauncherTest() {
-    fixtures::BbsSpec bbs;
+    fixtures::BbsContents bbs;
     bbs.messageAreas = fixtures::NumberedMessageAreas(2);
     bbs.fileAreas = fixtures::NumberedFileAreas(2);
     fixtures::WriteBbsDirectory(directory.path(), bbs);

@@ -12,14 +12,14 @@ namespace zorvan::testing {
 namespace {
 
 // Writes the BBS into the directory before the editor is started there.
-std::string WithBbs(const std::string& path, const fixtures::BbsSpec& bbs) {
+std::string WithBbs(const std::string& path, const fixtures::BbsContents& bbs) {
   fixtures::WriteBbsDirectory(path, bbs);
   return path;
 }
 
 // 40 message areas "Area n", some renamed for the searches.
-fixtures::BbsSpec SearchBbs() {
-  fixtures::BbsSpec bbs;
+fixtures::BbsContents SearchBbs() {
+  fixtures::BbsContents bbs;
   bbs.messageAreas = fixtures::NumberedMessageAreas(40);
   auto name = [&](int index, const char* text) {
     bbs.messageAreas[static_cast<std::size_t>(index)].name = text;

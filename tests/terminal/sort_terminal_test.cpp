@@ -14,7 +14,7 @@ namespace {
 
 // Four message areas whose order differs for every key; numbered by position, so
 // that every sort leaves them numbered by position.
-std::vector<fixtures::MessageAreaSpec> MessageAreas() {
+std::vector<fixtures::MessageAreaFields> MessageAreas() {
   return {
       {.name = "Echo",
        .msgBase = 1,
@@ -46,7 +46,7 @@ std::vector<fixtures::MessageAreaSpec> MessageAreas() {
   };
 }
 
-std::vector<fixtures::FileAreaSpec> FileAreas() {
+std::vector<fixtures::FileAreaFields> FileAreas() {
   return {
       {.name = "Uploads", .accessLevel = 10, .groups = {2}},
       {.name = "games", .accessLevel = 50, .groups = {1}},
@@ -54,9 +54,9 @@ std::vector<fixtures::FileAreaSpec> FileAreas() {
   };
 }
 
-template <class Spec>
-std::vector<Spec> InOrder(const std::vector<Spec>& areas, const std::vector<int>& order) {
-  std::vector<Spec> sorted;
+template <class Fields>
+std::vector<Fields> InOrder(const std::vector<Fields>& areas, const std::vector<int>& order) {
+  std::vector<Fields> sorted;
   for (int from : order) sorted.push_back(areas[static_cast<std::size_t>(from)]);
   return sorted;
 }
@@ -69,7 +69,7 @@ class SortTerminalTest : public ::testing::Test {
                              const std::string& areaFile, int key, int row,
                              const std::string& nameOnRow) {
     ScratchDirectory directory;
-    fixtures::BbsSpec bbs;
+    fixtures::BbsContents bbs;
     bbs.messageAreas = MessageAreas();
     bbs.fileAreas = FileAreas();
     fixtures::WriteBbsDirectory(directory.path(), bbs);
@@ -109,7 +109,7 @@ TEST_F(SortTerminalTest, EveryKeyOfTheMessageAreaEditor) {
 TEST_F(SortTerminalTest, HudsonBasePutsTheBoardsAtTheirNumbers) {
   // By name: Beta, Echo, Local, alpha. Boards 2 (alpha) and 4 (Beta); the gaps are
   // the last area by name (alpha) blanked; then Echo and Local.
-  const std::vector<fixtures::MessageAreaSpec> areas = MessageAreas();
+  const std::vector<fixtures::MessageAreaFields> areas = MessageAreas();
   fixtures::Bytes gap = fixtures::MessageArea(areas[1]);
   msgedit::MessageAreaKind().blankRecord(gap);
   fixtures::Bytes expected;

@@ -78,7 +78,7 @@ TEST(FixtureLookups, GroupAddressAndSettingsRecords) {
 }
 
 TEST(BbsDescription, ParsesIntoTheBytesOfTheSameAreasBuiltByHand) {
-  BbsSpec bbs = ParseBbsDescription(R"(
+  BbsContents bbs = ParseBbsDescription(R"(
 # a comment, then a blank line
 
 message name="Net Mail" base=squish path=C:\PB\MSG\NET read=10 write=0x20 readflags=A6 groups=1,2 kill=-1 filler=7
@@ -93,7 +93,7 @@ aka 21:3/4
 mcolumn 5
 nofcolumn
 )");
-  MessageAreaSpec netMail{.name = "Net Mail",
+  MessageAreaFields netMail{.name = "Net Mail",
                           .msgBase = 1,
                           .path = "C:\\PB\\MSG\\NET",
                           .readLevel = 10,
@@ -102,7 +102,7 @@ nofcolumn
                           .killDays = -1,
                           .groups = {1, 2, 0, 0},
                           .filler = 7};
-  MessageAreaSpec local{.number = 9,
+  MessageAreaFields local{.number = 9,
                         .name = "Local",
                         .msgBase = 0,
                         .hudsonBase = 12,
@@ -110,11 +110,11 @@ nofcolumn
                         .echoTag = "LOCAL_ECHO",
                         .allGroups = 1,
                         .nameOptions = 3};
-  MessageAreaSpec third{.name = "Area 3"};
-  MessageAreaSpec fourth{.name = "Area 4"};
+  MessageAreaFields third{.name = "Area 3"};
+  MessageAreaFields fourth{.name = "Area 4"};
   EXPECT_EQ(MessageAreas(bbs.messageAreas), MessageAreas({netMail, local, third, fourth}));
 
-  FileAreaSpec uploads{.name = "Uploads",
+  FileAreaFields uploads{.name = "Uploads",
                        .listingFile = "C:\\FILES\\UP\\FILES.BBS",
                        .accessLevel = 65535,
                        .accessFlags = Flags("S"),
@@ -156,7 +156,7 @@ TEST(BbsDescription, MalformedLinesNameTheirLineNumber) {
 
 TEST(BbsDirectory, WritesEveryFileAndDropsASettingsFileLeftOut) {
   ScratchDirectory scratch;
-  BbsSpec bbs = ParseBbsDescription("messages 3\nfiles 2\nmgroup A\naka 1:2/3\nnomcolumn\n");
+  BbsContents bbs = ParseBbsDescription("messages 3\nfiles 2\nmgroup A\naka 1:2/3\nnomcolumn\n");
   testing::WriteFileBytes("bbs", {});  // a file where the directory should go is an error
   EXPECT_ANY_THROW(WriteBbsDirectory("bbs/sub", bbs));
 
