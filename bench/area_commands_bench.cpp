@@ -4,77 +4,38 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
+#include "bench/bench_bbs.h"
 #include "engine/area_commands.h"
-#include "engine/area_file.h"
-#include "engine/browser.h"
-#include "msgedit/message_area_kind.h"
-#include "platform/files.h"
-#include "platform/memory_console.h"
-#include "platform/record_file.h"
-#include "tests/support/scratch_directory.h"
-#include "toolkit/screen.h"
-#include "tools/fixture_builder.h"
 
 namespace {
 
 using namespace zorvan;
+using bench::Bbs;
+using bench::Kind;
 
-const engine::AreaKind& Kind() { return msgedit::MessageAreaKind(); }
+fixtures::Bytes NumberedAreas(int count) {
+  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(count));
+}
 
-// A directory with a MESSAGES.PB of numbered areas, and an editor open on it with
-// the cursor in the middle of the file. Restore() puts the file and the editor back
-// as they were, outside the timed part.
-class Bbs {
- public:
-  explicit Bbs(int areas) : original_(fixtures::MessageAreas(fixtures::NumberedMessageAreas(areas))) {
-    toolkit::AttachConsole(console_);
-    Restore();
-  }
-
-  void Restore() {
-    // Written and flushed, as an area file that has been lying on disk is, so that
-    // the rename over it does not also have to drop its unwritten pages.
-    platform::RecordFile file = platform::RecordFile::Create(Kind().areaFile, Kind().recordSize);
-    file.Write(0, original_);
-    file.Sync();
-    file.Close();
-    editor = std::make_unique<engine::Editor>(Kind());
-    engine::OpenBrowser(*editor);
-    editor->cursorIndex = editor->lastIndex / 2;
-    editor->cursorRow = 10;
-    engine::ShowCursorLine(*editor);
-  }
-
-  std::unique_ptr<engine::Editor> editor;
-
- private:
-  testing::ScratchDirectory directory_;
-  platform::MemoryConsole console_;
-  fixtures::Bytes original_;
-};
-
-void CopyFileOnce(const engine::AreaKind& kind) {
-  const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  platform::RecordFile copy = platform::RecordFile::Create("COPY.TMP", kind.recordSize);
-  copy.Write(0, records);
-  copy.Sync();
-  copy.Close();
-  platform::RenameFile("COPY.TMP", kind.areaFile);
+// The cursor in the middle of the file, as the commands work on the cursor's area.
+void PutCursorInTheMiddle(engine::Editor& editor) {
+  editor.cursorIndex = editor.lastIndex / 2;
+  editor.cursorRow = 10;
+  engine::ShowCursorLine(editor);
 }
 
 void BM_CopyFileOnce(benchmark::State& state) {
-  Bbs bbs(static_cast<int>(state.range(0)));
-  for (auto _ : state) CopyFileOnce(Kind());
+  Bbs bbs(NumberedAreas(static_cast<int>(state.range(0))));
+  for (auto _ : state) bench::CopyFileOnce(Kind());
 }
 
 template <void (*Command)(engine::Editor&)>
 void BM_Command(benchmark::State& state, int marksEvery = 0) {
-  Bbs bbs(static_cast<int>(state.range(0)));
+  Bbs bbs(NumberedAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();
+    PutCursorInTheMiddle(*bbs.editor);
     if (marksEvery > 0) {
       for (int i = 0; i <= bbs.editor->lastIndex; i += marksEvery) bbs.editor->marks[i] = 1;
     }

@@ -5,28 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <memory>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "engine/area_file.h"
-#include "engine/browser.h"
+#include "bench/bench_bbs.h"
 #include "engine/rebuild.h"
 #include "engine/sort.h"
-#include "msgedit/message_area_kind.h"
-#include "platform/files.h"
-#include "platform/memory_console.h"
-#include "platform/record_file.h"
-#include "tests/support/scratch_directory.h"
-#include "toolkit/screen.h"
-#include "tools/fixture_builder.h"
 
 namespace {
 
 using namespace zorvan;
+using bench::Bbs;
+using bench::Kind;
 
-const engine::AreaKind& Kind() { return msgedit::MessageAreaKind(); }
 constexpr int kByName = 1;
 constexpr int kByHudsonBase = 6;
 
@@ -45,46 +38,13 @@ fixtures::Bytes ShuffledAreas(int count) {
   return fixtures::MessageAreas(areas);
 }
 
-class Bbs {
- public:
-  explicit Bbs(int areas) : original_(ShuffledAreas(areas)) {
-    toolkit::AttachConsole(console_);
-    Restore();
-  }
-
-  void Restore() {
-    // Written and flushed, as an area file that has been lying on disk is, so that
-    // the rename over it does not also have to drop its unwritten pages.
-    platform::RecordFile file = platform::RecordFile::Create(Kind().areaFile, Kind().recordSize);
-    file.Write(0, original_);
-    file.Sync();
-    file.Close();
-    editor = std::make_unique<engine::Editor>(Kind());
-    engine::OpenBrowser(*editor);
-  }
-
-  std::unique_ptr<engine::Editor> editor;
-
- private:
-  testing::ScratchDirectory directory_;
-  platform::MemoryConsole console_;
-  fixtures::Bytes original_;
-};
-
 void BM_CopyFileOnce(benchmark::State& state) {
-  Bbs bbs(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    const engine::AreaBytes records = engine::ReadAllAreas(Kind());
-    platform::RecordFile copy = platform::RecordFile::Create("COPY.TMP", Kind().recordSize);
-    copy.Write(0, records);
-    copy.Sync();
-    copy.Close();
-    platform::RenameFile("COPY.TMP", Kind().areaFile);
-  }
+  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  for (auto _ : state) bench::CopyFileOnce(Kind());
 }
 
 void BM_SortAreas(benchmark::State& state, int key) {
-  Bbs bbs(static_cast<int>(state.range(0)));
+  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();
@@ -116,7 +76,7 @@ void PairwisePasses(const engine::AreaKind& kind, const engine::SortKey& key) {
 }
 
 void BM_PairwisePassesByName(benchmark::State& state) {
-  Bbs bbs(static_cast<int>(state.range(0)));
+  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();

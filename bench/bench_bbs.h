@@ -1,0 +1,61 @@
+#pragma once
+
+// What the benchmarks of the rebuilding commands share: a message-area file in a
+// scratch directory with an editor open on it, and the floor every rebuild must at
+// least pay, copying the file once.
+
+#include <memory>
+#include <utility>
+
+#include "engine/area_file.h"
+#include "engine/browser.h"
+#include "msgedit/message_area_kind.h"
+#include "platform/files.h"
+#include "platform/memory_console.h"
+#include "platform/record_file.h"
+#include "tests/support/scratch_directory.h"
+#include "toolkit/screen.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::bench {
+
+inline const engine::AreaKind& Kind() { return msgedit::MessageAreaKind(); }
+
+// Restore() puts the file and the editor back as they were, outside the timed part.
+class Bbs {
+ public:
+  explicit Bbs(fixtures::Bytes records) : original_(std::move(records)) {
+    toolkit::AttachConsole(console_);
+    Restore();
+  }
+
+  void Restore() {
+    // Written and flushed, as an area file that has been lying on disk is, so that
+    // the rename over it does not also have to drop its unwritten pages.
+    platform::RecordFile file = platform::RecordFile::Create(Kind().areaFile, Kind().recordSize);
+    file.Write(0, original_);
+    file.Sync();
+    file.Close();
+    editor = std::make_unique<engine::Editor>(Kind());
+    engine::OpenBrowser(*editor);
+  }
+
+  std::unique_ptr<engine::Editor> editor;
+
+ private:
+  testing::ScratchDirectory directory_;
+  platform::MemoryConsole console_;
+  fixtures::Bytes original_;
+};
+
+// Read the file, write it to a new one, flush that and rename it over the old one.
+inline void CopyFileOnce(const engine::AreaKind& kind) {
+  const engine::AreaBytes records = engine::ReadAllAreas(kind);
+  platform::RecordFile copy = platform::RecordFile::Create("COPY.TMP", kind.recordSize);
+  copy.Write(0, records);
+  copy.Sync();
+  copy.Close();
+  platform::RenameFile("COPY.TMP", kind.areaFile);
+}
+
+}  // namespace zorvan::bench
