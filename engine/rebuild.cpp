@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/record_bytes.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
@@ -27,13 +28,11 @@ int RecordCount(const AreaKind& kind, const AreaBytes& records) {
 }
 
 std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record) {
-  return static_cast<std::int16_t>(record[0] | (record[1] << 8));
+  return record_bytes::ReadInt16(record, 0);
 }
 
 void SetStoredAreaNumber(std::span<std::uint8_t> record, int number) {
-  const auto word = static_cast<std::uint16_t>(number);
-  record[0] = static_cast<std::uint8_t>(word & 0xFF);
-  record[1] = static_cast<std::uint8_t>(word >> 8);
+  record_bytes::WriteWord(record, 0, static_cast<std::uint16_t>(number));
 }
 
 void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta) {

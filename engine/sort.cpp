@@ -8,6 +8,7 @@
 #include "engine/area_file.h"
 #include "engine/browser.h"
 #include "engine/progress.h"
+#include "engine/record_bytes.h"
 #include "engine/rebuild.h"
 #include "platform/record_file.h"
 #include "toolkit/screen.h"
@@ -20,10 +21,6 @@ constexpr int kMenuLeft = 29;
 constexpr int kMenuRight = 50;
 constexpr int kMenuTextColumn = 33;
 
-std::uint16_t Word16(std::span<const std::uint8_t> record, std::size_t offset) {
-  return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
-}
-
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {
   toolkit::WriteAt(kMenuTextColumn, kind.sortMenu.firstItemRow + item, selected ? 7 : 1,
                    selected ? 0 : 14, kind.sortKeys[static_cast<std::size_t>(item)].menuText);
@@ -34,7 +31,7 @@ bool IsHudsonArea(const AreaKind& kind, std::span<const std::uint8_t> record) {
 }
 
 std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return static_cast<std::int16_t>(Word16(record, kind.hudsonBaseOffset));
+  return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
 }
 
 // The whole file as the passes see it: its records, and the bytes of an incomplete
@@ -67,7 +64,7 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
     case SortOrder::kByteAscending:
       return a[key.offset] > b[key.offset];
     case SortOrder::kWord16Descending:
-      return Word16(a, key.offset) < Word16(b, key.offset);
+      return record_bytes::ReadWord(a, key.offset) < record_bytes::ReadWord(b, key.offset);
   }
   return false;
 }
@@ -99,7 +96,7 @@ SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std:
       rank[0] = record[key.offset];
       break;
     case SortOrder::kWord16Descending:
-      rank[0] = 0xFFFF - Word16(record, key.offset);
+      rank[0] = 0xFFFF - record_bytes::ReadWord(record, key.offset);
       break;
   }
   return {rank, index};
