@@ -1,5 +1,6 @@
 #include "tests/support/tmux_session.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -44,21 +44,43 @@ struct ProcessState {
   char state = '?';
 };
 
-std::optional<ProcessState> ReadProcessState(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The text of a /proc file, empty when the process has gone meanwhile. Read with
+// read(2): a stream may throw when the process ends between open and read.
+std::string ReadProcFile(int pid, const char* file) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + file;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[1024];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+// The fields of a process's stat line behind its name: state, parent, ...
+std::vector<std::string> StatFields(int pid) {
+  const std::string text = ReadProcFile(pid, "stat");
+  std::vector<std::string> fields;
   std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 1));
-  ProcessState state;
-  fields >> state.state >> state.parent;
-  return state;
+  if (close == std::string::npos) return fields;
+  std::istringstream in(text.substr(close + 1));
+  for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
+}
+
+std::optional<ProcessState> ReadProcessState(int pid) {
+  const std::vector<std::string> fields = StatFields(pid);
+  if (fields.size() < 2) return std::nullopt;
+  return ProcessState{std::stoi(fields[1]), fields[0][0]};
 }
 
 // Processes whose ancestor chain reaches root (root included).
 std::vector<int> ProcessTree(int root) {
   std::vector<int> tree{root};
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     int pid = std::stoi(name);
@@ -81,7 +103,7 @@ bool ProcessWaits(int pid) {
   if (!state) return true;  // gone
   if (state->state == 'R' || state->state == 'D') return false;
   if (state->state == 'Z' || state->state == 'T' || state->state == 't') return true;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::istringstream in(ReadProcFile(pid, "syscall"));
   std::string call;
   in >> call;
   // nanosleep and clock_nanosleep: the beep's pause is work still in progress.
@@ -91,13 +113,7 @@ bool ProcessWaits(int pid) {
 // The exit status of a process that has ended but not been waited for: field 52
 // of its stat line, as waitpid would report it.
 std::optional<int> ZombieExitStatus(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 1));
-  std::vector<std::string> values;
-  for (std::string value; fields >> value;) values.push_back(value);
+  const std::vector<std::string> values = StatFields(pid);
   if (values.size() < 50 || values[0] != "Z") return std::nullopt;
   const int status = std::stoi(values[49]);
   if ((status & 0x7F) != 0) return std::nullopt;  // ended by a signal
