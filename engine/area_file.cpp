@@ -8,6 +8,20 @@ namespace zorvan::engine {
 
 using platform::RecordFile;
 
+std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index) {
+  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
+                                    kind.recordSize);
+}
+
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index) {
+  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
+                                    kind.recordSize);
+}
+
+int RecordCount(const AreaKind& kind, const AreaBytes& records) {
+  return static_cast<int>(records.size() / kind.recordSize);
+}
+
 int LastAreaIndex(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
   auto count = file.SizeInRecords();

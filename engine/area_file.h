@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/editor.h"
 
 namespace zorvan::engine {
@@ -14,6 +16,11 @@ void ReadCurrentArea(Editor& editor);
 void WriteCurrentArea(Editor& editor);
 // Copies the area file to the kind's backup, under a wait notice.
 void BackUpAreaFile(Editor& editor);
+
+// The record at a position of a buffer of whole records.
+std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index);
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index);
+int RecordCount(const AreaKind& kind, const AreaBytes& records);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);

@@ -77,17 +77,20 @@ void DrawBlankRow(int pageRow) {
 }
 
 void DrawPageFrom(Editor& editor, int top) {
-  const AreaKind& kind = *editor.kind;
   const int shown = std::clamp(editor.lastIndex - top + 1, 0, kPageRows);
-  const AreaBytes records = ReadAreas(kind, top, shown);
+  DrawPageRows(editor, top, ReadAreas(*editor.kind, top, shown));
+}
+
+void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
+  const AreaKind& kind = *editor.kind;
+  const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), kPageRows);
   for (int row = 0; row < kPageRows; ++row) {
     if (row >= shown) {
       DrawBlankRow(row);
       continue;
     }
     const auto record =
-        std::span(records).subspan(static_cast<std::size_t>(row) * kind.recordSize,
-                                   kind.recordSize);
+        records.subspan(static_cast<std::size_t>(row) * kind.recordSize, kind.recordSize);
     WriteListLine(row, ColoursOf(editor, top + row), ListLineText(kind, record, top + row));
   }
 }

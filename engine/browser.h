@@ -37,6 +37,9 @@ void DrawBlankRow(int pageRow);
 // last area. Cursor index and row are left as they were; the current record is not
 // the cursor's afterwards, so callers end with ShowCursorLine or ShowBusyLine.
 void DrawPageFrom(Editor& editor, int top);
+// The same from records already read, the first of them the area at top; rows
+// behind the records given are blank.
+void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records);
 
 void OpenBrowser(Editor& editor);
 void CursorDown(Editor& editor);

@@ -13,20 +13,6 @@ namespace zorvan::engine {
 
 using platform::RecordFile;
 
-std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index) {
-  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
-                                    kind.recordSize);
-}
-
-std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index) {
-  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
-                                    kind.recordSize);
-}
-
-int RecordCount(const AreaKind& kind, const AreaBytes& records) {
-  return static_cast<int>(records.size() / kind.recordSize);
-}
-
 std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record) {
   return record_bytes::ReadInt16(record, 0);
 }

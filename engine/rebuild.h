@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/area_file.h"
 #include "engine/editor.h"
 
 namespace zorvan::engine {
@@ -11,11 +12,6 @@ namespace zorvan::engine {
 // Commands that change the number or order of records write the whole new file
 // here first and rename it over the area file only once it is complete and flushed.
 inline constexpr const char* kScratchFile = "ZORKAL.TMP";
-
-// The record at a position of a buffer of whole records.
-std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index);
-std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index);
-int RecordCount(const AreaKind& kind, const AreaBytes& records);
 
 // The signed 16-bit area number a message area stores at offset 0. Numbers are
 // kept modulo 2^16, so position 32767 is stored as -32768, as a 16-bit count would.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/area_file.h"
 #include "engine/browser.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
@@ -27,10 +28,6 @@ struct FoundPage {
   AreaBytes records;
 };
 
-std::span<const std::uint8_t> RecordAt(const AreaBytes& records, int index, std::size_t size) {
-  return std::span(records).subspan(static_cast<std::size_t>(index) * size, size);
-}
-
 std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& matches) {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   // Positions beyond the selection marks are no areas of the editor.
@@ -42,7 +39,7 @@ std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& mat
     block.resize(static_cast<std::size_t>(inBlock) * size);
     file.Read(first, block);
     for (int i = 0; i < inBlock; ++i) {
-      if (!matches(UpperCaseName(kind, RecordAt(block, i, size)))) continue;
+      if (!matches(UpperCaseName(kind, RecordAt(kind, block, i)))) continue;
       const int rowsInBlock = std::min(kPageRows, inBlock - i);
       const int rowsAfter = std::min(kPageRows - rowsInBlock, count - (first + inBlock));
       const auto from = block.begin() + static_cast<long>(static_cast<std::size_t>(i) * size);
@@ -63,15 +60,7 @@ std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& mat
 // Draws the page that begins with the found area from the records already read,
 // blank rows behind the last area, and puts the cursor on the found area.
 void ShowFoundPage(Editor& editor, const FoundPage& page) {
-  const AreaKind& kind = *editor.kind;
-  const int rows = static_cast<int>(page.records.size() / kind.recordSize);
-  for (int row = 0; row < rows; ++row) {
-    const int index = page.index + row;
-    const LineColours colours = ColoursOf(editor, index);
-    toolkit::WriteAt(3, kFirstListRow + row, colours.background, colours.foreground,
-                     ListLineText(kind, RecordAt(page.records, row, kind.recordSize), index));
-  }
-  for (int row = rows; row < kPageRows; ++row) DrawBlankRow(row);
+  DrawPageRows(editor, page.index, page.records);
   editor.cursorIndex = page.index;
   editor.cursorRow = 0;
   ShowCursorLine(editor);

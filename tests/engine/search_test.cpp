@@ -158,6 +158,15 @@ TEST_F(SearchTest, AMatchAmongTheLastAreasLeavesBlankRowsBehindThem) {
   }
 }
 
+TEST_F(SearchTest, TheFoundPageShowsControlBytesOfNamesAsGlyphs) {
+  Open(Names(5, {{1, "Zebra"}, {2, "AB\nCD\rXY\x07"}}));
+  ASSERT_TRUE(Autosearch(editor, "Z"));
+  EXPECT_EQ(NameOnRow(1), Padded("AB\nCD\rXY\x07", 20));
+  EXPECT_EQ(NameOnRow(2), Padded("Area 4", 20));
+  EXPECT_EQ(toolkit::CharAt(80, kFirstListRow + 1), ' ');
+  EXPECT_EQ(console.Beeps(), 0);
+}
+
 TEST_F(SearchTest, APageIsWholeWhereverItsAreasLieInTheFile) {
   // Far enough down that the file is read in more than one piece.
   Open(Names(9000, {{4090, "Zebra"}, {8990, "Yak"}}));
