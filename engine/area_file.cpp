@@ -1,5 +1,6 @@
 #include "engine/area_file.h"
 
+#include "engine/rebuild.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "toolkit/screen.h"
@@ -69,12 +70,7 @@ void BackUpAreaFile(Editor& editor) {
   AreaBytes records = ReadAllAreas(kind);
   // The copy goes to a temporary name first, so a failed start never leaves a
   // half backup in place of a good one.
-  const std::string scratch = kind.backupFile + ".TMP";
-  RecordFile backup = RecordFile::Create(scratch, kind.recordSize);
-  if (!records.empty()) backup.Write(0, records);
-  backup.Sync();
-  backup.Close();
-  platform::ReplaceFile(scratch, kind.backupFile);
+  ReplaceFileContent(kind.backupFile, kind.backupFile + ".TMP", kind.recordSize, records);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

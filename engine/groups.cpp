@@ -101,7 +101,9 @@ class PickerList {
   int current_;
 };
 
+// A group field is one byte, so no area belongs to a group numbered above 255.
 bool InGroup(std::span<const std::uint8_t> groups, int group) {
+  if (group > 0xFF) return false;
   return std::find(groups.begin(), groups.end(), static_cast<std::uint8_t>(group)) != groups.end();
 }
 
@@ -185,6 +187,8 @@ void selectGroup(Editor& editor) {
   toolkit::PushScreen();
   LastPickerKey() = {};
   toolkit::DrawBox(1, 15, 11, 11, 69, 13);
+  // A group file that cannot be read stops the editor here, before the prompt.
+  countGroups(kind);
   // Called by "/", the picker shows only its field until Enter or Tab opens the list.
   pickGroup(kind, 12, 12, 0);
   const int item = AskForGroup(kind);

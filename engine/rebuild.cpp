@@ -53,25 +53,34 @@ void DropLeftoverScratchFile(const std::string& name) {
 
 }  // namespace
 
-void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
-                     std::span<const std::uint8_t> tail) {
-  const std::string scratch = platform::ResolveFileName(kScratchFile);
+void ReplaceFileContent(std::string_view target, std::string_view scratchName,
+                        std::size_t recordSize, std::span<const std::uint8_t> records,
+                        std::span<const std::uint8_t> tail) {
+  // Beside the file a symbolic link leads to, so the rename replaces that file.
+  const std::string real = platform::RealFileName(target);
+  const std::size_t slash = real.rfind('/');
+  const std::string scratch = slash == std::string::npos
+                                  ? platform::ResolveFileName(scratchName)
+                                  : real.substr(0, slash + 1) + std::string(scratchName);
   DropLeftoverScratchFile(scratch);
   bool created = false;
   try {
-    RecordFile file = RecordFile::Create(scratch, kind.recordSize);
+    RecordFile file = RecordFile::Create(scratch, recordSize);
     created = true;
     if (!records.empty()) file.Write(0, records);
-    if (!tail.empty()) {
-      file.Write(static_cast<std::int64_t>(records.size() / kind.recordSize), tail);
-    }
+    if (!tail.empty()) file.Write(static_cast<std::int64_t>(records.size() / recordSize), tail);
     file.Sync();
     file.Close();
-    platform::ReplaceFile(scratch, kind.areaFile);
+    platform::ReplaceFile(scratch, real);
   } catch (const platform::ProgramExit&) {
     if (created) RemoveScratchFile(scratch);
     throw;
   }
+}
+
+void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
+                     std::span<const std::uint8_t> tail) {
+  ReplaceFileContent(kind.areaFile, kScratchFile, kind.recordSize, records, tail);
 }
 
 }  // namespace zorvan::engine

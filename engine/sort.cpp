@@ -234,7 +234,7 @@ void SortAreas(Editor& editor, int key) {
 
   if (sortKey.hudsonIndexing) {
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor, content.records);
+    IndexHudsonAreas(editor, content.records, content.tail);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
@@ -245,7 +245,8 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords) {
+void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
+                      std::span<const std::uint8_t> tail) {
   const AreaKind& kind = *editor.kind;
   if (sortedRecords.empty()) return;
   AreaBytes layout = HudsonLayout(kind, sortedRecords);
@@ -253,7 +254,7 @@ void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords) {
   // the boards are not laid out and the areas stay in name order.
   if (RecordCount(kind, layout) > kMaxAreas) {
     toolkit::Beep();
-    ReplaceAreaFile(kind, sortedRecords);
+    ReplaceAreaFile(kind, sortedRecords, tail);
     return;
   }
   ReplaceAreaFile(kind, layout);

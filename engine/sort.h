@@ -12,8 +12,10 @@ int ChooseSortKey(const AreaKind& kind);
 // first page with the cursor on the first area.
 void SortAreas(Editor& editor, int key);
 // Makes the Hudson layout of the name-sorted records the area file, in one rebuild
-// (the sort by HUDSON BASE hands over its result rather than writing it first).
-void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords);
+// (the sort by HUDSON BASE hands over its result rather than writing it first). The
+// tail, bytes of an incomplete last record, stays only if the layout is not made.
+void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
+                      std::span<const std::uint8_t> tail = {});
 
 // True when record a must come behind record b under the key.
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/error_stop.h"
@@ -29,6 +30,14 @@ std::string ResolveFileName(std::string_view name) {
     if (strcasecmp(entry->d_name, wanted.c_str()) == 0) return entry->d_name;
   }
   return wanted;
+}
+
+std::string RealFileName(std::string_view name) {
+  std::string found = ResolveFileName(name);
+  struct stat info;
+  if (lstat(found.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return found;
+  std::unique_ptr<char, void (*)(void*)> real(realpath(found.c_str(), nullptr), std::free);
+  return real ? std::string(real.get()) : found;
 }
 
 bool FileExists(std::string_view name) {

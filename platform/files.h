@@ -14,6 +14,11 @@ std::string ResolveFileName(std::string_view name);
 // name matches ignoring case; never for a directory or a name beginning with ".".
 bool FileExists(std::string_view name);
 
+// The file a data file name leads to: the resolved name, or for a symbolic link the
+// path of the file it points to, so that a file put in its place replaces the file
+// the link serves instead of the link.
+std::string RealFileName(std::string_view name);
+
 // Both end the program with the run-time error stop on failure.
 void DeleteFile(std::string_view name);
 void RenameFile(std::string_view from, std::string_view to);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/browser.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
+#include "platform/error_stop.h"
 #include "platform/key_stroke.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/toolkit/toolkit_console.h"
@@ -241,6 +243,31 @@ TEST_F(SelectGroupTest, EscAtThePromptOrInTheListChangesNothing) {
     EXPECT_EQ(toolkit::ScreenImageNow(), screen);
     EXPECT_EQ(toolkit::ScreenStackDepth(), 0);
     EXPECT_EQ(console.PendingKeys(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace zorvan::engine
+
+namespace zorvan::engine {
+namespace {
+
+TEST_F(SelectGroupTest, AGroupNumberNoGroupFieldCanHoldMarksNothing) {
+  WriteGroups(GroupNames(257));
+  std::vector<platform::KeyStroke> toGroup256{keys::kEnter};
+  toGroup256.insert(toGroup256.end(), 256, keys::kDown);
+  toGroup256.push_back(keys::kEnter);
+  Select(toGroup256);
+  EXPECT_EQ(MarkedAreas(), std::vector<int>{});
+}
+
+TEST_F(SelectGroupTest, AMissingGroupFileStopsTheEditorAtOnce) {
+  std::filesystem::remove("MGROUPS.PB");
+  try {
+    Select({});
+    FAIL() << "no stop";
+  } catch (const platform::ProgramExit& stop) {
+    EXPECT_EQ(stop.code, ENOENT);
   }
 }
 
