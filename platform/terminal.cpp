@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "platform/error_stop.h"
 #include "platform/key_decoder.h"
@@ -95,7 +97,10 @@ KeyboardMode TerminalConsole::DetectKeyboardMode() {
     if (left.count() <= 0) break;
     WaitForInput(static_cast<int>(left.count()));
   }
-  return decoder_.SawKittyReply() ? KeyboardMode::kKittyProtocol : KeyboardMode::kKeypadApplication;
+  if (decoder_.SawKittyReply()) return KeyboardMode::kKittyProtocol;
+  const char* term = std::getenv("TERM");
+  if (term && std::string_view(term) == "linux") return KeyboardMode::kNumericKeypad;
+  return KeyboardMode::kKeypadApplication;
 }
 
 void TerminalConsole::Present(const ScreenImage& image, CursorView cursor) {

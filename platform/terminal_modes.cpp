@@ -23,6 +23,24 @@ constexpr const char* kKeypadApplicationOff = "\x1b>";
 constexpr const char* kKittyProtocolPush = "\x1b[>25u";
 constexpr const char* kKittyProtocolPop = "\x1b[<u";
 
+const char* EnterBytes(KeyboardMode mode) {
+  switch (mode) {
+    case KeyboardMode::kKittyProtocol: return kKittyProtocolPush;
+    case KeyboardMode::kKeypadApplication: return kKeypadApplicationOn;
+    case KeyboardMode::kNumericKeypad: break;
+  }
+  return "";
+}
+
+const char* LeaveBytes(KeyboardMode mode) {
+  switch (mode) {
+    case KeyboardMode::kKittyProtocol: return kKittyProtocolPop;
+    case KeyboardMode::kKeypadApplication: return kKeypadApplicationOff;
+    case KeyboardMode::kNumericKeypad: break;
+  }
+  return "";
+}
+
 // What a signal handler needs to restore the terminal: plain data, changed only while
 // the signals that read it are blocked.
 struct EmergencyState {
@@ -119,8 +137,7 @@ void TerminalModes::EnterAlternateScreen() {
 
 void TerminalModes::EnterKeyboardMode(KeyboardMode mode) {
   keyboardMode_ = mode;
-  WriteToTerminal(outputFd_, mode == KeyboardMode::kKittyProtocol ? kKittyProtocolPush
-                                                                  : kKeypadApplicationOn);
+  WriteToTerminal(outputFd_, EnterBytes(mode));
   keyboardModeOn_ = true;
   Publish();
 }
@@ -129,7 +146,7 @@ std::string TerminalModes::UndoBytes() const {
   std::string undo;
   // The kitty protocol keeps a stack per screen: pop it while still on ours.
   if (keyboardModeOn_) {
-    undo += keyboardMode_ == KeyboardMode::kKittyProtocol ? kKittyProtocolPop : kKeypadApplicationOff;
+    undo += LeaveBytes(keyboardMode_);
   }
   if (alternateScreen_) undo += kAlternateScreenOff;
   return undo;
@@ -156,8 +173,7 @@ void TerminalModes::ReenterAfterContinue() {
   if (restored) {
     if (alternateScreen_) WriteToTerminal(outputFd_, kAlternateScreenOn);
     if (keyboardModeOn_) {
-      WriteToTerminal(outputFd_, keyboardMode_ == KeyboardMode::kKittyProtocol ? kKittyProtocolPush
-                                                                               : kKeypadApplicationOn);
+      WriteToTerminal(outputFd_, EnterBytes(keyboardMode_));
     }
   }
   Publish();

@@ -8,8 +8,10 @@
 namespace zorvan::platform {
 
 // How the keypad is told apart from the grey keys: the kitty keyboard protocol where
-// the terminal speaks it, keypad application mode everywhere else.
-enum class KeyboardMode { kKeypadApplication, kKittyProtocol };
+// the terminal speaks it, keypad application mode everywhere else but on the Linux
+// console, whose application keypad sends its operators as the function keys' SS3 P-S
+// and its digits whatever NumLock says; there the keypad stays numeric.
+enum class KeyboardMode { kKeypadApplication, kKittyProtocol, kNumericKeypad };
 
 // The one object that knows every mode switched on in the terminal, and undoes them
 // in reverse order: keyboard mode, then alternate screen (with colours reset and the

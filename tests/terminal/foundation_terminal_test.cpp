@@ -28,8 +28,9 @@ std::string FileText(const std::string& name) {
 // terminal it finds after the demo can be looked at, and it outlives a hangup.
 class DemoOnTerminal {
  public:
-  explicit DemoOnTerminal(const std::string& arguments = "")
-      : tmux_(Script(arguments), directory_.path()) {}
+  // The environment, if given, is put before the program as for env(1).
+  explicit DemoOnTerminal(const std::string& arguments = "", const std::string& environment = "")
+      : tmux_(Script(arguments, environment), directory_.path()) {}
 
   TmuxSession& tmux() { return tmux_; }
 
@@ -58,9 +59,11 @@ class DemoOnTerminal {
   }
 
  private:
-  static std::string Script(const std::string& arguments) {
+  static std::string Script(const std::string& arguments, const std::string& environment) {
+    const std::string program =
+        (environment.empty() ? "" : "env " + environment + " ") + BuiltProgram("tests/zorvan_toolkit_demo");
     return "sh -c 'trap \"\" HUP; stty -g >before; "
-           "sh -c \"echo \\$\\$ >pid; exec " + BuiltProgram("tests/zorvan_toolkit_demo") + " " +
+           "sh -c \"echo \\$\\$ >pid; exec " + program + " " +
            arguments + "\" 2>err; echo $? >rc; stty -g >settings; mv settings after; exec cat >/dev/null'";
   }
 
@@ -155,6 +158,21 @@ TEST(FoundationTerminal, AStopHandsTheTerminalBackAndContinuingTakesItAgain) {
   tmux.SendText("z");
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Text: [toolkizt] ended by 0D 1C"));
+  tmux.SendText("q");
+  EXPECT_EQ(demo.ExitCode(), 0);
+  demo.ExpectTerminalRestored();
+}
+
+// The Linux console's application keypad would send its operators as F2 to F4 and
+// its digits whatever NumLock says, so there the keypad is left numeric.
+TEST(FoundationTerminal, OnTheLinuxConsoleTheKeypadStaysNumeric) {
+  DemoOnTerminal demo("", "TERM=linux");
+  TmuxSession& tmux = demo.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{keypad_flag}'"), "1 0\n");
+  tmux.SendKeys({"Enter", "Enter"});
+  tmux.SendKey("C-d");
+  EXPECT_TRUE(tmux.WaitForText("Last key: 2B 4E"));
   tmux.SendText("q");
   EXPECT_EQ(demo.ExitCode(), 0);
   demo.ExpectTerminalRestored();
