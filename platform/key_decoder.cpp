@@ -220,7 +220,9 @@ Press ControlBytePress(std::uint8_t byte) {
   const Modifiers ctrl{.ctrl = true};
   switch (byte) {
     case 0x00: return CharacterPress('@', ctrl);
-    case 0x08: return KeyPress(Key::kBackspace, ctrl);
+    // Terminals set to send ^H for Backspace must still delete and clear; kitty's
+    // protocol tells a real Ctrl+Backspace apart.
+    case 0x08: return KeyPress(Key::kBackspace);
     case 0x09: return KeyPress(Key::kTab);
     case 0x0A: return KeyPress(Key::kEnter);  // tmux's keypad Enter; Ctrl+J is rare
     case 0x0D: return KeyPress(Key::kEnter);

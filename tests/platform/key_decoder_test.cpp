@@ -211,7 +211,7 @@ const Case kSequences[] = {
     {"ESC [27;2;65~", {0x41, 0x1E}}, {"ESC [27;3;120~", {0x00, 0x2D}},
     {"ESC [27;5;13~", {0x0A, 0x1C}}, {"ESC [27;2;9~", {0x00, 0x0F}},
     // Control bytes
-    {"^M", kEnter}, {"^J", kEnter}, {"^I", kTab}, {"DEL", kBackspace}, {"^H", {0x7F, 0x0E}},
+    {"^M", kEnter}, {"^J", kEnter}, {"^I", kTab}, {"DEL", kBackspace}, {"^H", kBackspace},
     {"^A", {0x01, 0x1E}}, {"^Z", {0x1A, 0x2C}}, {"^@", {0x00, 0x03}}, {"^\\", {0x1C, 0x2B}},
     {"^]", {0x1D, 0x1B}}, {"^^", {0x1E, 0x07}}, {"^_", {0x1F, 0x0C}},
     // Alt with a character in the same read
