@@ -39,7 +39,7 @@ constexpr std::pair<char32_t, std::uint8_t> kLookalikes[] = {
     {U'\u00A0', 0xFF},  // no-break space
     {U'β', 0xE1},       // the PC uses sharp s for beta
     {U'μ', 0xE6},       // Greek mu for the micro sign
-    {U'Ω', 0xEA},       // ohm sign
+    {U'\u2126', 0xEA},  // ohm sign
 };
 
 using CodeOf = std::pair<char32_t, std::uint8_t>;

@@ -61,36 +61,45 @@ std::int64_t RecordFile::SizeInRecords() const {
   return static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(recordSize_);
 }
 
-void RecordFile::Read(std::int64_t index, std::span<std::uint8_t> records) const {
-  const std::string place = "read " + name_ + " record " + std::to_string(index);
+namespace {
+
+// Moves size bytes in as many calls as it takes, after a signal again. A call that
+// moves nothing, or fails once part of the records has moved, is a short read or
+// write; a failure before anything moved stops with the call's errno.
+template <class Call, class Place>
+void MoveAll(std::size_t size, int shortCode, Call call, Place place) {
   std::size_t done = 0;
-  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
-  while (done < records.size()) {
-    ssize_t got = ::pread(fd_, records.data() + done, records.size() - done,
-                          start + static_cast<off_t>(done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RuntimeErrorStop(errno, place);
-    }
-    if (got == 0) RuntimeErrorStop(kShortRead, place);
-    done += static_cast<std::size_t>(got);
+  while (done < size) {
+    const ssize_t moved = call(done);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0 && done == 0) RuntimeErrorStop(errno, place());
+    if (moved <= 0) RuntimeErrorStop(shortCode, place());
+    done += static_cast<std::size_t>(moved);
   }
 }
 
-void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records) {
-  const std::string place = "write " + name_ + " record " + std::to_string(index);
-  std::size_t done = 0;
+}  // namespace
+
+void RecordFile::Read(std::int64_t index, std::span<std::uint8_t> records) const {
   const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
-  while (done < records.size()) {
-    ssize_t put = ::pwrite(fd_, records.data() + done, records.size() - done,
-                           start + static_cast<off_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      RuntimeErrorStop(errno, place);
-    }
-    if (put == 0) RuntimeErrorStop(kShortWrite, place);
-    done += static_cast<std::size_t>(put);
-  }
+  MoveAll(
+      records.size(), kShortRead,
+      [&](std::size_t done) {
+        return ::pread(fd_, records.data() + done, records.size() - done,
+                       start + static_cast<off_t>(done));
+      },
+      [&] { return "read " + name_ + " record " + std::to_string(index); });
+}
+
+void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records) {
+  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+  MoveAll(
+      records.size(), kShortWrite,
+      [&](std::size_t done) {
+        return ::pwrite(fd_, records.data() + done, records.size() - done,
+                        start + static_cast<off_t>(done));
+      },
+      [&] { return "write " + name_ + " record " + std::to_string(index); });
 }
 
 void RecordFile::Sync() {

@@ -54,13 +54,13 @@ constexpr ProBoardFile kProBoardFiles[] = {
     {"AKA.PRO", ", AKA.PRO"},
 };
 
-// Writes the names of the missing files at the cursor; true when one is missing.
-bool ReportMissingFiles() {
-  bool missing = false;
+// Writes the names of the missing files at the cursor and returns what it wrote.
+std::string ReportMissingFiles() {
+  std::string missing;
   for (const ProBoardFile& file : kProBoardFiles) {
     if (platform::FileExists(file.name)) continue;
     toolkit::WriteText(file.shown);
-    missing = true;
+    missing += file.shown;
   }
   return missing;
 }
@@ -71,15 +71,17 @@ void ClearToGrey() {
   toolkit::ClearScreen();
 }
 
-[[noreturn]] void EndWithMissingFiles() {
+// The texts also go to main, to stay readable once the program's screen is gone.
+[[noreturn]] void EndWithMissingFiles(const std::string& missing) {
+  const std::string hint = "Please run ZORVAN within the ProBoard directory.";
   toolkit::HideCursor();
   toolkit::WriteText(" not found !\a");
   toolkit::GotoXY(17, 5);
-  toolkit::WriteText("Please run ZORVAN within the ProBoard directory.");
+  toolkit::WriteText(hint);
   toolkit::ReadChar();
   ClearToGrey();
   toolkit::ShowCursor();
-  throw platform::ProgramExit{kExitMissing, ""};
+  throw platform::ProgramExit{kExitMissing, missing + " not found !\n" + hint};
 }
 
 struct EditorProgram {
@@ -167,7 +169,9 @@ MenuChoice RunLauncherMenu(int selection) {
 int LauncherMain() {
   DrawLauncherScreen();
   toolkit::GotoXY(5, 3);
-  if (ReportMissingFiles()) EndWithMissingFiles();
+  if (const std::string missing = ReportMissingFiles(); !missing.empty()) {
+    EndWithMissingFiles(missing);
+  }
   int selection = 1;
   for (;;) {
     const MenuChoice choice = RunLauncherMenu(selection);

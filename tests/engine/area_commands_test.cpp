@@ -423,7 +423,8 @@ TEST_F(AreaCommandsTest, AScratchFileThatCannotBeCreatedLeavesTheAreaFileAsItWas
 TEST_F(AreaCommandsTest, AFailedWriteLeavesTheAreaFileAsItWasAndRemovesTheScratchFile) {
   Open(Messages(), MessageRecords(20), 2, 2, {4, 5});
   const AreaBytes before = FileBytes();
-  // Files may grow to 3000 bytes only; a longer write fails with EFBIG.
+  // Files may grow to 3000 bytes only: the write of the new file stops part-way, a
+  // short write.
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -434,7 +435,7 @@ TEST_F(AreaCommandsTest, AFailedWriteLeavesTheAreaFileAsItWasAndRemovesTheScratc
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(code, EFBIG);
+  EXPECT_EQ(code, platform::kShortWrite);
   EXPECT_EQ(FileBytes(), before);
   EXPECT_FALSE(testing::PathExists(kScratchFile));
 }

@@ -33,6 +33,7 @@ TEST(Cp437, TypedCharactersNeverBecomeControlCodes) {
     EXPECT_EQ(UnicodeToCp437(character), std::nullopt) << "U+" << std::hex << int(character);
   }
   EXPECT_EQ(UnicodeToCp437(U'β'), 0xE1);
+  EXPECT_EQ(UnicodeToCp437(U'\u2126'), 0xEA);  // the ohm sign, for capital omega
   EXPECT_EQ(UnicodeToCp437(U'\u00A0'), 0xFF);
 }
 

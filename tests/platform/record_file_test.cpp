@@ -49,6 +49,15 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, kShortRead);
   }
+  // A write that fails before anything was written stops with the call's errno.
+  RecordFile readOnly = RecordFile::OpenForReading("A.DAT", 10);
+  try {
+    readOnly.Write(0, record);
+    FAIL();
+  } catch (const ProgramExit& stop) {
+    EXPECT_EQ(stop.code, EBADF);
+    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0.");
+  }
 }
 
 TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {

@@ -115,6 +115,7 @@ TEST_F(LauncherTest, NamesTheMissingProBoardFilesAndEndsWithTenAfterAKey) {
     EXPECT_EQ(missingConsole.Beeps(), 1);
     EXPECT_EQ(missingConsole.PendingKeys(), 0u);
     EXPECT_EQ(toolkit::TextAt(1, 3, 80), std::string(80, ' '));
+    EXPECT_EQ(stopMessage, c.shown + "\nPlease run ZORVAN within the ProBoard directory.");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/tmux_session.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -107,7 +108,8 @@ bool ProcessWaits(int pid) {
   std::string call;
   in >> call;
   // nanosleep and clock_nanosleep: the beep's pause is work still in progress.
-  return call != "running" && call != "35" && call != "230";
+  return call != "running" && call != std::to_string(SYS_nanosleep) &&
+         call != std::to_string(SYS_clock_nanosleep);
 }
 
 // The exit status of a process that has ended but not been waited for: field 52

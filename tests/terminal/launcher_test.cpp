@@ -34,6 +34,7 @@ TEST(LauncherTerminalTest, NamesTheMissingFilesAndEndsWithTenAfterAKey) {
   EXPECT_FALSE(tmux.WaitForExit(300).has_value());
   tmux.SendKey("x");
   EXPECT_EQ(tmux.WaitForExit(), 10);
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Please run ZORVAN within the ProBoard directory."));
 }
 
 // A launcher copied to a directory of its own finds its editors only there.
