@@ -126,6 +126,10 @@ KeyStroke TerminalConsole::ReadKey() {
 
 bool TerminalConsole::KeyWaiting() {
   if (!decoder_.HasKey()) WaitForInput(0);
+  // A lone Esc becomes the key only after its pause, so a polling loop sees it too.
+  if (!decoder_.HasKey() && decoder_.AwaitingMore() && !WaitForInput(kEscPauseMs)) {
+    decoder_.Timeout();
+  }
   return decoder_.HasKey();
 }
 
