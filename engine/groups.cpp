@@ -19,11 +19,7 @@ constexpr std::size_t kGroupNameWidth = 80;
 constexpr int kFieldWidth = 58;
 constexpr int kListTextWidth = 55;
 constexpr int kListRows = 4;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kDownScan = 0x50;
-constexpr std::uint8_t kUpScan = 0x48;
+using namespace platform::codes;
 
 std::string PadTo(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -45,7 +41,7 @@ class PickerList {
     for (;;) {
       toolkit::ReadKeyStroke();
       platform::KeyStroke& key = toolkit::LastKey();
-      if (key.ascii == kEnter || key.ascii == kEscape) {
+      if (key.ascii == kEnter || key.ascii == kEsc) {
         LastPickerKey() = key;
         if (key.ascii == kEnter) return current_;
         key.ascii = 0;
@@ -134,7 +130,7 @@ int AskForGroup(const AreaKind& kind) {
   for (;;) {
     toolkit::ReadKeyStroke();
     const std::uint8_t key = toolkit::LastKey().ascii;
-    if (key == kEscape) return 0;
+    if (key == kEsc) return 0;
     if (key == kEnter || key == kTab) return pickGroup(kind, 12, 12, 0);
   }
 }

@@ -19,9 +19,7 @@ namespace {
 using platform::KeyStroke;
 
 constexpr int kAny = -1;
-constexpr std::uint8_t kTabChar = 0x09;
-constexpr std::uint8_t kEnterChar = 0x0D;
-constexpr std::uint8_t kEscChar = 0x1B;
+using namespace platform::codes;
 
 // One row of the key map: the key it answers (either code may be "any"), what must
 // hold when the row is reached, and what it does.
@@ -74,11 +72,11 @@ void MarkAndStepDown(Editor& editor) {
 // Only Tab or Enter set the area down; no flush happens between its keys.
 void CarryArea(Editor& editor) {
   ShowBusyLine(editor);
-  for (std::uint8_t ch = toolkit::ReadChar(); ch != kTabChar && ch != kEnterChar;
+  for (std::uint8_t ch = toolkit::ReadChar(); ch != kTab && ch != kEnter;
        ch = toolkit::ReadChar()) {
-    if (ch == 0x50 && CanGoDown(editor)) {
+    if (ch == kDownScan && CanGoDown(editor)) {
       MoveAreaDown(editor);
-    } else if (ch == 0x48 && CanGoUp(editor)) {
+    } else if (ch == kUpScan && CanGoUp(editor)) {
       MoveAreaUp(editor);
     } else if (ch == 0x49 && CanPageUp(editor)) {
       MoveAreaPageUp(editor);
@@ -128,8 +126,8 @@ const KeyRow kKeyMap[] = {
     {"keypad -", 0x2D, 0x4A, nullptr, UnmarkAll},
     {"keypad *", 0x2A, 0x37, nullptr, MarkAll},
     {"keypad /", 0x2F, 0xE0, nullptr, selectGroup},
-    {"tab", kTabChar, kAny, nullptr, CarryArea},
-    {"esc", kEscChar, kAny, nullptr, [](Editor&) { toolkit::FlushKeyboard(); }},
+    {"tab", kTab, kAny, nullptr, CarryArea},
+    {"esc", kEsc, kAny, nullptr, [](Editor&) { toolkit::FlushKeyboard(); }},
 };
 
 using KeyOrder = std::vector<const KeyRow*>;
@@ -205,7 +203,7 @@ void RunBrowser(Editor& editor) {
     }
     // Auto-repeat and type-ahead never pile up moves behind a slow command.
     toolkit::FlushKeyboard();
-  } while (key.ascii != kEscChar);
+  } while (key.ascii != kEsc);
 }
 
 }  // namespace zorvan::engine

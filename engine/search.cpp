@@ -17,7 +17,7 @@ namespace {
 // Records read at a time: the whole file passes in a few large reads, and a match
 // near the top costs a single one.
 constexpr int kBlockRecords = 4096;
-constexpr std::uint8_t kEscape = 27;
+using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
 
 using NameTest = std::function<bool(std::string_view upperName)>;
@@ -104,7 +104,7 @@ void SearchAreas(Editor& editor) {
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
   const std::string text = toolkit::EditLine(41, 12, 24, 79, "", true);
   toolkit::PopScreen();
-  if (toolkit::LastExitKey() == kEscape) return;
+  if (toolkit::LastExitKey() == kEsc) return;
   toolkit::WriteAt(28, 2, 1, 132, "Searching...please wait !");
   toolkit::UpdateScreen();
   const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {

@@ -15,7 +15,7 @@ using platform::RecordFile;
 namespace {
 
 constexpr std::size_t kSettingsRecordSize = 2;
-constexpr std::uint8_t kEscape = 27;
+using namespace platform::codes;
 constexpr int kMaxColumn = 80;
 
 }  // namespace
@@ -41,7 +41,7 @@ void EditAutosearchColumn(Editor& editor) {
   editor.autosearchColumn = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);
   toolkit::PopScreen();
   // Esc keeps the column in use for this run but leaves the file as it was.
-  if (toolkit::LastExitKey() == kEscape) return;
+  if (toolkit::LastExitKey() == kEsc) return;
   if (editor.autosearchColumn == 0) editor.autosearchColumn = 1;
   std::array<std::uint8_t, kSettingsRecordSize> record{};
   record_bytes::WriteWord(record, 0, editor.autosearchColumn);

@@ -198,15 +198,15 @@ int ChooseSortKey(const AreaKind& kind) {
   while (true) {
     toolkit::ReadKeyStroke();
     const platform::KeyStroke key = toolkit::LastKey();
-    if (key.ascii == 13 || key.ascii == 27) break;
+    if (key.ascii == platform::codes::kEnter || key.ascii == platform::codes::kEsc) break;
     const int previous = selected;
-    if (key.scan == 0x50) selected = (selected + 1) % items;
-    if (key.scan == 0x48) selected = (selected + items - 1) % items;
+    if (key.scan == platform::codes::kDownScan) selected = (selected + 1) % items;
+    if (key.scan == platform::codes::kUpScan) selected = (selected + items - 1) % items;
     DrawMenuText(kind, previous, false);
     DrawMenuText(kind, selected, true);
   }
   toolkit::PopScreen();
-  return toolkit::LastKey().ascii == 27 ? 0 : selected + 1;
+  return toolkit::LastKey().ascii == platform::codes::kEsc ? 0 : selected + 1;
 }
 
 void SortAreas(Editor& editor, int key) {

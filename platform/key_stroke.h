@@ -26,6 +26,20 @@ namespace zorvan::platform {
 // US layout: 'a' is (0x61, 0x1E), '2' is (0x32, 0x03), Ctrl+A (0x01) is (0x01, 0x1E).
 KeyStroke MainRowKey(std::uint8_t character);
 
+// The ASCII and scan codes the programs test, by name.
+namespace codes {
+inline constexpr std::uint8_t kBackspace = 0x08;
+inline constexpr std::uint8_t kTab = 0x09;
+inline constexpr std::uint8_t kEnter = 0x0D;
+inline constexpr std::uint8_t kEsc = 0x1B;
+inline constexpr std::uint8_t kGrey = 0xE0;  // the ASCII code of the grey keys
+inline constexpr std::uint8_t kUpScan = 0x48;
+inline constexpr std::uint8_t kDownScan = 0x50;
+inline constexpr std::uint8_t kLeftScan = 0x4B;
+inline constexpr std::uint8_t kRightScan = 0x4D;
+inline constexpr std::uint8_t kDeleteScan = 0x53;
+}  // namespace codes
+
 // Named keys as the keyboard read delivers them.
 namespace keys {
 inline constexpr KeyStroke kEsc{0x1B, 0x01};

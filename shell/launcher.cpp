@@ -16,8 +16,7 @@ namespace zorvan::shell {
 namespace {
 
 constexpr int kExitMissing = 10;
-constexpr std::uint8_t kEnterChar = 13;
-constexpr std::uint8_t kEscChar = 27;
+using namespace platform::codes;
 
 constexpr std::string_view kMessageItem = "        M E S S A G E   A R E A S       ";
 constexpr std::string_view kFileItem = "           F I L E   A R E A S          ";
@@ -152,7 +151,7 @@ void DrawLauncherScreen() {
 MenuChoice RunLauncherMenu(int selection) {
   toolkit::HideCursor();
   std::uint8_t ch = 0;
-  while (ch != kEnterChar && ch != kEscChar) {
+  while (ch != kEnter && ch != kEsc) {
     ch = toolkit::ReadChar();
     if (ch == 0x50) {
       selection = 2;
@@ -176,7 +175,7 @@ int LauncherMain() {
   for (;;) {
     const MenuChoice choice = RunLauncherMenu(selection);
     selection = choice.selection;
-    if (choice.endingChar != kEscChar) {
+    if (choice.endingChar != kEsc) {
       RunEditor(selection);
     } else if (AskToQuit()) {
       ClearToGrey();

@@ -9,10 +9,7 @@ namespace {
 constexpr int kHighlightBackground = 2;
 constexpr int kHighlightForeground = 0;
 
-constexpr std::uint8_t kTabCode = 9;
-constexpr std::uint8_t kEnterCode = 13;
-constexpr std::uint8_t kLeftScan = 0x4B;
-constexpr std::uint8_t kRightScan = 0x4D;
+using namespace platform::codes;
 
 void WriteButton(int column, int row, std::string_view label, bool highlighted,
                  const TwoButtonInstance& buttons) {
@@ -39,8 +36,8 @@ bool TwoButtonChoice(const TwoButtonInstance& buttons) {
   for (;;) {
     ReadKeyStroke();
     const KeyStroke key = LastKey();
-    if (key.ascii == kEnterCode) return firstChosen;
-    if (key.ascii == kTabCode) {
+    if (key.ascii == kEnter) return firstChosen;
+    if (key.ascii == kTab) {
       firstChosen = !firstChosen;
     } else if (key.scan == kLeftScan) {
       firstChosen = true;

@@ -21,21 +21,13 @@ constexpr int kInactiveForeground = 15;
 constexpr int kFlagBoxBackground = 1;
 constexpr int kFlagBoxForeground = 15;
 
-constexpr std::uint8_t kBackspaceCode = 8;
-constexpr std::uint8_t kEnterCode = 13;
-constexpr std::uint8_t kEscCode = 27;
-constexpr std::uint8_t kGreyCode = 0xE0;
-constexpr std::uint8_t kUpScan = 0x48;
-constexpr std::uint8_t kDownScan = 0x50;
-constexpr std::uint8_t kLeftScan = 0x4B;
-constexpr std::uint8_t kRightScan = 0x4D;
-constexpr std::uint8_t kDeleteScan = 0x53;
+using namespace platform::codes;
 
 // Cursor up or down (grey, keypad, and keypad digits with NumLock on, whose scan
 // codes are those of the arrows), Enter or Esc.
 bool EndsField(KeyStroke key) {
-  return key.scan == kDownScan || key.scan == kUpScan || key.ascii == kEnterCode ||
-         key.ascii == kEscCode;
+  return key.scan == kDownScan || key.scan == kUpScan || key.ascii == kEnter ||
+         key.ascii == kEsc;
 }
 
 void DrawField(int column, int row, int width, std::string_view text, char fill, int background,
@@ -74,7 +66,7 @@ class LineEditor {
   // Applies every rule whose condition the key meets, in their order.
   void Apply(KeyStroke key) {
     if (IsInsertable(key.ascii) && Length() < maxLength_) Insert(key.ascii);
-    if (key.ascii == kBackspaceCode && position_ > 0) Backspace();
+    if (key.ascii == kBackspace && position_ > 0) Backspace();
     if (key.scan == kDeleteScan) Delete();
     if (key.scan == kLeftScan && position_ > 0) Left();
     if (key.scan == kRightScan && position_ < Length()) Right();
@@ -85,7 +77,7 @@ class LineEditor {
  private:
   // Keys without a character, the editing keys and the ending keys insert nothing.
   static bool IsInsertable(std::uint8_t ascii) {
-    constexpr std::uint8_t kNoText[] = {0, kGreyCode, kBackspaceCode, 9, 10, kEnterCode, kEscCode};
+    constexpr std::uint8_t kNoText[] = {0, kGrey, kBackspace, kTab, 10, kEnter, kEsc};
     return std::find(std::begin(kNoText), std::end(kNoText), ascii) == std::end(kNoText);
   }
 
@@ -179,7 +171,7 @@ std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
   for (;;) {
     ReadKeyStroke();
     const std::uint8_t ascii = LastKey().ascii;
-    if (ascii == kEnterCode) break;
+    if (ascii == kEnter) break;
     const int bit = FlagBit(ascii);
     if (bit < 0) continue;
     flags = FlipFlag(flags, bit);
@@ -226,7 +218,7 @@ std::uint16_t EditNumber(int column, int row, std::uint16_t initial, int maxDigi
       digits.push_back(static_cast<char>(ascii));
       GotoXY(column, row);
       WriteText(digits);
-    } else if (ascii == kBackspaceCode && !digits.empty()) {
+    } else if (ascii == kBackspace && !digits.empty()) {
       GotoXY(column, row);
       digits.pop_back();
       WriteText(digits);
@@ -267,7 +259,7 @@ std::uint32_t EditFlags(int column, int row, std::uint32_t flags) {
   DrawActiveField(column, row, 32, FlagRow(flags));
   do {
     ReadKeyStroke();
-    if (LastKey().ascii == kEnterCode) flags = EditFlagsInBox(column, row, flags);
+    if (LastKey().ascii == kEnter) flags = EditFlagsInBox(column, row, flags);
   } while (!EndsField(LastKey()));
   DrawInactiveField(column, row, 32, FlagRow(flags));
   return flags;
