@@ -42,6 +42,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/groups.h"
 #include "fileedit/file_area_record.h"
 #include "msgedit/message_area_record.h"
 #include "toolkit/field_editors.h"
@@ -50,7 +51,7 @@ namespace zorvan::fixtures {
 
 namespace {
 
-constexpr std::size_t kGroupRecordSize = 100;
+using engine::kGroupRecordSize;
 constexpr std::size_t kAkaRecordSize = 8;
 
 void AppendWord(Bytes& bytes, std::uint16_t value) {
