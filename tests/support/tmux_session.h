@@ -61,6 +61,16 @@ class TmuxSession {
   std::string configFile_;
 };
 
+// ANSI colour numbers as the terminal shows the PC colours (PC 4 red is ANSI 1).
+inline constexpr int kRed = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kBlue = 4;
+inline constexpr int kGrey = 7;
+
+// The background colour of a cell (1-based), from the SGR sequences capture-pane -e
+// puts before it; -1 for the terminal's default.
+int BackgroundAt(const TmuxSession& tmux, int column, int row);
+
 // Runs a shell command and returns its standard output.
 std::string RunCommand(const std::string& command);
 
