@@ -145,24 +145,6 @@ std::vector<std::string_view> BreakIntoRows(std::string_view words) {
   return rows;
 }
 
-// An editor that failed says why in a red box over the menu until a key is pressed.
-// Its words are drawn as glyphs: a control byte in them acts on nothing.
-void ShowWhyTheEditorEnded(std::string_view words) {
-  toolkit::HideCursor();
-  toolkit::PushScreen();
-  toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
-  const std::vector<std::string_view> rows = BreakIntoRows(words);
-  int row = 12 - static_cast<int>(rows.size() - 1) / 2;
-  for (std::string_view text : rows) {
-    toolkit::WriteGlyphsAt(CentredColumn(text.size()), row++, 4, 15, text);
-  }
-  constexpr std::string_view kPressAnyKey = "Press any key";
-  toolkit::WriteAt(CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
-  toolkit::ReadKeyStroke();
-  toolkit::PopScreen();
-  toolkit::ShowCursor();
-}
-
 // The editors are taken from the launcher's own directory, never from the BBS
 // directory or the search path.
 void RunEditor(int selection) {
@@ -196,6 +178,22 @@ void DrawLauncherScreen() {
   // The box interior behind the short form is blank in the same colours.
   toolkit::WriteAt(21, 13, 4, 14, "           F I L E   A R E A S");
   toolkit::WriteAt(29, 16, 4, 14, "Press ESC to quit program");
+}
+
+void ShowWhyTheEditorEnded(std::string_view words) {
+  toolkit::HideCursor();
+  toolkit::PushScreen();
+  toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
+  const std::vector<std::string_view> rows = BreakIntoRows(words);
+  int row = 12 - static_cast<int>(rows.size() - 1) / 2;
+  for (std::string_view text : rows) {
+    toolkit::WriteGlyphsAt(CentredColumn(text.size()), row++, 4, 15, text);
+  }
+  constexpr std::string_view kPressAnyKey = "Press any key";
+  toolkit::WriteAt(CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
+  toolkit::ReadKeyStroke();
+  toolkit::PopScreen();
+  toolkit::ShowCursor();
 }
 
 MenuChoice RunLauncherMenu(int selection) {
