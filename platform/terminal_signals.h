@@ -11,9 +11,10 @@ namespace zorvan::platform {
 // The signals that matter while a program has the terminal. SIGTERM, SIGHUP and
 // SIGINT restore the terminal and end the program with 128 + the signal, touching no
 // data file (while a child program has the terminal they are passed on to it
-// instead, see ForwardEndingSignalsTo); SIGTSTP restores it and stops. SIGWINCH and SIGCONT are handed to the key
-// loop through a pipe, since a handler can safely do no more. std::terminate restores
-// the terminal before it reports and aborts. Destruction puts the old handlers back.
+// instead, see ForwardEndingSignalsTo); SIGTSTP restores it and stops. SIGWINCH and
+// SIGCONT are handed to the key loop through a pipe, since a handler can safely do no
+// more. std::terminate restores the terminal before it reports and aborts.
+// Destruction puts the old handlers back.
 class TerminalSignals {
  public:
   TerminalSignals();

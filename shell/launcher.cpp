@@ -185,7 +185,7 @@ void ShowWhyTheEditorEnded(std::string_view words) {
   toolkit::PushScreen();
   toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
   const std::vector<std::string_view> rows = BreakIntoRows(words);
-  int row = 12 - static_cast<int>(rows.size() - 1) / 2;
+  int row = 12 - (static_cast<int>(rows.size()) - 1) / 2;
   for (std::string_view text : rows) {
     toolkit::WriteGlyphsAt(CentredColumn(text.size()), row++, 4, 15, text);
   }
