@@ -38,10 +38,11 @@ void EditAutosearchColumn(Editor& editor) {
   toolkit::PushScreen();
   toolkit::DrawBox(1, 14, 20, 10, 60, 14);
   toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
-  editor.autosearchColumn = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);
+  const auto column = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);
+  editor.autosearchColumn = static_cast<std::uint16_t>(column.value);
   toolkit::PopScreen();
   // Esc keeps the column in use for this run but leaves the file as it was.
-  if (toolkit::LastExitKey() == kEsc) return;
+  if (toolkit::IsEsc(column.key)) return;
   if (editor.autosearchColumn == 0) editor.autosearchColumn = 1;
   std::array<std::uint8_t, kSettingsRecordSize> record{};
   record_bytes::WriteWord(record, 0, editor.autosearchColumn);
