@@ -5,6 +5,7 @@
 #include "engine/record_bytes.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
+#include "platform/replacement_file.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/screen.h"
 
@@ -43,12 +44,16 @@ void EditAutosearchColumn(Editor& editor) {
   toolkit::PopScreen();
   // Esc keeps the column in use for this run but leaves the file as it was.
   if (toolkit::IsEsc(column.key)) return;
-  if (editor.autosearchColumn == 0) editor.autosearchColumn = 1;
+  // Only a column the autosearch can use is stored: a 0, or a column beyond the name
+  // read from a damaged file and left as it was, is stored as 1.
+  if (editor.autosearchColumn < 1 || editor.autosearchColumn > kMaxColumn) {
+    editor.autosearchColumn = 1;
+  }
   std::array<std::uint8_t, kSettingsRecordSize> record{};
   record_bytes::WriteWord(record, 0, editor.autosearchColumn);
-  RecordFile file = RecordFile::Create(editor.kind->settingsFile, kSettingsRecordSize);
-  file.Write(0, record);
-  file.Close();
+  platform::ReplacementFile file(editor.kind->settingsFile, platform::LinkRule::kReplaceTheLink);
+  file.Append(record);
+  file.Commit();
 }
 
 }  // namespace zorvan::engine
