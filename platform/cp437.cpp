@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace zorvan::platform {
 
 namespace {
@@ -65,6 +67,44 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   auto found = std::lower_bound(reverse.begin(), reverse.end(), CodeOf{character, 0});
   if (found == reverse.end() || found->first != character) return std::nullopt;
   return found->second;
+}
+
+namespace {
+
+constexpr std::uint8_t kNoBreakSpace = 0xFF;
+
+std::optional<std::uint8_t> ControlCodeOfGlyph(char32_t character) {
+  for (int code = 0x01; code < 0x20; ++code) {
+    if (kGlyphs[code] == character) return static_cast<std::uint8_t>(code);
+  }
+  if (kGlyphs[0x7F] == character) return std::uint8_t{0x7F};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string Cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char byte : text) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    AppendUtf8(out, code == kNoBreakSpace ? U'\u00A0' : kGlyphs[code]);
+  }
+  return out;
+}
+
+Cp437Text Utf8ToCp437Text(std::string_view text) {
+  Cp437Text result;
+  result.codes.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> character = NextUtf8(text, at);
+    if (!character) return {.codes = {}, .ok = false, .refused = std::nullopt};
+    std::optional<std::uint8_t> code = UnicodeToCp437(*character);
+    if (!code) code = ControlCodeOfGlyph(*character);
+    if (!code) return {.codes = {}, .ok = false, .refused = *character};
+    result.codes += static_cast<char>(*code);
+  }
+  return result;
 }
 
 }  // namespace zorvan::platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace zorvan::platform {
 
@@ -256,31 +257,10 @@ std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
 // UTF-8: well-formed characters only; a bad byte is dropped and decoding goes on
 // with the byte after the last good one.
 Unit ReadUtf8(std::string_view bytes) {
-  std::uint8_t lead = ByteAt(bytes, 0);
-  std::size_t length;
-  char32_t character;
-  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, character = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, character = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return Dropped(1);
-  }
-  for (std::size_t at = 1; at < length; ++at) {
-    if (at >= bytes.size()) return Unfinished();
-    std::uint8_t next = ByteAt(bytes, at);
-    if (next < low || next > high) return Dropped(at);
-    character = (character << 6) | (next & 0x3F);
-    low = 0x80, high = 0xBF;
-  }
-  return Pressed(length, CharacterPress(character));
+  const Utf8Unit unit = ReadUtf8Unit(bytes);
+  if (unit.length == 0) return Unfinished();
+  if (unit.malformed) return Dropped(unit.length);
+  return Pressed(unit.length, CharacterPress(unit.character));
 }
 
 // The numbers of a parameter string "a:b;c;d:e" as groups split by ';', each split by ':'.

@@ -1,11 +1,17 @@
+#include <iostream>
 #include <string>
 
 #include "platform/terminal.h"
+#include "shell/command_line.h"
 #include "shell/launcher.h"
 #include "toolkit/program.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   using namespace zorvan;
+  if (argc > 1) {
+    const auto code = shell::RunCommandLine(argc, argv, std::cout, std::cerr);
+    if (code) return *code;
+  }
   return platform::RunOnTerminal([](platform::Console& console, std::string& message) {
     return toolkit::RunProgram(console, shell::LauncherMain, &message);
   });

@@ -172,14 +172,6 @@ KeyStroke ReadEditorKey() {
   return LastKey();
 }
 
-
-// Letter index k names bit 31 - k; -1 for a key that is no flag.
-int FlagBit(std::uint8_t ascii) {
-  const std::size_t k = kFlagNames.find(UpperCased(ascii));
-  if (k == std::string_view::npos) return -1;
-  return 31 - static_cast<int>(k);
-}
-
 std::uint32_t FlipFlag(std::uint32_t flags, int bit) {
   return BitIsSet(flags, bit) ? ClearBit(flags, bit) : SetBit(flags, bit);
 }
@@ -203,6 +195,13 @@ std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
 }
 
 }  // namespace
+
+// Letter index k names bit 31 - k.
+int FlagBit(std::uint8_t ascii) {
+  const std::size_t k = kFlagNames.find(UpperCased(ascii));
+  if (k == std::string_view::npos) return -1;
+  return 31 - static_cast<int>(k);
+}
 
 void DrawActiveField(int column, int row, int width, std::string_view text) {
   DrawField(column, row, width, text, kActiveFill, kActiveBackground, kActiveForeground);

@@ -81,6 +81,8 @@ FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int
 // Flag A is bit 31 down to Z at bit 6, then flags 1 to 6 at bits 5 to 0.
 inline constexpr std::string_view kFlagNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";
 
+// The bit of a flag letter in either case; -1 for a character that names no flag.
+int FlagBit(std::uint8_t ascii);
 bool BitIsSet(std::uint32_t value, int bit);
 std::uint32_t SetBit(std::uint32_t value, int bit);
 std::uint32_t ClearBit(std::uint32_t value, int bit);

@@ -37,5 +37,30 @@ TEST(Cp437, TypedCharactersNeverBecomeControlCodes) {
   EXPECT_EQ(UnicodeToCp437(U'\u00A0'), 0xFF);
 }
 
+TEST(Cp437, TextsGoToUtf8AndBackByteForByte) {
+  std::string every;
+  for (int code = 0x01; code <= 0xFF; ++code) every += static_cast<char>(code);
+  const std::string utf8 = Cp437TextToUtf8(every);
+  EXPECT_EQ(Cp437TextToUtf8("\x01\xFF\x7F\x84"), "\u263A\u00A0\u2302\u00E4");
+  const Cp437Text back = Utf8ToCp437Text(utf8);
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.codes, every);
+  EXPECT_EQ(Utf8ToCp437Text("\u03B2").codes, "\xE1");  // a look-alike typed for its code
+}
+
+TEST(Cp437, TextsWithoutCodesAreRefusedNamingTheCharacter) {
+  const std::pair<std::string_view, std::optional<char32_t>> refused[] = {
+      {"ok\tno", U'\t'},      {"line\nbreak", U'\n'}, {"euro \u20AC", U'\u20AC'},
+      {"del\x7F", char32_t{0x7F}}, {"c1 \u0085", char32_t{0x85}},
+      {"cut \xC3", std::nullopt},  {"overlong \xC0\xAF", std::nullopt},
+      {"surrogate \xED\xA0\x80", std::nullopt},
+  };
+  for (auto [text, character] : refused) {
+    const Cp437Text result = Utf8ToCp437Text(text);
+    EXPECT_FALSE(result.ok) << text;
+    EXPECT_EQ(result.refused, character) << text;
+  }
+}
+
 }  // namespace
 }  // namespace zorvan::platform

@@ -1,0 +1,162 @@
+#include "engine/area_columns.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "toolkit/field_editors.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+std::string MemberName(const FieldSpec& field, int index) {
+  std::string name(field.name);
+  return field.count > 1 ? name + std::to_string(index + 1) : name;
+}
+
+ColumnLimits StorageLimits(const FieldSpec& field) {
+  switch (field.storage) {
+    case FieldStorage::kUnsigned8:
+      return {.lowest = 0, .highest = 0xFF};
+    case FieldStorage::kSigned8:
+      return {.lowest = -0x80, .highest = 0x7F};
+    case FieldStorage::kUnsigned16:
+      return {.lowest = 0, .highest = 0xFFFF};
+    case FieldStorage::kSigned16:
+      return {.lowest = -0x8000, .highest = 0x7FFF};
+    case FieldStorage::kFlags32:
+      return {.lowest = 0, .highest = 0xFFFFFFFF};
+    case FieldStorage::kText:
+      return {.longest = field.width - 1};
+    case FieldStorage::kKept:
+      break;
+  }
+  return {};
+}
+
+std::string UnicodeName(char32_t character) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+  return name;
+}
+
+ColumnValue ParseNumber(const ColumnLimits& limits, std::string_view given) {
+  std::int64_t number = 0;
+  const char* end = given.data() + given.size();
+  // Leading zeros are fine; eighteen digits and more are no level or count of ours.
+  const bool digits = !given.empty() && given.size() <= 18 && given.front() != '+';
+  const auto [stop, failure] = std::from_chars(given.data(), end, number);
+  if (!digits || failure != std::errc{} || stop != end) {
+    return ColumnValue::Refusal(std::string(given) + " is not a number");
+  }
+  if (number < limits.lowest) {
+    return ColumnValue::Refusal(std::to_string(number) + " is below " + std::to_string(limits.lowest));
+  }
+  if (number > limits.highest) {
+    return ColumnValue::Refusal(std::to_string(number) + " is above " + std::to_string(limits.highest));
+  }
+  return ColumnValue::OfNumber(number);
+}
+
+// The letters of the set flags in any order and either case; dashes are passed
+// over, so a flag row as the form shows it is read too.
+ColumnValue ParseFlags(std::string_view given) {
+  std::uint32_t flags = 0;
+  for (char letter : given) {
+    if (letter == '-') continue;
+    const int bit = toolkit::FlagBit(static_cast<std::uint8_t>(letter));
+    if (bit < 0) return ColumnValue::Refusal(std::string(given) + " holds " + letter + ", no flag (A-Z, 1-6)");
+    flags = toolkit::SetBit(flags, bit);
+  }
+  return ColumnValue::OfNumber(flags);
+}
+
+void UpperCase(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
+  platform::Cp437Text text = platform::Utf8ToCp437Text(given);
+  if (!text.ok && !text.refused) return ColumnValue::Refusal("is not well-formed UTF-8");
+  if (!text.ok && *text.refused < 0x20) {
+    return ColumnValue::Refusal("holds the control character " + UnicodeName(*text.refused));
+  }
+  if (!text.ok) return ColumnValue::Refusal("holds " + UnicodeName(*text.refused) + ", which code page 437 lacks");
+  if (text.codes.size() > limits.longest) {
+    return ColumnValue::Refusal("has " + std::to_string(text.codes.size()) + " characters, at most " +
+                   std::to_string(limits.longest) + " fit");
+  }
+  if (limits.upperCase) UpperCase(text.codes);
+  return ColumnValue::OfText(std::move(text.codes));
+}
+
+}  // namespace
+
+std::vector<AreaColumn> AreaColumns(const AreaKind& kind) {
+  std::vector<AreaColumn> columns;
+  for (const FieldSpec& field : kind.fields) {
+    if (field.storage == FieldStorage::kKept) continue;
+    for (int index = 0; index < field.count; ++index) {
+      columns.push_back({&field, index, MemberName(field, index)});
+    }
+  }
+  return columns;
+}
+
+const AreaColumn* FindColumn(std::span<const AreaColumn> columns, std::string_view name) {
+  auto found = std::find_if(columns.begin(), columns.end(),
+                            [&](const AreaColumn& column) { return column.name == name; });
+  return found == columns.end() ? nullptr : &*found;
+}
+
+std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& column) {
+  const FieldSpec& field = *column.field;
+  if (field.storage == FieldStorage::kText) {
+    return platform::Cp437TextToUtf8(ReadTextField(record, field));
+  }
+  const std::int64_t number = ReadNumber(record, field, column.index);
+  if (field.storage == FieldStorage::kFlags32) {
+    return toolkit::FlagLetters(static_cast<std::uint32_t>(number));
+  }
+  return std::to_string(number);
+}
+
+ColumnLimits LimitsOf(const AreaKind&, const AreaColumn& column) {
+  return StorageLimits(*column.field);
+}
+
+ColumnValue ParseColumnValue(const AreaKind& kind, const AreaColumn& column,
+                             std::string_view given) {
+  const ColumnLimits limits = LimitsOf(kind, column);
+  switch (column.field->storage) {
+    case FieldStorage::kText:
+      return ParseText(limits, given);
+    case FieldStorage::kFlags32:
+      return ParseFlags(given);
+    default:
+      return ParseNumber(limits, given);
+  }
+}
+
+bool ColumnHolds(std::span<const std::uint8_t> record, const AreaColumn& column,
+                 const ColumnValue& value) {
+  const FieldSpec& field = *column.field;
+  if (field.storage == FieldStorage::kText) return ReadTextField(record, field) == value.text;
+  return ReadNumber(record, field, column.index) == value.number;
+}
+
+void StoreColumnValue(std::span<std::uint8_t> record, const AreaColumn& column,
+                      const ColumnValue& value) {
+  const FieldSpec& field = *column.field;
+  if (field.storage == FieldStorage::kText) {
+    WriteTextField(record, field, value.text);
+  } else {
+    WriteNumber(record, field, value.number, column.index);
+  }
+}
+
+}  // namespace zorvan::engine

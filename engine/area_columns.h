@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/area_kind.h"
+
+namespace zorvan::engine {
+
+// The areas as a table for other programs: one column per field of the kind's table
+// (the members of a group field each in a column of their own), the kept bytes left
+// out, and in front the area's position, which says which area a row is about.
+
+inline constexpr std::string_view kPositionColumn = "position";  // 1 for the first area
+
+struct AreaColumn {
+  const FieldSpec* field;
+  int index;  // the member of a group field: "groups2" is index 1
+  std::string name;
+};
+
+// The field columns of the kind, in file order; kPositionColumn stands before them.
+std::vector<AreaColumn> AreaColumns(const AreaKind& kind);
+const AreaColumn* FindColumn(std::span<const AreaColumn> columns, std::string_view name);
+
+// A column's value as exported: a text as UTF-8, a flag set as the letters of its
+// flags, a number (an enumeration's code among them) as stored, with its sign.
+std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& column);
+
+// What a column takes: the limits of the form row that edits the field, or for a
+// field no form edits the range of its storage.
+struct ColumnLimits {
+  std::int64_t lowest = 0;
+  std::int64_t highest = 0;
+  std::size_t longest = 0;  // characters of a text
+  bool upperCase = false;   // a text is stored upper-cased, as the form types it
+};
+ColumnLimits LimitsOf(const AreaKind& kind, const AreaColumn& column);
+
+// A value given for a column, checked against its limits and turned into what the
+// record stores; `error` says why not, after the column name ("70000 is above 65000").
+struct ColumnValue {
+  std::int64_t number = 0;
+  std::string text;  // CP437
+  std::optional<std::string> error;
+
+  static ColumnValue OfNumber(std::int64_t number) { return {number, {}, {}}; }
+  static ColumnValue OfText(std::string text) { return {0, std::move(text), {}}; }
+  static ColumnValue Refusal(std::string why) { return {0, {}, std::move(why)}; }
+};
+ColumnValue ParseColumnValue(const AreaKind& kind, const AreaColumn& column,
+                             std::string_view given);
+
+// True when the record already holds the value, so that nothing is written.
+bool ColumnHolds(std::span<const std::uint8_t> record, const AreaColumn& column,
+                 const ColumnValue& value);
+void StoreColumnValue(std::span<std::uint8_t> record, const AreaColumn& column,
+                      const ColumnValue& value);
+
+}  // namespace zorvan::engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/editor.h"
+
+namespace zorvan::engine {
+
+// Every area of the records with every column (engine/area_columns.h), for
+// spreadsheets and scripts.
+
+// A header row of the column names, then one row per area; fields holding a comma,
+// a quote or a line break are quoted with their quotes doubled, lines end in CR LF.
+std::string ExportCsv(const AreaKind& kind, const AreaBytes& records);
+
+// An array of one object per area, the column names as keys in column order; texts
+// and flag letters as strings, numbers as numbers.
+std::string ExportJson(const AreaKind& kind, const AreaBytes& records);
+
+// One CSV field as written: quoted only when it has to be.
+std::string CsvField(std::string_view text);
+
+}  // namespace zorvan::engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/editor.h"
+
+namespace zorvan::engine {
+
+// An exported area list (engine/area_export.h) read back: the values it gives, each
+// with the line it stands on, checked and written into the areas they name. Columns
+// may be left out; a value the area already holds is not written, so the bytes a
+// list does not show (kept bytes, bytes behind the terminators) always stay.
+
+struct ImportError {
+  int line = 0;
+  std::string column;  // empty when the fault is the line's
+  std::string what;
+  // "line 12, readLevel: 70000 is above 65000"
+  std::string Message() const;
+};
+
+// How a JSON list typed a value; every CSV value is plain text.
+enum class GivenType { kPlain, kString, kNumber, kOther };
+
+struct GivenValue {
+  std::string column;
+  std::string text;  // UTF-8; a JSON number as its decimal digits
+  int line = 0;
+  GivenType type = GivenType::kPlain;
+};
+
+struct GivenArea {
+  int line = 0;
+  std::vector<GivenValue> values;
+};
+
+struct ImportTable {
+  std::vector<GivenArea> areas;
+  // The columns a CSV header names, with its line, so a name no kind knows is
+  // reported there.
+  std::vector<GivenValue> header;
+  std::optional<ImportError> error;  // the file is no list at all
+};
+
+// RFC 4180, lines ending in CR LF or LF; a byte order mark in front and empty lines
+// are passed over. Every row must give as many values as the header names.
+ImportTable ReadCsvTable(std::string_view text);
+// An array of objects, the keys being column names.
+ImportTable ReadJsonTable(std::string_view text);
+// JSON when the first character that is no blank is "[", else CSV.
+ImportTable ReadImportTable(std::string_view text);
+
+struct ValueChange {
+  int position = 0;  // from 1
+  std::string column;
+  std::string before;  // as exported
+  std::string after;
+};
+
+struct ImportOutcome {
+  std::vector<ValueChange> changes;
+  std::optional<ImportError> error;  // the first bad value; then nothing may be written
+};
+
+// Writes the values of the table into the records, each area addressed by its
+// position column or else by its place in the list. Stops at the first bad value:
+// the records are then partly changed and must not be written.
+ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table);
+
+}  // namespace zorvan::engine

@@ -1,0 +1,119 @@
+#include "shell/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "fileedit/file_area_kind.h"
+#include "msgedit/message_area_kind.h"
+#include "platform/command_input.h"
+#include "platform/error_stop.h"
+#include "shell/scripted_commands.h"
+
+namespace zorvan::shell {
+
+namespace {
+
+constexpr const char* kVersion = "zorvan v1.6";
+
+const engine::AreaKind& KindNamed(const std::string& name) {
+  return name == "files" ? fileedit::FileAreaKind() : msgedit::MessageAreaKind();
+}
+
+CLI::Option* AddKind(CLI::App& command, std::string& kind) {
+  return command.add_option("kind", kind, "messages (MESSAGES.PB) or files (FILECFG.PRO)")
+      ->required()
+      ->check(CLI::IsMember({"messages", "files"}));
+}
+
+// Three levels: read, write and sysop.
+std::string CheckLevels(const std::string& levels) {
+  if (std::count(levels.begin(), levels.end(), ',') == 2) return "";
+  return "three levels are needed, read,write,sysop";
+}
+
+std::string CheckPathTemplate(const std::string& path) {
+  if (path.find("{TAG}") != std::string::npos || path.find("{TAG8}") != std::string::npos) return "";
+  return "the path must hold {TAG} or {TAG8}, so that every area gets its own";
+}
+
+// A stop of the engine (a file that cannot be read or written) is a refusal here: its
+// line goes to standard error, the exit code is 1 whatever the system's error was.
+int Guarded(std::ostream& err, const std::function<int()>& command) {
+  try {
+    return command();
+  } catch (const platform::ProgramExit& stop) {
+    if (!stop.message.empty()) err << stop.message << '\n';
+    return stop.code == kDone ? kDone : kRefused;
+  }
+}
+
+}  // namespace
+
+std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out,
+                                  std::ostream& err) {
+  CLI::App app{"ZORVAN: the message and file areas of a ProBoard BBS.\n"
+               "Without a command, the full-screen menu; with one, no terminal is needed.",
+               "zorvan"};
+  app.set_version_flag("--version", kVersion);
+  app.require_subcommand(0, 1);
+  app.fallthrough();
+  std::string directory;
+  app.add_option("-d,--directory", directory, "the ProBoard directory (default: the current one)");
+
+  std::string kind;
+  CLI::App* report = app.add_subcommand("report", "write MESSAGES.LST or FILECFG.LST, as F6 does");
+  AddKind(*report, kind);
+
+  std::string format = "csv";
+  CLI::App* exportCommand =
+      app.add_subcommand("export", "every area with every field to standard output");
+  AddKind(*exportCommand, kind);
+  exportCommand->add_option("--format", format, "csv (default) or json")
+      ->check(CLI::IsMember({"csv", "json"}));
+
+  std::string importFile;
+  bool dryRun = false;
+  CLI::App* importCommand =
+      app.add_subcommand("import", "write the values of an exported list (CSV or JSON) into the areas");
+  AddKind(*importCommand, kind);
+  importCommand->add_option("file", importFile, "the list; - for standard input")->required();
+  importCommand->add_flag("--dry-run", dryRun, "list what would change and write nothing");
+
+  EchoOptions echoes;
+  CLI::App* addEchoes = app.add_subcommand(
+      "add-echoes", "append an echomail area for every new tag of an echo list or AREAS.BBS");
+  addEchoes->add_option("file", echoes.file, "the echo list or AREAS.BBS; - for standard input")
+      ->required();
+  addEchoes->add_option("--base", echoes.base, "message base of the new areas: jam (default), squish or fido")
+      ->check(CLI::IsMember({"jam", "squish", "fido"}));
+  addEchoes->add_option("--path", echoes.pathTemplate, "path of each area; {TAG} and {TAG8} stand for its tag")
+      ->required()
+      ->check(CheckPathTemplate);
+  addEchoes->add_option("--aka", echoes.aka, "the address (position in AKA.PRO, from 0)");
+  addEchoes->add_option("--group", echoes.group, "Group #1 of the new areas");
+  addEchoes->add_option("--levels", echoes.levels, "read,write,sysop levels (default 0,0,0)")
+      ->check(CheckLevels);
+  addEchoes->add_flag("--dry-run", echoes.dryRun, "list the areas that would be added and write nothing");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& fault) {
+    return app.exit(fault, out, err) == 0 ? kDone : kWrongUsage;
+  }
+  if (!directory.empty()) {
+    if (const auto why = platform::EnterDirectory(directory)) {
+      err << platform::VisibleText("zorvan: cannot enter " + directory + ": " + *why) << '\n';
+      return kRefused;
+    }
+  }
+  if (report->parsed()) return kWrongUsage;
+  if (exportCommand->parsed()) {
+    return Guarded(err, [&] { return ExportAreas(KindNamed(kind), format == "json", out); });
+  }
+  if (importCommand->parsed()) {
+    return Guarded(err, [&] { return ImportAreas(KindNamed(kind), importFile, dryRun, out, err); });
+  }
+  if (addEchoes->parsed()) return Guarded(err, [&] { return AddEchoAreas(echoes, out, err); });
+  return std::nullopt;
+}
+
+}  // namespace zorvan::shell

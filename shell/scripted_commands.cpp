@@ -1,0 +1,137 @@
+#include "shell/scripted_commands.h"
+
+#include <set>
+
+#include "engine/area_export.h"
+#include "engine/area_file.h"
+#include "engine/area_import.h"
+#include "engine/rebuild.h"
+#include "msgedit/echo_areas.h"
+#include "msgedit/message_area_kind.h"
+#include "platform/command_input.h"
+#include "platform/cp437.h"
+#include "platform/error_stop.h"
+#include "shell/command_line.h"
+
+namespace zorvan::shell {
+
+namespace {
+
+using platform::VisibleText;
+
+// Every text from outside reaches the terminal as VisibleText.
+void Say(std::ostream& stream, const std::string& text) { stream << VisibleText(text) << '\n'; }
+
+int Refuse(std::ostream& err, const std::string& why) {
+  Say(err, why + "; nothing written");
+  return kRefused;
+}
+
+std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::size_t AreasChanged(const std::vector<engine::ValueChange>& changes) {
+  std::set<int> areas;
+  for (const engine::ValueChange& change : changes) areas.insert(change.position);
+  return areas.size();
+}
+
+constexpr std::pair<std::string_view, std::string_view> kBaseCodes[] = {
+    {"squish", "1"}, {"fido", "2"}, {"jam", "3"}};
+constexpr std::string_view kEchomail = "2";
+
+std::string BaseCode(const std::string& base) {
+  for (auto [name, code] : kBaseCodes) {
+    if (name == base) return std::string(code);
+  }
+  return std::string(kBaseCodes[2].second);
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+    parts.push_back(text.substr(start, comma - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
+  const std::vector<std::string> levels = SplitAtCommas(options.levels);
+  msgedit::EchoAreaSettings settings;
+  settings.pathTemplate = options.pathTemplate;
+  settings.values = {
+      {"msgKind", std::string(kEchomail)}, {"msgBase", BaseCode(options.base)},
+      {"aka", options.aka},                {"groups1", options.group},
+      {"readLevel", levels.at(0)},         {"writeLevel", levels.at(1)},
+      {"sysopLevel", levels.at(2)},
+  };
+  return settings;
+}
+
+}  // namespace
+
+int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out) {
+  const engine::AreaBytes records = engine::ReadAllAreas(kind);
+  out << (asJson ? engine::ExportJson(kind, records) : engine::ExportCsv(kind, records));
+  out.flush();
+  return out ? kDone : kRefused;
+}
+
+int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryRun,
+                std::ostream& out, std::ostream& err) {
+  const engine::ImportTable table = engine::ReadImportTable(platform::ReadInputFile(file));
+  engine::AreaBytes records = engine::ReadAllAreas(kind);
+  const engine::ImportOutcome outcome = engine::ApplyImport(kind, records, table);
+  if (outcome.error) return Refuse(err, file + ": " + outcome.error->Message());
+  for (const engine::ValueChange& change : outcome.changes) {
+    if (dryRun) {
+      Say(out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
+                   change.before + " -> " + change.after);
+    }
+  }
+  const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
+                              Plural(AreasChanged(outcome.changes), "area", "areas");
+  if (dryRun) {
+    Say(err, counted + " would change; nothing written (dry run)");
+    return kDone;
+  }
+  if (!outcome.changes.empty()) engine::ReplaceAreaFile(kind, records);
+  Say(err, counted + " changed in " + kind.areaFile);
+  return kDone;
+}
+
+int AddEchoAreas(const EchoOptions& options, std::ostream& out, std::ostream& err) {
+  const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  const msgedit::EchoList list = msgedit::ReadEchoList(platform::ReadInputFile(options.file));
+  if (list.error) return Refuse(err, options.file + ": " + list.error->Message());
+  if (list.entries.empty()) return Refuse(err, options.file + " lists no echo area");
+  engine::AreaBytes records = engine::ReadAllAreas(kind);
+  const msgedit::EchoAreasOutcome outcome =
+      msgedit::AppendEchoAreas(kind, records, list, SettingsOf(options));
+  if (outcome.error) return Refuse(err, options.file + ": " + *outcome.error);
+  for (const msgedit::NewEchoArea& area : outcome.added) {
+    Say(out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
+                 "  " + platform::Cp437TextToUtf8(area.path) + "  " +
+                 platform::Cp437TextToUtf8(area.name));
+  }
+  std::string notes;
+  if (outcome.alreadyPresent > 0) {
+    notes += "; " + Plural(outcome.alreadyPresent, "tag is", "tags are") + " there already";
+  }
+  if (outcome.givenTwice > 0) {
+    notes += "; " + Plural(outcome.givenTwice, "tag is", "tags are") + " listed more than once";
+  }
+  const std::string counted = Plural(outcome.added.size(), "echomail area", "echomail areas");
+  if (options.dryRun) {
+    Say(err, counted + " would be added" + notes + "; nothing written (dry run)");
+    return kDone;
+  }
+  if (!outcome.added.empty()) engine::ReplaceAreaFile(kind, records);
+  Say(err, counted + " added to " + kind.areaFile + notes);
+  return kDone;
+}
+
+}  // namespace zorvan::shell
