@@ -107,7 +107,22 @@ enum class YesNoReader { kFormDisplay, kFormEditing, kReport };
 // How the reader takes the byte of the field; the form edits each field with the
 // yes/no editor of its kFormEditing meaning (copyLocal any byte but 0, In TOPFILES
 // inverted).
-toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader);
+constexpr toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
+  using toolkit::YesNoMeaning;
+  switch (field) {
+    case YesNoField::kCopyLocal:
+      return reader == YesNoReader::kReport ? YesNoMeaning::kOneIsYes
+                                            : YesNoMeaning::kNonzeroIsYes;
+    case YesNoField::kNotInTopFiles:
+      return YesNoMeaning::kZeroIsYes;
+    case YesNoField::kFreeArea:
+      return reader == YesNoReader::kFormDisplay ? YesNoMeaning::kNonzeroIsYes
+                                                 : YesNoMeaning::kOneIsYes;
+    case YesNoField::kAllGroups:
+      return YesNoMeaning::kOneIsYes;
+  }
+  return YesNoMeaning::kOneIsYes;
+}
 // Whether the byte of the field reads as Yes ("In TOPFILES" for kNotInTopFiles).
 bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value);
 
