@@ -160,15 +160,15 @@ TEST_F(MessageFormTest, AWalkThroughFieldsTheirEditorsCannotHoldChangesNothing) 
 TEST_F(MessageFormTest, ABoardTakenByAnotherAreaIsNotSavedWhenTheFormEndsElsewhere) {
   Write(TwoAreas());
   // Message Base is field 6: the list, Up to Hudson, Enter; then Esc on the field.
-  std::vector<KeyStroke> keys(5, keys::kDown);
-  keys.insert(keys.begin(), keys::kEnter);
-  keys.insert(keys.end(), {keys::kEnter, keys::kUp, keys::kEnter, keys::kEsc,
+  std::vector<KeyStroke> pressed(5, keys::kDown);
+  pressed.insert(pressed.begin(), keys::kEnter);
+  pressed.insert(pressed.end(), {keys::kEnter, keys::kUp, keys::kEnter, keys::kEsc,
                            keys::kEnter,    // closes the notice
                            keys::kEsc,      // in HudsonBase, now 0
                            keys::kEnter,    // closes the warning
                            keys::kEnter,    // SAVE
                            keys::kEsc});
-  EXPECT_EQ(Run(Messages(), keys), 0);
+  EXPECT_EQ(Run(Messages(), pressed), 0);
   const RecordingConsole::Frame& notice = Before(10);
   EXPECT_NE(notice.TextAt(15, 13, 51).find("Hudson Base 5 does allways exists !"),
             std::string::npos);
