@@ -26,6 +26,15 @@ bool BoardTaken(const FormSession& session, std::int64_t board) {
                                        session.editor.cursorIndex);
 }
 
+// The form notes the last board number it has checked, so that a number checked
+// where it was edited is not checked, nor warned about, again when the form ends.
+void NoteChecked(FormSession& session, std::int64_t board) {
+  session.noted = std::to_string(board);
+}
+bool Checked(const FormSession& session, std::int64_t board) {
+  return session.noted == std::to_string(board);
+}
+
 // A number another area already holds is never kept: the notice, then the editor
 // again on 0, which warns that the area has no board.
 KeyStroke EditHudsonBase(FormSession& session, const FormRow& row) {
@@ -38,6 +47,7 @@ KeyStroke EditHudsonBase(FormSession& session, const FormRow& row) {
       continue;
     }
     if (board == 0) hudsonNotice(kNoBoardWarning);
+    NoteChecked(session, board);
     return key;
   }
 }
@@ -57,24 +67,22 @@ int HudsonRow(const engine::AreaForm& form) {
   return -1;
 }
 
-// The Hudson number is checked where it is edited; a form left from another field
-// after the base became Hudson, or the number changed, is checked here, so that no
-// two areas are saved on one board.
-int CheckHudsonBoardAtEnd(FormSession& session, int endedRow) {
-  const int hudsonRow = HudsonRow(session.form);
-  if (endedRow == hudsonRow) return -1;
+// The Hudson number is checked where it is edited; a form that ends after the base
+// became Hudson, or with a number not checked yet, is checked here, so that no two
+// areas are saved on one board: on a clash the form goes back to the number.
+int CheckHudsonBoardAtEnd(FormSession& session, int) {
   const ConstMessageAreaView edited(std::span<const std::uint8_t>(session.editor.editCopy));
   const ConstMessageAreaView asRead(session.asRead());
-  if (edited.msgBase() != 0) return -1;
-  if (edited.msgBase() == asRead.msgBase() && edited.hudsonBase() == asRead.hudsonBase()) {
-    return -1;
-  }
-  if (BoardTaken(session, edited.hudsonBase())) {
-    hudsonNotice(TakenBoardNotice(edited.hudsonBase()));
+  const std::int64_t board = edited.hudsonBase();
+  if (edited.msgBase() != 0 || Checked(session, board)) return -1;
+  if (edited.msgBase() == asRead.msgBase() && board == asRead.hudsonBase()) return -1;
+  if (BoardTaken(session, board)) {
+    hudsonNotice(TakenBoardNotice(board));
     MessageAreaView(session.editCopy()).setHudsonBase(0);
-    return hudsonRow;
+    return HudsonRow(session.form);
   }
-  if (edited.hudsonBase() == 0) hudsonNotice(kNoBoardWarning);
+  if (board == 0) hudsonNotice(kNoBoardWarning);
+  NoteChecked(session, board);
   return -1;
 }
 
