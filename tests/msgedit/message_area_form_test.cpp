@@ -117,9 +117,10 @@ TEST_F(MessageFormTest, SaveWritesTheEditOverTheAreaAndCarriesEveryOtherByte) {
   EXPECT_TRUE(Shown("Changes have been made !", 12));
   std::vector<std::uint8_t> expected = RecordOf(before, 0);
   const char name[] = "Net Mail!";
-  std::copy(name, name + sizeof name, expected.begin() + 4);  // the zero with it
-  expected[88] = 'C';  // the path upper-cased
-  expected[89] = 0;
+  const std::size_t path = MessageField("path").offset;
+  std::copy(name, name + sizeof name, expected.begin() + MessageField("name").offset);
+  expected[path] = 'C';  // upper-cased, and its zero
+  expected[path + 1] = 0;
   EXPECT_EQ(RecordOf(AreaFile(), 0), expected);
   EXPECT_EQ(RecordOf(AreaFile(), 1), RecordOf(before, 1));
   EXPECT_EQ(testing::NameOnRow(Before(6), 0), "Net Mail!");
@@ -135,7 +136,9 @@ TEST_F(MessageFormTest, AWalkThroughFieldsTheirEditorsCannotHoldChangesNothing) 
   areas[0].echoTag = std::string(60, 'E');
   Write(areas);
   fixtures::Bytes bytes = before;
-  std::fill(bytes.begin() + 4, bytes.begin() + 85, 'N');  // a name without its zero
+  // A name without its zero.
+  std::fill(bytes.begin() + MessageField("name").offset, bytes.begin() + MessageField("name").End(),
+            'N');
   fixtures::WriteBytes("MESSAGES.PB", bytes);
   before = bytes;
 

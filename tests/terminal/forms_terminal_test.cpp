@@ -40,16 +40,21 @@ fixtures::BbsContents FormsBbs() {
   return bbs;
 }
 
+// Writes the BBS into the directory before the launcher is started there.
+std::string WithBbs(const std::string& path) {
+  fixtures::WriteBbsDirectory(path, FormsBbs());
+  return path;
+}
+
 class FormsTerminalTest : public ::testing::Test {
  protected:
-  FormsTerminalTest() { fixtures::WriteBbsDirectory(directory.path(), FormsBbs()); }
-
   // The launcher's menu, then the message or the file areas.
   void StartEditor(bool fileAreas) {
     ASSERT_TRUE(tmux.WaitForText("M E S S A G E   A R E A S"));
     if (fileAreas) tmux.SendKey("Down");
     tmux.SendKey("Enter");
     ASSERT_TRUE(tmux.WaitForText(fileAreas ? "CD Rom" : "Seven"));
+    tmux.WaitForIdle();
   }
 
   // Moves the list cursor down to an area and opens its form.
@@ -93,7 +98,7 @@ class FormsTerminalTest : public ::testing::Test {
   }
 
   ScratchDirectory directory;
-  TmuxSession tmux{BuiltProgram("zorvan"), directory.path()};
+  TmuxSession tmux{BuiltProgram("zorvan"), WithBbs(directory.path())};
 };
 
 TEST_F(FormsTerminalTest, EditsSavedWholeCancelledNotAndEnterEscWritesNothing) {
@@ -118,9 +123,11 @@ TEST_F(FormsTerminalTest, EditsSavedWholeCancelledNotAndEnterEscWritesNothing) {
 
   Bytes expected = original;
   const std::string name = "Net Mail!";
-  std::copy(name.c_str(), name.c_str() + name.size() + 1, expected.begin() + 4);
+  std::copy(name.c_str(), name.c_str() + name.size() + 1,
+            expected.begin() + msgedit::MessageField("name").offset);
   const std::string path = "C:\\MSG";
-  std::copy(path.c_str(), path.c_str() + path.size() + 1, expected.begin() + 88);
+  std::copy(path.c_str(), path.c_str() + path.size() + 1,
+            expected.begin() + msgedit::MessageField("path").offset);
   msgedit::MessageAreaView(expected).setMsgKind(2);
   EXPECT_EQ(MessageRecord(0), expected) << "the edit and every other byte as before";
 
@@ -152,6 +159,7 @@ TEST_F(FormsTerminalTest, NameOptionsSquishWalkAndFlagLetters) {
   EndFormAnswering(true);
 
   const Bytes saved = MessageRecord(0);
+  // The bytes as the file holds them, not as the table says.
   EXPECT_EQ(saved[169], 1) << "Name Options";
   EXPECT_EQ(saved[387], kFiller) << "the kept byte";
   EXPECT_EQ(msgedit::ConstMessageAreaView(saved).readFlags(), fixtures::Flags("Z16"));
@@ -257,8 +265,8 @@ TEST_F(FormsTerminalTest, FileFormProposalYesNoFieldsAndDateFormat) {
   EXPECT_EQ(area.listingFile(), "C:\\FILES\\UPLOAD\\FILES.BBS");
   EXPECT_EQ(area.notInTopFiles(), 1);
   EXPECT_EQ(area.dateFormat(), 1);
-  EXPECT_EQ(saved[258], kFiller);
-  EXPECT_EQ(saved[265], kFiller);
+  EXPECT_EQ(saved[fileedit::FileField("keptByte").offset], kFiller);
+  EXPECT_EQ(saved.back(), kFiller) << "the kept tail";
 }
 
 }  // namespace
