@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/area_form.h"
 #include "platform/cp437.h"
 #include "toolkit/field_editors.h"
 
@@ -34,6 +35,13 @@ ColumnLimits StorageLimits(const FieldSpec& field) {
       break;
   }
   return {};
+}
+
+const FormRow* FormRowOf(const AreaForm& form, const AreaColumn& column) {
+  auto found = std::find_if(form.rows.begin(), form.rows.end(), [&](const FormRow& row) {
+    return row.field == column.field->name && row.index == column.index;
+  });
+  return found == form.rows.end() ? nullptr : &*found;
 }
 
 std::string UnicodeName(char32_t character) {
@@ -125,8 +133,26 @@ std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& c
   return std::to_string(number);
 }
 
-ColumnLimits LimitsOf(const AreaKind&, const AreaColumn& column) {
-  return StorageLimits(*column.field);
+ColumnLimits LimitsOf(const AreaKind& kind, const AreaColumn& column) {
+  const ColumnLimits storage = StorageLimits(*column.field);
+  const FormRow* row = kind.form ? FormRowOf(*kind.form, column) : nullptr;
+  if (!row) return storage;
+  switch (row->editor) {
+    case FormEditor::kLine:
+      return {.longest = static_cast<std::size_t>(row->limit), .upperCase = row->upperCase};
+    case FormEditor::kNumber:
+      return {.lowest = 0, .highest = row->limit};
+    case FormEditor::kYesNo:
+      return {.lowest = 0, .highest = 1};
+    case FormEditor::kValuePicker:
+    case FormEditor::kStepper:
+      return {.lowest = 0, .highest = static_cast<std::int64_t>(row->choices->texts.size()) - 1};
+    case FormEditor::kOwn:  // a position in a list, such as the AKA picker's
+      return {.lowest = 0, .highest = storage.highest};
+    case FormEditor::kFlags:
+      break;
+  }
+  return storage;
 }
 
 ColumnValue ParseColumnValue(const AreaKind& kind, const AreaColumn& column,

@@ -211,6 +211,27 @@ std::optional<ImportError> UnknownColumn(std::span<const AreaColumn> columns, co
   return ImportError{value.line, value.column, "no such column"};
 }
 
+// Hudson areas share one message base, whose boards they are told apart by: as in the
+// form, an area made or kept a Hudson area may not take a board another area holds.
+std::optional<ImportError> SharedHudsonBoard(const AreaKind& kind, const AreaBytes& records,
+                                             const std::map<int, const GivenValue*>& hudsonEdits) {
+  if (!kind.hasHudsonAreas || hudsonEdits.empty()) return std::nullopt;
+  const FieldSpec& board = FieldNamed(kind.fields, "hudsonBase");
+  const FieldSpec& base = FieldNamed(kind.fields, "msgBase");
+  std::map<std::int64_t, int> holders;
+  const int count = RecordCount(kind, records);
+  for (int k = 0; k < count; ++k) ++holders[ReadNumber(RecordAt(kind, records, k), board)];
+  for (const auto& [position, given] : hudsonEdits) {
+    const auto record = RecordAt(kind, records, position - 1);
+    const std::int64_t number = ReadNumber(record, board);
+    if (ReadNumber(record, base) == 0 && number > 0 && holders[number] > 1) {
+      return ImportError{given->line, given->column,
+                         "Hudson board " + std::to_string(number) + " is held by another area"};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ImportError::Message() const {
@@ -288,6 +309,7 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
     if ((outcome.error = UnknownColumn(columns, name))) return outcome;
   }
   const int count = RecordCount(kind, records);
+  std::map<int, const GivenValue*> hudsonEdits;  // by position: the value that changed it
   std::vector<int> lineOfArea(static_cast<std::size_t>(count), 0);
   for (std::size_t ordinal = 0; ordinal < table.areas.size(); ++ordinal) {
     const GivenArea& area = table.areas[ordinal];
@@ -318,8 +340,10 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
       if (ColumnHolds(record, column, value)) continue;
       StoreColumnValue(record, column, value);
       outcome.changes.push_back({addressed.position, column.name, before, ColumnText(record, column)});
+      if (column.name == "hudsonBase" || column.name == "msgBase") hudsonEdits[addressed.position] = &given;
     }
   }
+  outcome.error = SharedHudsonBoard(kind, records, hudsonEdits);
   return outcome;
 }
 

@@ -66,7 +66,9 @@ struct ImportOutcome {
 };
 
 // Writes the values of the table into the records, each area addressed by its
-// position column or else by its place in the list. Stops at the first bad value:
+// position column or else by its place in the list. Values are checked against the
+// limits of the form row that edits them, and as in the form no Hudson area may take
+// a board another area holds. Stops at the first bad value:
 // the records are then partly changed and must not be written.
 ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table);
 
