@@ -103,16 +103,23 @@ class CsvReader {
   std::optional<ImportError> error_;
 };
 
-// The line of every key of every object of the top-level array, told from the text
-// itself, since the JSON reader keeps no positions.
+// The line of every element of the top-level array and of every key of its objects,
+// told from the text itself, since the JSON reader keeps no positions.
 class JsonKeyLines {
  public:
   explicit JsonKeyLines(std::string_view text) {
     int depth = 0;
     int line = 1;
+    bool elementNext = false;  // the next token at depth 1 begins an element of the list
     for (std::size_t at = 0; at < text.size(); ++at) {
       const char c = text[at];
       if (c == '\n') ++line;
+      if (IsBlank(c)) continue;
+      if (depth == 1 && elementNext && c != ']') {
+        elements_.push_back(line);
+        keys_.emplace_back();
+        elementNext = false;
+      }
       if (c == '"') {
         const std::size_t start = at;
         for (++at; at < text.size() && text[at] != '"'; ++at) {
@@ -122,18 +129,17 @@ class JsonKeyLines {
           keys_.back()[std::string(text.substr(start + 1, at - start - 1))] = line;
         }
       } else if (c == '[' || c == '{') {
-        if (++depth == 2) {
-          objects_.push_back(line);
-          keys_.emplace_back();
-        }
+        elementNext = ++depth == 1;
       } else if (c == ']' || c == '}') {
         --depth;
+      } else if (c == ',' && depth == 1) {
+        elementNext = true;
       }
     }
   }
 
   int ObjectLine(std::size_t object) const {
-    return object < objects_.size() ? objects_[object] : 0;
+    return object < elements_.size() ? elements_[object] : 1;
   }
   int KeyLine(std::size_t object, const std::string& key) const {
     if (object >= keys_.size()) return 0;
@@ -142,14 +148,13 @@ class JsonKeyLines {
   }
 
  private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   static bool IsFollowedByColon(std::string_view text, std::size_t at) {
-    while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos) {
-      ++at;
-    }
+    while (at < text.size() && IsBlank(text[at])) ++at;
     return at < text.size() && text[at] == ':';
   }
 
-  std::vector<int> objects_;
+  std::vector<int> elements_;
   std::vector<std::map<std::string, int>> keys_;
 };
 

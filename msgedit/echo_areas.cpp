@@ -55,7 +55,7 @@ std::vector<ListLine> SplitLines(std::string_view text) {
     ListLine line{++number, raw, utf8 ? raw : platform::Cp437TextToUtf8(raw)};
     if (utf8) {
       platform::Cp437Text codes = platform::Utf8ToCp437Text(raw);
-      line.text = std::move(codes.codes);
+      if (codes.ok) line.text = std::move(codes.codes);
       line.readable = codes.ok;
     }
     if (HoldsControlByte(line.text)) line.readable = false;
@@ -236,7 +236,10 @@ EchoList ReadEchoList(std::string_view text) {
   Reading echoList = AsEchoList(lines);
   if (echoList.misfit == 0) return {EchoListFormat::kEchoList, std::move(echoList.entries), {}};
   Reading areasBbs = AsAreasBbs(lines);
-  if (areasBbs.misfit == 0) return {EchoListFormat::kAreasBbs, std::move(areasBbs.entries), {}};
+  // An origin line alone makes no AREAS.BBS.
+  if (areasBbs.misfit == 0 && !areasBbs.entries.empty()) {
+    return {EchoListFormat::kAreasBbs, std::move(areasBbs.entries), {}};
+  }
   // The line named is where the reading that got further stopped.
   const bool likeAreasBbs = areasBbs.entries.size() > echoList.entries.size();
   const int misfit = likeAreasBbs ? areasBbs.misfit : echoList.misfit;
@@ -307,7 +310,7 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
       return outcome;
     }
     engine::AreaBytes record = model;
-    const std::string areaName = CutTo(entry.description.empty() ? entry.tag : entry.description,
+    const std::string areaName = CutTo(entry.description.empty() ? tag : entry.description,
                                        engine::LimitsOf(kind, name).longest);
     engine::StoreColumnValue(record, name, engine::ColumnValue::OfText(areaName));
     engine::StoreColumnValue(record, echoTag, engine::ColumnValue::OfText(tag));

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+
+#include "engine/area_export.h"
+#include "engine/area_file.h"
+#include "engine/area_import.h"
+#include "fileedit/file_area_kind.h"
+#include "fileedit/file_area_record.h"
+#include "msgedit/message_area_kind.h"
+#include "msgedit/message_area_record.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::engine {
+namespace {
+
+const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
+const AreaKind& Files() { return fileedit::FileAreaKind(); }
+
+// Every byte random: names that fill their field without a zero, codes no editor
+// writes, levels above the form's limits, control codes in the texts.
+AreaBytes RandomRecords(const AreaKind& kind, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  AreaBytes records(static_cast<std::size_t>(count) * kind.recordSize);
+  for (auto& b : records) b = static_cast<std::uint8_t>(byte(random));
+  return records;
+}
+
+ImportOutcome Import(const AreaKind& kind, AreaBytes& records, std::string_view list) {
+  return ApplyImport(kind, records, ReadImportTable(list));
+}
+
+TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
+  for (const AreaKind* kind : {&Messages(), &Files()}) {
+    const AreaBytes original = RandomRecords(*kind, 1000, 14);
+    for (bool json : {false, true}) {
+      AreaBytes records = original;
+      const std::string list = json ? ExportJson(*kind, records) : ExportCsv(*kind, records);
+      const ImportOutcome outcome = Import(*kind, records, list);
+      ASSERT_FALSE(outcome.error) << kind->areaFile << " " << outcome.error->Message();
+      EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << (json ? " json" : " csv");
+      EXPECT_EQ(records, original) << kind->areaFile << (json ? " json" : " csv");
+    }
+  }
+}
+
+AreaBytes SampleMessageAreas() {
+  return fixtures::MessageAreas({
+      {.name = "Caf\x82, \"Chat\"", .msgBase = 3, .path = "C:\\JAM\\CHAT", .readLevel = 65535,
+       .readFlags = fixtures::Flags("AC6"), .killDays = -1, .groups = {5, 0, 0, 7}, .filler = 0xAA},
+      {.name = "Second", .msgBase = 0, .hudsonBase = 4, .filler = 0xAA},
+  });
+}
+
+TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersAndNumbersAsStored) {
+  const AreaBytes records = SampleMessageAreas();
+  const std::string csv = ExportCsv(Messages(), records);
+  EXPECT_TRUE(csv.starts_with("position,areaNumber,hudsonBase,name,msgType,"));
+  EXPECT_NE(csv.find("\r\n1,1,0,\"Caf\u00E9, \"\"Chat\"\"\",0,0,3,C:\\JAM\\CHAT,0,65535,AC6,"),
+            std::string::npos)
+      << csv.substr(0, 400);
+  const std::string json = ExportJson(Messages(), records);
+  for (const char* shown : {"\"name\": \"Caf\u00E9, \\\"Chat\\\"\"", "\"readLevel\": 65535",
+                            "\"readFlags\": \"AC6\"", "\"killDays\": -1", "\"groups4\": 7",
+                            "\"msgBase\": 3", "\"position\": 2"}) {
+    EXPECT_NE(json.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(json.find("keptTail"), std::string::npos);
+}
+
+TEST(AreaList, OnlyTheValuesGivenAreWrittenAndTheBytesBehindTextsStay) {
+  AreaBytes records = SampleMessageAreas();
+  AreaBytes expected = records;
+  msgedit::MessageAreaView second(RecordAt(Messages(), expected, 1));
+  second.setName("New");
+  second.setReadFlags(fixtures::Flags("BZ"));
+  msgedit::MessageAreaView first(RecordAt(Messages(), expected, 0));
+  first.setPath("D:\\JAM\\CHAT");
+
+  const ImportOutcome outcome =
+      Import(Messages(), records, "position,name,readFlags,path\n2,New,zb-,\n1,,CA6,d:\\jam\\chat\n");
+
+  ASSERT_FALSE(outcome.error) << outcome.error->Message();
+  // Area 1 is given an empty name: taken as the change it is.
+  msgedit::MessageAreaView(RecordAt(Messages(), expected, 0)).setName("");
+  EXPECT_EQ(records, expected);
+  ASSERT_EQ(outcome.changes.size(), 4u);
+  EXPECT_EQ(outcome.changes[0].position, 2);
+  EXPECT_EQ(outcome.changes[0].before, "Second");
+  EXPECT_EQ(outcome.changes[0].after, "New");
+  EXPECT_EQ(outcome.changes[3].after, "D:\\JAM\\CHAT");  // upper-cased as the form types it
+}
+
+TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
+  AreaBytes records = fixtures::FileAreas(fixtures::NumberedFileAreas(3));
+  ASSERT_FALSE(Import(Files(), records,
+                      R"([{"position": 3, "accessLevel": 30}, {"position": 1, "accessLevel": 10}])")
+                   .error);
+  ASSERT_FALSE(Import(Files(), records, "maxFiles\n1\n2\n").error);
+  const int expected[][2] = {{10, 1}, {0, 2}, {30, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const fileedit::ConstFileAreaView area(RecordAt(Files(), std::as_const(records), k));
+    EXPECT_EQ(area.accessLevel(), expected[k][0]) << k;
+    EXPECT_EQ(area.maxFiles(), expected[k][1]) << k;
+  }
+}
+
+TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
+  const std::pair<std::string_view, std::string_view> refusals[] = {
+      {"position,readLevel\n1,10\n2,70000\n", "line 3, readLevel: 70000 is above 65000"},
+      {"name,readLeve\nA,1\n", "line 1, readLeve: no such column"},
+      {"name,readLevel\nA\n", "line 2: 1 values, the header names 2"},
+      {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2"},
+      {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
+      {"position,killDays\n2,-1\n", "line 2, killDays: -1 is below 0"},
+      {"msgBase\n4\n", "line 2, msgBase: 4 is above 3"},
+      {"allGroups\n2\n", "line 2, allGroups: 2 is above 1"},
+      {"readFlags\nA7\n", "line 2, readFlags: A7 holds 7, no flag (A-Z, 1-6)"},
+      {"qwkName\nTHIRTEEN_CHAR\n", "line 2, qwkName: has 13 characters, at most 12 fit"},
+      {"name\n\"two\nlines\"\n", "line 2, name: holds the control character U+000A"},
+      {"name\n\xE2\x82\xAC\n", "line 2, name: holds U+20AC, which code page 437 lacks"},
+      {"name\n\xFF\n", "line 2, name: is not well-formed UTF-8"},
+      {"name\n\"open\n", "line 2: a quoted field is not closed"},
+      {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
+      {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
+      {"position,name\n1,A\n\n1,B\n", "line 4: area 1 is given on line 2 already"},
+      {"name\nA\nB\nC\n", "line 4: area 3 does not exist, the file holds 2"},
+      {"position,msgBase,hudsonBase\n1,0,4\n", "line 2, hudsonBase: Hudson board 4 is held by another area"},
+      {"[\n {\"name\": \"A\",\n  \"readLevel\": \"5\"}\n]", "line 3, readLevel: 5 is not a whole number"},
+      {"[{\"name\": 5}]", "line 1, name: 5 is not a string"},
+      {"[\n {},\n 7\n]", "line 3: area 2 is no object"},
+      {"[\n {\"name\": \"A\",}\n]", "line 2: no well-formed JSON"},
+  };
+  for (auto [list, message] : refusals) {
+    AreaBytes records = SampleMessageAreas();
+    const ImportOutcome outcome = Import(Messages(), records, list);
+    ASSERT_TRUE(outcome.error) << list;
+    EXPECT_EQ(outcome.error->Message(), message) << list;
+  }
+}
+
+TEST(AreaList, CsvAsSpreadsheetsWriteIt) {
+  // A byte order mark, CR LF, a quoted field over two lines, an empty last field.
+  AreaBytes records = fixtures::FileAreas(fixtures::NumberedFileAreas(2));
+  const ImportOutcome outcome = Import(
+      Files(), records, "\xEF\xBB\xBFname,accessFlags\r\n\"One, \"\"first\"\"\",A\r\nTwo,\r\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->Message();
+  EXPECT_EQ(fileedit::ConstFileAreaView(RecordAt(Files(), std::as_const(records), 0)).name(),
+            "One, \"first\"");
+  EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+}
+
+}  // namespace
+}  // namespace zorvan::engine

@@ -1,0 +1,176 @@
+#include "msgedit/echo_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/area_file.h"
+#include "msgedit/message_area_kind.h"
+#include "msgedit/message_area_record.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::msgedit {
+namespace {
+
+const engine::AreaKind& Messages() { return MessageAreaKind(); }
+
+std::vector<std::pair<std::string, std::string>> TagsAndDescriptions(const EchoList& list) {
+  std::vector<std::pair<std::string, std::string>> read;
+  for (const EchoEntry& entry : list.entries) read.emplace_back(entry.tag, entry.description);
+  return read;
+}
+
+TEST(EchoList, EchoListsWithCommentsTabsAndBlanks) {
+  const EchoList list = ReadEchoList(
+      "; FidoNet echo list\r\n"
+      "% updated weekly\n"
+      "  # and this\n"
+      "\n"
+      "FIDO_SYSOP\tSysops of the net \t\r\n"
+      "ZORVAN.TEST      A test   echo\n"
+      "lower_case\n");
+  ASSERT_FALSE(list.error) << list.error->Message();
+  EXPECT_EQ(list.format, EchoListFormat::kEchoList);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"FIDO_SYSOP", "Sysops of the net"}, {"ZORVAN.TEST", "A test   echo"}, {"lower_case", ""}};
+  EXPECT_EQ(TagsAndDescriptions(list), expected);
+  EXPECT_EQ(list.entries[1].line, 6);
+}
+
+TEST(EchoList, AreasBbsIsToldFromItsContent) {
+  const EchoList list = ReadEchoList(
+      "The Zorvan Demo BBS, Berlin\n"
+      "; passed through\n"
+      "C:\\MAIL\\SYSOP   FIDO_SYSOP   2:250/1 2:250/2.1 250/3\n"
+      "12 HUDSON_ECHO 2:250/1@fidonet\n"
+      "/var/spool/mail/general\tGENERAL\n");
+  ASSERT_FALSE(list.error) << list.error->Message();
+  EXPECT_EQ(list.format, EchoListFormat::kAreasBbs);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"FIDO_SYSOP", ""}, {"HUDSON_ECHO", ""}, {"GENERAL", ""}};
+  EXPECT_EQ(TagsAndDescriptions(list), expected);
+}
+
+TEST(EchoList, AFileOfNeitherFormatIsRefusedAtItsFirstLineThatDoesNotFit) {
+  const std::pair<std::string_view, int> refusals[] = {
+      {"; reversed\nSysops of the net   FIDO_SYSOP\nGeneral chat GENERAL\n", 2},
+      {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  ECHO_B  a link\n", 3},
+      {"GOOD one\nBAD\x01 binary\n", 2},
+      {"GOOD one\nPATH\\TAG Two words\n", 2},
+  };
+  for (auto [text, line] : refusals) {
+    const EchoList list = ReadEchoList(text);
+    ASSERT_TRUE(list.error) << text;
+    EXPECT_EQ(list.error->line, line) << text;
+    EXPECT_TRUE(list.entries.empty());
+  }
+  EXPECT_EQ(ReadEchoList("; reversed\nSysops of the net   FIDO_SYSOP\n").error->Message(),
+            "line 2: fits neither an echo list (TAG description) nor an AREAS.BBS (path tag "
+            "links): Sysops of the net   FIDO_SYSOP");
+}
+
+TEST(EchoList, UnicodeListsAreReadInCodePage437AndOthersTakenAsIt) {
+  EXPECT_EQ(ReadEchoList("CAFE Caf\u00E9 talk\n").entries.at(0).description, "Caf\x82 talk");
+  EXPECT_EQ(ReadEchoList("CAFE Caf\x82 talk\n").entries.at(0).description, "Caf\x82 talk");
+  EXPECT_TRUE(ReadEchoList("").entries.empty());
+  EXPECT_FALSE(ReadEchoList("").error);
+}
+
+EchoAreaSettings Settings(std::string pathTemplate) {
+  EchoAreaSettings settings;
+  settings.pathTemplate = std::move(pathTemplate);
+  settings.values = {{"msgKind", "2"}, {"msgBase", "3"},   {"aka", "1"},        {"groups1", "9"},
+                     {"readLevel", "10"}, {"writeLevel", "20"}, {"sysopLevel", "100"}};
+  return settings;
+}
+
+EchoList ListOf(std::vector<EchoEntry> entries) {
+  EchoList list;
+  list.entries = std::move(entries);
+  return list;
+}
+
+TEST(EchoAreas, NewTagsBecomeEchomailAreasBehindTheOldOnes) {
+  engine::AreaBytes records = fixtures::MessageAreas(
+      {{.name = "Sysops", .echoTag = "fido_sysop", .filler = 0xAA}, {.name = "Local", .filler = 0xAA}});
+  const engine::AreaBytes old = records;
+  const std::string longDescription(100, 'd');
+  const std::string longTag(70, 'T');
+  const EchoAreasOutcome outcome = AppendEchoAreas(
+      Messages(), records,
+      ListOf({{"FIDO_SYSOP", "present in other case", 1},
+              {"NEW_ECHO", longDescription, 2},
+              {"new_echo", "given twice", 3},
+              {longTag, "", 4}}),
+      Settings("C:\\JAM\\{tag8}{TAG8}"));
+
+  ASSERT_FALSE(outcome.error) << *outcome.error;
+  EXPECT_EQ(outcome.alreadyPresent, 1);
+  EXPECT_EQ(outcome.givenTwice, 1);
+  ASSERT_EQ(engine::RecordCount(Messages(), records), 4);
+  EXPECT_TRUE(std::equal(old.begin(), old.end(), records.begin()));
+  const ConstMessageAreaView first(engine::RecordAt(Messages(), std::as_const(records), 2));
+  EXPECT_EQ(first.areaNumber(), 3);
+  EXPECT_EQ(first.name(), std::string(79, 'd'));
+  EXPECT_EQ(first.echoTag(), "NEW_ECHO");
+  EXPECT_EQ(first.path(), "C:\\JAM\\{TAG8}NEW_ECHO");
+  EXPECT_EQ(first.msgKind(), 2);
+  EXPECT_EQ(first.msgBase(), 3);
+  EXPECT_EQ(first.aka(), 1);
+  EXPECT_EQ(first.groups(0), 9);
+  EXPECT_EQ(first.readLevel(), 10);
+  EXPECT_EQ(first.writeLevel(), 20);
+  EXPECT_EQ(first.sysopLevel(), 100);
+  const ConstMessageAreaView second(engine::RecordAt(Messages(), std::as_const(records), 3));
+  EXPECT_EQ(second.echoTag(), std::string(60, 'T'));
+  EXPECT_EQ(second.name(), std::string(60, 'T'));  // no description: the tag
+  EXPECT_EQ(second.areaNumber(), 4);
+}
+
+TEST(EchoAreas, DosNamesAreUniqueAmongThePathsOfTheFile) {
+  engine::AreaBytes records = fixtures::MessageAreas({{.path = "C:\\JAM\\FIDONETS"}});
+  const EchoAreasOutcome outcome = AppendEchoAreas(
+      Messages(), records,
+      ListOf({{"FIDONET.SYSOP", "", 1}, {"FIDONETSYSOP2", "", 2}, {"FIDO", "", 3}, {"...", "", 4}}),
+      Settings("c:\\jam\\{TAG8}"));
+  ASSERT_FALSE(outcome.error) << *outcome.error;
+  std::vector<std::string> paths;
+  for (const NewEchoArea& area : outcome.added) paths.push_back(area.path);
+  const std::vector<std::string> expected = {"C:\\JAM\\FIDONET1", "C:\\JAM\\FIDONET2",
+                                             "C:\\JAM\\FIDO", "C:\\JAM\\ECHO"};
+  EXPECT_EQ(paths, expected);
+  EXPECT_EQ(DosNameOfTag("fido-net_x.y"), "FIDO-NET");
+}
+
+TEST(EchoAreas, TheListNeverPasses32768Areas) {
+  const engine::AreaBytes full(static_cast<std::size_t>(engine::kMaxAreas - 1) * kMessageAreaSize, 0);
+  engine::AreaBytes records = full;
+  const EchoList two = ListOf({{"ONE", "", 1}, {"TWO", "", 2}});
+  EXPECT_EQ(AppendEchoAreas(Messages(), records, two, Settings("{TAG}")).error,
+            "the list would pass 32768 areas");
+  EXPECT_EQ(records, full);
+  const EchoAreasOutcome last =
+      AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 1}}), Settings("{TAG}"));
+  ASSERT_FALSE(last.error);
+  EXPECT_EQ(engine::RecordCount(Messages(), records), engine::kMaxAreas);
+  // Stored modulo 2^16, as every renumbering stores it.
+  EXPECT_EQ(ConstMessageAreaView(engine::RecordAt(Messages(), std::as_const(records), 32767)).areaNumber(),
+            -32768);
+}
+
+TEST(EchoAreas, SettingsAndPathsAreCheckedAgainstTheFormsLimits) {
+  engine::AreaBytes records = fixtures::MessageAreas({{.name = "Old"}});
+  EchoAreaSettings settings = Settings("{TAG}");
+  settings.values.push_back({"readLevel", "70000"});
+  EXPECT_EQ(AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 1}}), settings).error,
+            "readLevel: 70000 is above 65000");
+  EXPECT_EQ(AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 7}}),
+                            Settings(std::string(76, 'P') + "/{TAG}"))
+                .error,
+            "line 7, path: the path for ONE would be longer than 79 characters");
+  EXPECT_EQ(engine::RecordCount(Messages(), records), 1);
+}
+
+}  // namespace
+}  // namespace zorvan::msgedit
