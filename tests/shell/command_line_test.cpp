@@ -1,0 +1,152 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_directory.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  std::optional<int> code;
+  std::string out;
+  std::string err;
+};
+
+Outcome Zorvan(std::vector<std::string> args) {
+  args.insert(args.begin(), "zorvan");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out, err;
+  const std::optional<int> code =
+      RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+void WriteText(const std::string& name, const std::string& text) {
+  fixtures::WriteBytes(name, fixtures::Bytes(text.begin(), text.end()));
+}
+
+fixtures::BbsContents SmallBbs() {
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = fixtures::NumberedMessageAreas(3);
+  bbs.messageAreas[1].echoTag = "LOCAL_ECHO";
+  bbs.fileAreas = fixtures::NumberedFileAreas(2);
+  return bbs;
+}
+
+TEST(CommandLine, UsageHelpAndVersion) {
+  testing::ScratchDirectory directory;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string shown;  // in the output or the messages
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "add-echoes"},
+      {{"--version"}, 0, "zorvan v1.6"},
+      {{"import", "--help"}, 0, "--dry-run"},
+      {{"add-echoes", "--help"}, 0, "{TAG8}"},
+      {{"export"}, 2, "kind is required"},
+      {{"export", "areas"}, 2, "messages"},
+      {{"export", "files", "--format", "xml"}, 2, "xml"},
+      {{"launch"}, 2, "launch"},
+      {{"add-echoes", "ECHO.NA"}, 2, "--path is required"},
+      {{"add-echoes", "ECHO.NA", "--path", "C:\\JAM"}, 2, "{TAG}"},
+      {{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--levels", "10,20"}, 2, "read,write,sysop"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zorvan(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << run.err;
+    EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << c.args[0] << run.out << run.err;
+  }
+  EXPECT_EQ(Zorvan({}).code, std::nullopt);  // the menu
+}
+
+TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  const std::pair<std::string, std::string> refusals[] = {
+      {"position,readLevel\n1,5\n3,70000\n", "LIST: line 3, readLevel: 70000 is above 65000"},
+      {"position,sysoplevel\n1,5\n", "LIST: line 1, sysoplevel: no such column"},
+      {"position,name,readLevel\n1,A,5\n2,B\n", "LIST: line 3: 2 values, the header names 3"},
+  };
+  for (const auto& [list, message] : refusals) {
+    WriteText("LIST", list);
+    const Outcome run = Zorvan({"import", "messages", "LIST"});
+    EXPECT_EQ(run.code, kRefused) << list;
+    EXPECT_EQ(run.err, message + "; nothing written\n");
+    EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before) << list;
+    EXPECT_FALSE(testing::AnyScratchFileLeft());
+  }
+}
+
+TEST(CommandLine, DryRunsListWhatWouldChangeAndWriteNothing) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name,readLevel\n2,Renamed,5\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\nlocal_echo present\n");
+
+  const Outcome import = Zorvan({"import", "messages", "LIST", "--dry-run"});
+  EXPECT_EQ(import.code, kDone);
+  EXPECT_EQ(import.out, "area 2, name: Area 2 -> Renamed\narea 2, readLevel: 0 -> 5\n");
+  EXPECT_EQ(import.err, "2 values in 1 area would change; nothing written (dry run)\n");
+
+  const Outcome echoes = Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\JAM\\{TAG8}", "--dry-run"});
+  EXPECT_EQ(echoes.code, kDone);
+  EXPECT_EQ(echoes.out, "area 4: NEW_ECHO  C:\\JAM\\NEW_ECHO  A new echo\n");
+  EXPECT_EQ(echoes.err,
+            "1 echomail area would be added; 1 tag is there already; nothing written (dry run)\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
+  testing::ScratchDirectory directory;
+  fs::create_directory("bbs");
+  fixtures::WriteBbsDirectory("bbs", SmallBbs());
+  WriteText("ECHO.NA", "; net list\nNEW_ECHO\tA new echo\n");
+
+  const Outcome echoes = Zorvan({"-d", "bbs", "add-echoes", "../ECHO.NA", "--path", "{TAG}"});
+  EXPECT_EQ(echoes.code, kDone) << echoes.err;
+  EXPECT_EQ(echoes.err, "1 echomail area added to MESSAGES.PB\n");
+  fs::current_path(directory.path());
+  EXPECT_EQ(testing::ReadFileBytes("bbs/MESSAGES.PB").size(), 4u * 500);
+  EXPECT_FALSE(testing::AnyScratchFileLeft("bbs"));
+
+  const Outcome exported = Zorvan({"export", "messages", "-d", "bbs"});
+  fs::current_path(directory.path());
+  EXPECT_EQ(exported.code, kDone);
+  EXPECT_NE(exported.out.find("\r\n4,4,0,A new echo,0,2,3,NEW_ECHO,"), std::string::npos) << exported.out;
+}
+
+TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
+  testing::ScratchDirectory directory;
+  const Outcome noArea = Zorvan({"export", "files"});
+  EXPECT_EQ(noArea.code, kRefused);
+  EXPECT_EQ(noArea.err.rfind("Runtime error 2 at ", 0), 0u) << noArea.err;
+  const Outcome noDirectory = Zorvan({"-d", "missing", "export", "files"});
+  EXPECT_EQ(noDirectory.code, kRefused);
+  EXPECT_EQ(noDirectory.err, "zorvan: cannot enter missing: No such file or directory\n");
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const Outcome noList = Zorvan({"import", "files", "LIST"});
+  EXPECT_EQ(noList.code, kRefused);
+  EXPECT_EQ(noList.err, "cannot read LIST: No such file or directory\n");
+  WriteText("EMPTY.NA", "; nothing yet\n");
+  const Outcome empty = Zorvan({"add-echoes", "EMPTY.NA", "--path", "{TAG}"});
+  EXPECT_EQ(empty.code, kRefused);
+  EXPECT_EQ(empty.err, "EMPTY.NA lists no echo area; nothing written\n");
+}
+
+}  // namespace
+}  // namespace zorvan::shell
