@@ -1,5 +1,6 @@
 #include "engine/editor_program.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/rebuild.h"
 #include "engine/search.h"
 #include "platform/error_stop.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "toolkit/program.h"
 #include "toolkit/screen.h"
@@ -51,10 +54,30 @@ void WriteFirstArea(const AreaKind& kind) {
   ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
 }
 
+// One editor per area file: the lock lies beside the file a link leads to, so two
+// directories linking one file share it, and its name stays while rebuilds replace
+// the area file. A second editor is refused with one line before it touches a file.
+std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
+  const std::string real = platform::RealFileName(kind.areaFile);
+  const std::size_t slash = real.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : real.substr(0, slash + 1);
+  auto lock = std::make_unique<platform::ExclusiveLock>(directory + kind.lockFile);
+  if (lock->Held()) return lock;
+  const pid_t holder = lock->HolderId();
+  std::string by = holder > 0 ? " by process " + std::to_string(holder) : " by another process";
+  if (const std::string program = platform::ProgramNameOf(holder); holder > 0 && !program.empty()) {
+    by += " (" + program + ")";
+  }
+  throw platform::ProgramExit{
+      1, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" + by +
+                               "; it can be edited here once that has ended.")};
+}
+
 }  // namespace
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
+  const auto lock = LockAreaFile(kind);
   const int areas = LastAreaIndex(kind) + 1;
   if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
   if (areas == 0) WriteFirstArea(kind);

@@ -11,6 +11,7 @@ const engine::AreaKind& FileAreaKind() {
       .areaFile = "FILECFG.PRO",
       .recordSize = kFileAreaSize,
       .backupFile = "FILECFG.ZRV",
+      .lockFile = "FILECFG.ZLK",
       .nameOffset = 0,
       .nameWidth = 80,
       .numbersAreas = false,

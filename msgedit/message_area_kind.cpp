@@ -11,6 +11,7 @@ const engine::AreaKind& MessageAreaKind() {
       .areaFile = "MESSAGES.PB",
       .recordSize = kMessageAreaSize,
       .backupFile = "MESSAGES.ZRV",
+      .lockFile = "MESSAGES.ZLK",
       .nameOffset = 4,
       .nameWidth = 81,
       .numbersAreas = true,
