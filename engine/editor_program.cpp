@@ -58,15 +58,15 @@ void WriteFirstArea(const AreaKind& kind) {
 // directories linking one file share it, and its name stays while rebuilds replace
 // the area file. A second editor is refused with one line before it touches a file.
 std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
-  const std::string real = platform::RealFileName(kind.areaFile);
-  const std::size_t slash = real.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : real.substr(0, slash + 1);
+  const std::string directory = platform::DirectoryOf(platform::RealFileName(kind.areaFile));
   auto lock = std::make_unique<platform::ExclusiveLock>(directory + kind.lockFile);
   if (lock->Held()) return lock;
   const pid_t holder = lock->HolderId();
-  std::string by = holder > 0 ? " by process " + std::to_string(holder) : " by another process";
-  if (const std::string program = platform::ProgramNameOf(holder); holder > 0 && !program.empty()) {
-    by += " (" + program + ")";
+  std::string by = " by another process";
+  if (holder > 0) {
+    by = " by process " + std::to_string(holder);
+    const std::string program = platform::ProgramNameOf(holder);
+    if (!program.empty()) by += " (" + program + ")";
   }
   throw platform::ProgramExit{
       1, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" + by +

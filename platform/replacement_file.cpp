@@ -118,9 +118,8 @@ std::string ScratchFileName(const std::string& directory, int attempt) {
 
 ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule)
     : target_(rule == LinkRule::kReplaceWhatItLeadsTo ? RealFileName(target)
-                                                      : ResolveFileName(target)) {
-  const std::size_t slash = target_.rfind('/');
-  if (slash != std::string::npos) directory_ = target_.substr(0, slash + 1);
+                                                      : ResolveFileName(target)),
+      directory_(DirectoryOf(target_)) {
   RemoveAbandonedScratchFiles(directory_);
   // Names all taken by things that cannot be removed end the program: a planted name
   // is never written through, only given up.
