@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "engine/area_file.h"
+#include "engine/area_lock.h"
 #include "engine/browser.h"
+#include "engine/rebuild.h"
 #include "engine/search.h"
 #include "platform/error_stop.h"
-#include "platform/record_file.h"
 #include "platform/terminal.h"
 #include "toolkit/program.h"
 #include "toolkit/screen.h"
@@ -43,19 +44,19 @@ std::string FirstParameter(const std::vector<std::string>& args) {
                                      " can be edited."};
 }
 
-// An empty area file gets one blank area, so the list has a line for the cursor.
+// An area file without a whole record gets one blank area, so the list has a line
+// for the cursor; the bytes it held stay behind that area.
 void WriteFirstArea(const AreaKind& kind) {
   AreaBytes blank(kind.recordSize, 0);
   if (kind.numbersAreas) blank[0] = 1;
-  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, kind.recordSize);
-  file.Write(0, blank);
-  file.Close();
+  ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
 }
 
 }  // namespace
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
+  const auto lock = LockAreaFile(kind);
   const int areas = LastAreaIndex(kind) + 1;
   if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
   if (areas == 0) WriteFirstArea(kind);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where they are missing.
 set -euo pipefail
-needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux libcli11-dev
-  nlohmann-json3-dev)
+# util-linux: prlimit, for the file-size limit test.
+needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux
+  libcli11-dev nlohmann-json3-dev)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

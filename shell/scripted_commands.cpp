@@ -5,6 +5,7 @@
 #include "engine/area_export.h"
 #include "engine/area_file.h"
 #include "engine/area_import.h"
+#include "engine/area_lock.h"
 #include "engine/rebuild.h"
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"
@@ -71,6 +72,12 @@ msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
   return settings;
 }
 
+// A command that writes holds the editors' lock from before it reads the area file
+// until the new one is in place; a dry run writes nothing and needs none.
+std::unique_ptr<platform::ExclusiveLock> LockUnlessDryRun(const engine::AreaKind& kind, bool dryRun) {
+  return dryRun ? nullptr : engine::LockAreaFile(kind);
+}
+
 }  // namespace
 
 int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out) {
@@ -83,8 +90,9 @@ int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out) {
 int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryRun,
                 std::ostream& out, std::ostream& err) {
   const engine::ImportTable table = engine::ReadImportTable(platform::ReadInputFile(file));
-  engine::AreaBytes records = engine::ReadAllAreas(kind);
-  const engine::ImportOutcome outcome = engine::ApplyImport(kind, records, table);
+  const auto lock = LockUnlessDryRun(kind, dryRun);
+  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::ImportOutcome outcome = engine::ApplyImport(kind, content.records, table);
   if (outcome.error) return Refuse(err, file + ": " + outcome.error->Message());
   for (const engine::ValueChange& change : outcome.changes) {
     if (dryRun) {
@@ -98,7 +106,7 @@ int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryR
     Say(err, counted + " would change; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) engine::ReplaceAreaFile(kind, records);
+  if (!outcome.changes.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
   Say(err, counted + " changed in " + kind.areaFile);
   return kDone;
 }
@@ -108,9 +116,10 @@ int AddEchoAreas(const EchoOptions& options, std::ostream& out, std::ostream& er
   const msgedit::EchoList list = msgedit::ReadEchoList(platform::ReadInputFile(options.file));
   if (list.error) return Refuse(err, options.file + ": " + list.error->Message());
   if (list.entries.empty()) return Refuse(err, options.file + " lists no echo area");
-  engine::AreaBytes records = engine::ReadAllAreas(kind);
+  const auto lock = LockUnlessDryRun(kind, options.dryRun);
+  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   const msgedit::EchoAreasOutcome outcome =
-      msgedit::AppendEchoAreas(kind, records, list, SettingsOf(options));
+      msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
   if (outcome.error) return Refuse(err, options.file + ": " + *outcome.error);
   for (const msgedit::NewEchoArea& area : outcome.added) {
     Say(out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
@@ -129,7 +138,7 @@ int AddEchoAreas(const EchoOptions& options, std::ostream& out, std::ostream& er
     Say(err, counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) engine::ReplaceAreaFile(kind, records);
+  if (!outcome.added.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
   Say(err, counted + " added to " + kind.areaFile + notes);
   return kDone;
 }

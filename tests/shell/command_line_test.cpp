@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
 
@@ -128,6 +131,52 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   fs::current_path(directory.path());
   EXPECT_EQ(exported.code, kDone);
   EXPECT_NE(exported.out.find("\r\n4,4,0,A new echo,0,2,3,NEW_ECHO,"), std::string::npos) << exported.out;
+}
+
+TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindTheLastArea) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  std::mt19937 random(1);
+  for (const char* kind : {"messages", "files"}) {
+    const std::string file = std::string(kind) == "files" ? "FILECFG.PRO" : "MESSAGES.PB";
+    fixtures::Bytes bytes(1000 * (file == "FILECFG.PRO" ? 266 : 500) + 7);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    fixtures::WriteBytes(file, bytes);
+    for (const char* format : {"csv", "json"}) {
+      WriteText("LIST", Zorvan({"export", kind, "--format", format}).out);
+      const Outcome run = Zorvan({"import", kind, "LIST"});
+      EXPECT_EQ(run.code, kDone) << run.err;
+      EXPECT_EQ(run.err, "0 values in 0 areas changed in " + file + "\n");
+      EXPECT_EQ(testing::ReadFileBytes(file), bytes) << kind << " " << format;
+    }
+    WriteText("LIST", "position,name\n1000,Last\n");
+    EXPECT_EQ(Zorvan({"import", kind, "LIST"}).code, kDone);
+    const auto after = testing::ReadFileBytes(file);
+    ASSERT_EQ(after.size(), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.end() - 7, bytes.end(), after.end() - 7)) << kind;
+  }
+}
+
+TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "name\nRenamed\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  const platform::ExclusiveLock editor("MESSAGES.ZLK");
+  ASSERT_TRUE(editor.Held());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "messages", "LIST"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"}}) {
+    const Outcome run = Zorvan(args);
+    EXPECT_EQ(run.code, kRefused) << args[0];
+    EXPECT_NE(run.err.find("MESSAGES.PB is being edited by process"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  // What only reads goes on: the export, and the dry runs.
+  EXPECT_EQ(Zorvan({"export", "messages"}).code, kDone);
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
+  EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
 }
 
 TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
