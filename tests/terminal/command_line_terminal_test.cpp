@@ -1,0 +1,94 @@
+// zorvan's commands as a sysop's shell or cron runs them: the real binary, its exit
+// code, its messages and the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "msgedit/message_area_kind.h"
+#include "tests/support/program_on_terminal.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_session.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::testing {
+namespace {
+
+std::string Zorvan(const std::string& bbs, const std::string& arguments) {
+  return BuiltProgram("zorvan") + " -d " + bbs + " " + arguments;
+}
+
+void WriteText(const std::string& name, const std::string& text) {
+  fixtures::WriteBytes(name, fixtures::Bytes(text.begin(), text.end()));
+}
+
+fixtures::BbsContents Bbs() {
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = fixtures::NumberedMessageAreas(5);
+  bbs.fileAreas = fixtures::NumberedFileAreas(5);
+  return bbs;
+}
+
+struct Finished {
+  std::optional<int> code;
+  std::string err;
+};
+
+Finished RunInShell(const std::string& commandLine) {
+  ProgramOnTerminal program(commandLine, "");
+  const std::optional<int> code = program.ExitCode();
+  program.ExpectTerminalRestored();
+  return {code, program.StandardError()};
+}
+
+TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
+  ScratchDirectory bbs;
+  fixtures::WriteBbsDirectory(bbs.path(), Bbs());
+  const std::string list = bbs.path() + "/AREAS.CSV";
+  WriteText(bbs.path() + "/ECHO.NA", "; echoes\nNEW_ECHO\tA new echo\nOTHER_ECHO Another\n");
+
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "export files >" + list)).code, 0);
+  const auto bytes = ReadFileBytes(list);
+  const std::string exported(bytes.begin(), bytes.end());
+  EXPECT_NE(exported.find("\r\n3,Area 3,"), std::string::npos) << exported;
+
+  WriteText(list, "position,accessLevel\n3,250\n");
+  const Finished import = RunInShell(Zorvan(bbs.path(), "import files " + list));
+  EXPECT_EQ(import.code, 0);
+  EXPECT_EQ(import.err, "1 value in 1 area changed in FILECFG.PRO\n");
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/FILECFG.PRO")[2 * 266 + 240], 250);
+
+  const Finished echoes =
+      RunInShell(Zorvan(bbs.path(), "add-echoes ECHO.NA --path C:/JAM/{TAG8} --levels 10,10,100"));
+  EXPECT_EQ(echoes.code, 0);
+  EXPECT_EQ(echoes.err, "2 echomail areas added to MESSAGES.PB\n");
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 7u * 500);
+  EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));
+}
+
+TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothing) {
+  ScratchDirectory bbs;
+  fixtures::WriteBbsDirectory(bbs.path(), Bbs());
+  WriteText(bbs.path() + "/AREAS.CSV", "position,name\n1,Renamed\n");
+  WriteText(bbs.path() + "/ECHO.NA", "NEW_ECHO A new echo\n");
+  TmuxSession zorma(BuiltProgram("zorma") + " " + msgedit::kLaunchWord, bbs.path());
+  ASSERT_TRUE(zorma.WaitForText("Area 5"));
+  const auto before = ReadFileBytes(bbs.path() + "/MESSAGES.PB");
+
+  for (const std::string& command : {std::string("import messages AREAS.CSV"),
+                                     std::string("add-echoes ECHO.NA --path {TAG}")}) {
+    const Finished refused = RunInShell(Zorvan(bbs.path(), command));
+    EXPECT_EQ(refused.code, 1) << command;
+    EXPECT_EQ(refused.err.rfind("MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
+    EXPECT_NE(refused.err.find("(zorma)"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before) << command;
+  }
+
+  zorma.SendKey("Escape");
+  EXPECT_EQ(zorma.WaitForExit(), 0);
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "import messages AREAS.CSV")).code, 0);
+  EXPECT_NE(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
