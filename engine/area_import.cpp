@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <unordered_map>
 
 #include "engine/area_columns.h"
 #include "engine/area_file.h"
@@ -126,7 +127,7 @@ class JsonKeyLines {
           if (text[at] == '\\') ++at;
         }
         if (depth == 2 && IsFollowedByColon(text, at + 1)) {
-          keys_.back()[std::string(text.substr(start + 1, at - start - 1))] = line;
+          keys_.back().emplace_back(text.substr(start + 1, at - start - 1), line);
         }
       } else if (c == '[' || c == '{') {
         elementNext = ++depth == 1;
@@ -142,9 +143,11 @@ class JsonKeyLines {
     return object < elements_.size() ? elements_[object] : 1;
   }
   int KeyLine(std::size_t object, const std::string& key) const {
-    if (object >= keys_.size()) return 0;
-    auto found = keys_[object].find(key);
-    return found == keys_[object].end() ? ObjectLine(object) : found->second;
+    if (object >= keys_.size()) return ObjectLine(object);
+    for (const auto& [name, line] : keys_[object]) {
+      if (name == key) return line;
+    }
+    return ObjectLine(object);
   }
 
  private:
@@ -155,7 +158,7 @@ class JsonKeyLines {
   }
 
   std::vector<int> elements_;
-  std::vector<std::map<std::string, int>> keys_;
+  std::vector<std::vector<std::pair<std::string_view, int>>> keys_;  // into the text
 };
 
 int LineOfByte(std::string_view text, std::size_t byte) {
@@ -211,8 +214,23 @@ Addressed PositionOf(const GivenArea& area, int ordinal, int count) {
   return Addressed::At(position);
 }
 
-std::optional<ImportError> UnknownColumn(std::span<const AreaColumn> columns, const GivenValue& value) {
-  if (value.column == kPositionColumn || FindColumn(columns, value.column)) return std::nullopt;
+// The kind's columns by name, looked up once per value of a list of 32768 areas.
+class ColumnsByName {
+ public:
+  explicit ColumnsByName(const std::vector<AreaColumn>& columns) {
+    for (const AreaColumn& column : columns) byName_.emplace(column.name, &column);
+  }
+  const AreaColumn* Find(const std::string& name) const {
+    auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const AreaColumn*> byName_;
+};
+
+std::optional<ImportError> UnknownColumn(const ColumnsByName& columns, const GivenValue& value) {
+  if (value.column == kPositionColumn || columns.Find(value.column)) return std::nullopt;
   return ImportError{value.line, value.column, "no such column"};
 }
 
@@ -259,6 +277,7 @@ ImportTable ReadCsvTable(std::string_view text) {
       return table;
     }
     GivenArea area{row->line, {}};
+    area.values.reserve(row->fields.size());
     for (std::size_t k = 0; k < row->fields.size(); ++k) {
       area.values.push_back({header->fields[k], std::move(row->fields[k]), row->line});
     }
@@ -309,7 +328,8 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
     outcome.error = table.error;
     return outcome;
   }
-  const std::vector<AreaColumn> columns = AreaColumns(kind);
+  const std::vector<AreaColumn> kindColumns = AreaColumns(kind);
+  const ColumnsByName columns(kindColumns);
   for (const GivenValue& name : table.header) {
     if ((outcome.error = UnknownColumn(columns, name))) return outcome;
   }
@@ -331,7 +351,7 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
     for (const GivenValue& given : area.values) {
       if ((outcome.error = UnknownColumn(columns, given))) return outcome;
       if (given.column == kPositionColumn) continue;
-      const AreaColumn& column = *FindColumn(columns, given.column);
+      const AreaColumn& column = *columns.Find(given.column);
       const std::string before = ColumnText(record, column);
       // What the area holds is taken as it is, even where the form would not allow it.
       if (given.text == before && !TypeFault(column, given)) continue;
