@@ -7,11 +7,13 @@
 #include "engine/area_import.h"
 #include "engine/area_lock.h"
 #include "engine/rebuild.h"
+#include "msgedit/aka.h"
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/command_input.h"
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 #include "shell/command_line.h"
 
 namespace zorvan::shell {
@@ -78,6 +80,16 @@ std::unique_ptr<platform::ExclusiveLock> LockUnlessDryRun(const engine::AreaKind
   return dryRun ? nullptr : engine::LockAreaFile(kind);
 }
 
+// As the form's picker, --aka names an address AKA.PRO holds; without the file only
+// the first position is taken, as a blank area has it.
+std::optional<std::string> AkaFault(const std::string& aka) {
+  const bool named = aka.find_first_not_of('0') != std::string::npos;
+  if (!named || aka.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const std::size_t held = platform::FileExists(msgedit::kAkaFile) ? msgedit::ReadAkaFile().size() : 0;
+  if (aka.size() < 6 && std::stoul(aka) < held) return std::nullopt;
+  return "--aka " + aka + " names no address: AKA.PRO holds " + Plural(held, "address", "addresses");
+}
+
 }  // namespace
 
 int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out) {
@@ -116,6 +128,7 @@ int AddEchoAreas(const EchoOptions& options, std::ostream& out, std::ostream& er
   const msgedit::EchoList list = msgedit::ReadEchoList(platform::ReadInputFile(options.file));
   if (list.error) return Refuse(err, options.file + ": " + list.error->Message());
   if (list.entries.empty()) return Refuse(err, options.file + " lists no echo area");
+  if (const auto fault = AkaFault(options.aka)) return Refuse(err, *fault);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   const msgedit::EchoAreasOutcome outcome =

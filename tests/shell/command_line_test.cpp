@@ -195,6 +195,10 @@ TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
   const Outcome empty = Zorvan({"add-echoes", "EMPTY.NA", "--path", "{TAG}"});
   EXPECT_EQ(empty.code, kRefused);
   EXPECT_EQ(empty.err, "EMPTY.NA lists no echo area; nothing written\n");
+  WriteText("ECHO.NA", "NEW_ECHO\n");
+  const Outcome noAka = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--aka", "2"});
+  EXPECT_EQ(noAka.code, kRefused);
+  EXPECT_EQ(noAka.err, "--aka 2 names no address: AKA.PRO holds 0 addresses; nothing written\n");
 }
 
 }  // namespace
