@@ -53,10 +53,10 @@ std::string UnicodeName(char32_t character) {
 ColumnValue ParseNumber(const ColumnLimits& limits, std::string_view given) {
   std::int64_t number = 0;
   const char* end = given.data() + given.size();
-  // Leading zeros are fine; eighteen digits and more are no level or count of ours.
-  const bool digits = !given.empty() && given.size() <= 18 && given.front() != '+';
+  // Leading zeros are fine; nineteen characters and more are no level or count of ours.
+  const bool plausible = !given.empty() && given.size() <= 18 && given.front() != '+';
   const auto [stop, failure] = std::from_chars(given.data(), end, number);
-  if (!digits || failure != std::errc{} || stop != end) {
+  if (!plausible || failure != std::errc{} || stop != end) {
     return ColumnValue::Refusal(std::string(given) + " is not a number");
   }
   if (number < limits.lowest) {
@@ -81,12 +81,6 @@ ColumnValue ParseFlags(std::string_view given) {
   return ColumnValue::OfNumber(flags);
 }
 
-void UpperCase(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
   platform::Cp437Text text = platform::Utf8ToCp437Text(given);
   if (!text.ok && !text.refused) return ColumnValue::Refusal("is not well-formed UTF-8");
@@ -98,7 +92,7 @@ ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
     return ColumnValue::Refusal("has " + std::to_string(text.codes.size()) + " characters, at most " +
                    std::to_string(limits.longest) + " fit");
   }
-  if (limits.upperCase) UpperCase(text.codes);
+  if (limits.upperCase) text.codes = toolkit::UpperCasedText(text.codes);
   return ColumnValue::OfText(std::move(text.codes));
 }
 
@@ -119,6 +113,11 @@ const AreaColumn* FindColumn(std::span<const AreaColumn> columns, std::string_vi
   auto found = std::find_if(columns.begin(), columns.end(),
                             [&](const AreaColumn& column) { return column.name == name; });
   return found == columns.end() ? nullptr : &*found;
+}
+
+bool IsStringColumn(const AreaColumn& column) {
+  return column.field->storage == FieldStorage::kText ||
+         column.field->storage == FieldStorage::kFlags32;
 }
 
 std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& column) {

@@ -27,6 +27,9 @@ struct AreaColumn {
 std::vector<AreaColumn> AreaColumns(const AreaKind& kind);
 const AreaColumn* FindColumn(std::span<const AreaColumn> columns, std::string_view name);
 
+// Texts and flag sets go as strings, every other column as a number.
+bool IsStringColumn(const AreaColumn& column);
+
 // A column's value as exported: a text as UTF-8, a flag set as the letters of its
 // flags, a number (an enumeration's code among them) as stored, with its sign.
 std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& column);

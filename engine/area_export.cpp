@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::string_view kCsvLineEnd = "\r\n";
 
-bool IsTextColumn(const AreaColumn& column) {
-  return column.field->storage == FieldStorage::kText ||
-         column.field->storage == FieldStorage::kFlags32;
-}
-
 }  // namespace
 
 std::string CsvField(std::string_view text) {
@@ -52,7 +47,7 @@ std::string ExportJson(const AreaKind& kind, const AreaBytes& records) {
     nlohmann::ordered_json area;
     area[std::string(kPositionColumn)] = position + 1;
     for (const AreaColumn& column : columns) {
-      if (IsTextColumn(column)) {
+      if (IsStringColumn(column)) {
         area[column.name] = ColumnText(record, column);
       } else {
         area[column.name] = ReadNumber(record, *column.field, column.index);

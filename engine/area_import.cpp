@@ -172,14 +172,9 @@ GivenValue JsonValue(const std::string& key, const nlohmann::json& value, int li
   return {key, value.dump(), line, GivenType::kOther};
 }
 
-bool TakesString(const AreaColumn& column) {
-  return column.field->storage == FieldStorage::kText ||
-         column.field->storage == FieldStorage::kFlags32;
-}
-
 // Why a JSON value cannot be meant for the column; nothing for CSV.
 std::optional<std::string> TypeFault(const AreaColumn& column, const GivenValue& value) {
-  const bool wantsString = TakesString(column);
+  const bool wantsString = IsStringColumn(column);
   if (value.type == GivenType::kPlain) return std::nullopt;
   if (value.type == GivenType::kString && wantsString) return std::nullopt;
   if (value.type == GivenType::kNumber && !wantsString) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "engine/rebuild.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
+#include "toolkit/field_editors.h"
 
 namespace zorvan::msgedit {
 
@@ -156,13 +157,7 @@ Reading AsAreasBbs(const std::vector<ListLine>& lines) {
   return reading;
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+std::string Upper(std::string_view text) { return toolkit::UpperCasedText(text); }
 
 const AreaColumn& ColumnNamed(const std::vector<AreaColumn>& columns, std::string_view name) {
   return *engine::FindColumn(columns, name);

@@ -40,11 +40,6 @@ void DrawField(int column, int row, int width, std::string_view text, char fill,
   WriteGlyphsAt(column, row, background, foreground, text.substr(0, static_cast<std::size_t>(width)));
 }
 
-char UpperCased(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
-  return static_cast<char>(ch);
-}
-
 // Writes up to count characters of text from 0-based position from, in the colours
 // in force, at the cursor.
 void WritePart(std::string_view text, std::size_t from, std::size_t count) {
@@ -194,6 +189,17 @@ std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
 }
 
 }  // namespace
+
+char UpperCased(std::uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
+  return static_cast<char>(ch);
+}
+
+std::string UpperCasedText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperCased(static_cast<std::uint8_t>(c));
+  return upper;
+}
 
 // Letter index k names bit 31 - k.
 int FlagBit(std::uint8_t ascii) {

@@ -81,6 +81,10 @@ FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int
 // Flag A is bit 31 down to Z at bit 6, then flags 1 to 6 at bits 5 to 0.
 inline constexpr std::string_view kFlagNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";
 
+// a-z as A-Z, every other code as it is: how the upper-casing line editor types.
+char UpperCased(std::uint8_t ch);
+std::string UpperCasedText(std::string_view text);
+
 // The bit of a flag letter in either case; -1 for a character that names no flag.
 int FlagBit(std::uint8_t ascii);
 bool BitIsSet(std::uint32_t value, int bit);
