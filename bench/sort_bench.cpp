@@ -2,9 +2,15 @@
 // by name and by Hudson base, next to copying the file once (read, write, flush,
 // rename), which every rebuild must at least do; and beside them, on 1,000 areas,
 // the pairwise passes over the file that read and rewrite neighbouring records.
+// The memory a sort holds at its peak is counted, as a multiple of the file's size.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <span>
 #include <string>
@@ -13,6 +19,30 @@
 #include "bench/bench_bbs.h"
 #include "engine/rebuild.h"
 #include "engine/sort.h"
+
+// Every allocation of the program is counted, so that the peak of one sort is known.
+namespace {
+std::size_t liveBytes = 0;
+std::size_t peakBytes = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (!block) throw std::bad_alloc();
+  liveBytes += malloc_usable_size(block);
+  peakBytes = std::max(peakBytes, liveBytes);
+  return block;
+}
+// The compiler takes the free of a block from the operator new above for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -44,13 +74,19 @@ void BM_CopyFileOnce(benchmark::State& state) {
 }
 
 void BM_SortAreas(benchmark::State& state, int key) {
-  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  const fixtures::Bytes file = ShuffledAreas(static_cast<int>(state.range(0)));
+  Bbs bbs(file);
+  std::size_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();
+    const std::size_t before = liveBytes;
+    peakBytes = liveBytes;
     state.ResumeTiming();
     engine::SortAreas(*bbs.editor, key);
+    peak = std::max(peak, peakBytes - before);
   }
+  state.counters["peak_per_file"] = static_cast<double>(peak) / static_cast<double>(file.size());
 }
 
 // n + 1 passes over the file, each record of a neighbouring pair read on its own and

@@ -41,17 +41,42 @@ struct AreaFileContent {
   AreaBytes tail;
 };
 
-AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
+// Hudson board numbers run from 1 to 200: room for that many more records lets the
+// layout fill its gaps in the buffer the file was read into.
+constexpr std::size_t kHudsonBoards = 200;
+
+AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords) {
   platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
-  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
-  if (!bytes.empty()) file.Read(0, bytes);
-  file.Close();
-  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
+  const auto size = static_cast<std::size_t>(file.SizeInRecords());
+  const std::size_t whole = size - size % kind.recordSize;
   AreaFileContent content;
-  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
-  bytes.resize(whole);
-  content.records = std::move(bytes);
+  content.records.reserve(whole + roomForRecords * kind.recordSize);
+  content.records.resize(whole);
+  content.tail.resize(size - whole);
+  if (whole > 0) file.Read(0, content.records);
+  if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
+  file.Close();
   return content;
+}
+
+// Puts the records in a new order where order[p] is the record that goes to
+// position p, moving each record once; one record is held aside per cycle.
+void ApplyOrder(const AreaKind& kind, AreaBytes& records, std::vector<int>& order) {
+  const std::size_t size = kind.recordSize;
+  AreaBytes held(size);
+  auto at = [&](int i) { return records.begin() + static_cast<long>(i * size); };
+  for (int start = 0; start < static_cast<int>(order.size()); ++start) {
+    if (order[static_cast<std::size_t>(start)] == start) continue;
+    std::copy(at(start), at(start) + static_cast<long>(size), held.begin());
+    int to = start;
+    for (;;) {
+      const int from = std::exchange(order[static_cast<std::size_t>(to)], to);
+      if (from == start) break;
+      std::copy(at(from), at(from) + static_cast<long>(size), at(to));
+      to = from;
+    }
+    std::copy(held.begin(), held.end(), at(to));
+  }
 }
 
 }  // namespace
@@ -102,22 +127,48 @@ SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std:
   return {rank, index};
 }
 
+// Eight bytes as one number that grows in their byte order.
+inline std::uint64_t BigEndianWord(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+  return word;
+}
+
+// Whether bytes a are greater than bytes b, compared as unsigned values from the
+// first: eight at a time, here, rather than through a call per comparison.
+inline bool BytesGreater(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const std::uint64_t left = BigEndianWord(a + i);
+    const std::uint64_t right = BigEndianWord(b + i);
+    if (left != right) return left > right;
+  }
+  for (; i < count; ++i) {
+    if (a[i] != b[i]) return a[i] > b[i];
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records) {
   const int count = RecordCount(kind, records);
-  auto record = [&](int i) { return RecordAt(kind, std::as_const(records), i); };
   const bool comparesRest =
       key.order == SortOrder::kNameAscending && kind.nameWidth > kRankedNameBytes;
+  const std::size_t rest = key.offset + kRankedNameBytes;
+  const std::size_t restWidth = comparesRest ? kind.nameWidth - kRankedNameBytes : 0;
+  const std::uint8_t* bytes = records.data();
   auto follows = [&](const SortEntry& a, const SortEntry& b) {
-    if (a.rank != b.rank || !comparesRest) return a.rank > b.rank;
-    const std::size_t rest = key.offset + kRankedNameBytes;
-    return std::memcmp(record(a.index).data() + rest, record(b.index).data() + rest,
-                       kind.nameWidth - kRankedNameBytes) > 0;
+    if (a.rank[0] != b.rank[0]) return a.rank[0] > b.rank[0];
+    if (a.rank[1] != b.rank[1]) return a.rank[1] > b.rank[1];
+    return comparesRest && BytesGreater(bytes + a.index * kind.recordSize + rest,
+                                        bytes + b.index * kind.recordSize + rest, restWidth);
   };
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) entries.push_back(EntryOf(kind, key, record(i), i));
+  for (int i = 0; i < count; ++i) {
+    entries.push_back(EntryOf(kind, key, RecordAt(kind, std::as_const(records), i), i));
+  }
   auto entry = [&](int i) -> const SortEntry& { return entries[static_cast<std::size_t>(i)]; };
 
   // An exchange touches exactly the records that stand in some inversion: one
@@ -138,53 +189,94 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
   std::stable_sort(entries.begin(), entries.end(),
                    [&](const SortEntry& a, const SortEntry& b) { return follows(b, a); });
 
-  AreaBytes sorted;
-  sorted.reserve(records.size());
+  std::vector<int> order(static_cast<std::size_t>(count));
+  std::vector<bool> renumbered(static_cast<std::size_t>(count));
   for (int position = 0; position < count; ++position) {
     const int from = entry(position).index;
-    auto source = record(from);
-    sorted.insert(sorted.end(), source.begin(), source.end());
-    if (kind.numbersAreas && exchanged[static_cast<std::size_t>(from)]) {
-      SetStoredAreaNumber(RecordAt(kind, sorted, position), position + 1);
+    order[static_cast<std::size_t>(position)] = from;
+    renumbered[static_cast<std::size_t>(position)] = exchanged[static_cast<std::size_t>(from)];
+  }
+  entries = {};
+  ApplyOrder(kind, records, order);
+  if (kind.numbersAreas) {
+    for (int position = 0; position < count; ++position) {
+      if (renumbered[static_cast<std::size_t>(position)]) {
+        SetStoredAreaNumber(RecordAt(kind, records, position), position + 1);
+      }
     }
   }
-  records = std::move(sorted);
   return true;
 }
 
-AreaBytes HudsonLayout(const AreaKind& kind, const AreaBytes& records) {
+namespace {
+
+// The record each position of the Hudson layout takes, -1 for a gap: board h at
+// position h - 1, a later area with the same board number in place of the earlier
+// one, then the other bases in their order.
+std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records) {
   const int count = RecordCount(kind, records);
-  if (count == 0) return {};
   int highest = 0;
+  int others = 0;
   for (int i = 0; i < count; ++i) {
     auto area = RecordAt(kind, records, i);
-    if (IsHudsonArea(kind, area)) highest = std::max<int>(highest, BoardNumber(kind, area));
+    if (IsHudsonArea(kind, area)) {
+      highest = std::max<int>(highest, BoardNumber(kind, area));
+    } else {
+      ++others;
+    }
   }
-  auto last = RecordAt(kind, records, count - 1);
-  AreaBytes blank(last.begin(), last.end());
-  kind.blankRecord(blank);
-
-  AreaBytes layout;
-  layout.reserve(records.size() + static_cast<std::size_t>(highest) * kind.recordSize);
-  for (int board = 0; board < highest; ++board) {
-    layout.insert(layout.end(), blank.begin(), blank.end());
-  }
-  // A later area with the same board number takes the place of the earlier one.
+  std::vector<int> positions(static_cast<std::size_t>(highest), -1);
+  positions.reserve(static_cast<std::size_t>(highest + others));
   for (int i = 0; i < count; ++i) {
     auto area = RecordAt(kind, records, i);
     const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) {
-      std::copy(area.begin(), area.end(), RecordAt(kind, layout, board - 1).begin());
-    }
+    if (IsHudsonArea(kind, area) && board > 0) positions[static_cast<std::size_t>(board - 1)] = i;
   }
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    if (!IsHudsonArea(kind, area)) layout.insert(layout.end(), area.begin(), area.end());
+    if (!IsHudsonArea(kind, RecordAt(kind, records, i))) positions.push_back(i);
   }
   // With neither boards nor other bases the browser would have no area to stand on.
-  if (layout.empty()) layout = blank;
-  RenumberAreas(kind, layout);
-  return layout;
+  if (positions.empty() && count > 0) positions.push_back(-1);
+  return positions;
+}
+
+}  // namespace
+
+bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  if (count == 0) return true;
+  std::vector<int> positions = HudsonPositions(kind, records);
+  const int length = static_cast<int>(positions.size());
+  if (length > kMaxAreas) return false;
+  auto last = RecordAt(kind, std::as_const(records), count - 1);
+  AreaBytes blank(last.begin(), last.end());
+  kind.blankRecord(blank);
+
+  // The gaps, and the places behind the layout when it is shorter, take the records
+  // no position takes, so that the order becomes a whole permutation of the buffer.
+  const int span = std::max(count, length);
+  positions.resize(static_cast<std::size_t>(span), -1);
+  std::vector<bool> taken(static_cast<std::size_t>(span), false);
+  for (int from : positions) {
+    if (from >= 0) taken[static_cast<std::size_t>(from)] = true;
+  }
+  std::vector<int> gaps;
+  for (int p = 0; p < span; ++p) {
+    if (positions[static_cast<std::size_t>(p)] < 0) gaps.push_back(p);
+  }
+  for (int from = 0, gap = 0; from < span; ++from) {
+    if (!taken[static_cast<std::size_t>(from)]) {
+      positions[static_cast<std::size_t>(gaps[static_cast<std::size_t>(gap++)])] = from;
+    }
+  }
+  records.resize(static_cast<std::size_t>(span) * kind.recordSize);
+  ApplyOrder(kind, records, positions);
+  records.resize(static_cast<std::size_t>(length) * kind.recordSize);
+  for (int p : gaps) {
+    if (p < length) std::copy(blank.begin(), blank.end(), RecordAt(kind, records, p).begin());
+  }
+  RenumberAreas(kind, records);
+  return true;
 }
 
 int ChooseSortKey(const AreaKind& kind) {
@@ -216,7 +308,7 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  AreaFileContent content = ReadAreaFileContent(kind);
+  AreaFileContent content = ReadAreaFileContent(kind, sortKey.hudsonIndexing ? kHudsonBoards : 0);
   const int count = RecordCount(kind, content.records);
   if (count <= 1) {
     toolkit::PopScreen();
@@ -245,19 +337,18 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
+void IndexHudsonAreas(Editor& editor, AreaBytes& sortedRecords,
                       std::span<const std::uint8_t> tail) {
   const AreaKind& kind = *editor.kind;
   if (sortedRecords.empty()) return;
-  AreaBytes layout = HudsonLayout(kind, sortedRecords);
   // The gaps before the highest board can make more areas than the list holds: then
   // the boards are not laid out and the areas stay in name order.
-  if (RecordCount(kind, layout) > kMaxAreas) {
+  if (!LayOutHudsonAreas(kind, sortedRecords)) {
     toolkit::Beep();
     ReplaceAreaFile(kind, sortedRecords, tail);
     return;
   }
-  ReplaceAreaFile(kind, layout);
+  ReplaceAreaFile(kind, sortedRecords);
 }
 
 }  // namespace zorvan::engine
