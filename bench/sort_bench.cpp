@@ -1,8 +1,9 @@
-// What F5 costs on files of 1,000 and 32,768 message areas in shuffled name order,
-// by name and by Hudson base, next to copying the file once (read, write, flush,
-// rename), which every rebuild must at least do; and beside them, on 1,000 areas,
-// the pairwise passes over the file that read and rewrite neighbouring records.
-// The memory a sort holds at its peak is counted, as a multiple of the file's size.
+// What the sort itself costs on files of 1,000 and 32,768 message areas in shuffled
+// name order, by name and by Hudson base, run back to back next to copying the file
+// once (read, write, flush, rename), which every rebuild must at least do; and beside
+// them, on 1,000 areas, the pairwise passes over the file that read and rewrite
+// neighbouring records. The memory a sort holds at its peak is counted, as a multiple
+// of the file's size. What the operator waits for is operator_wait_bench.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,28 +53,13 @@ using bench::Kind;
 constexpr int kByName = 1;
 constexpr int kByHudsonBase = 6;
 
-// Shuffled names; one area in ten is a Hudson area with a board number of 1 to 200.
-fixtures::Bytes ShuffledAreas(int count) {
-  std::mt19937 random(2024);
-  std::vector<fixtures::MessageAreaFields> areas(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    auto& area = areas[static_cast<std::size_t>(i)];
-    area.name = "Area " + std::to_string(random() % 100000);
-    if (i % 10 == 0) {
-      area.msgBase = 0;
-      area.hudsonBase = static_cast<std::int16_t>(1 + random() % 200);
-    }
-  }
-  return fixtures::MessageAreas(areas);
-}
-
 void BM_CopyFileOnce(benchmark::State& state) {
-  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  Bbs bbs(bench::ShuffledAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) bench::CopyFileOnce(Kind());
 }
 
 void BM_SortAreas(benchmark::State& state, int key) {
-  const fixtures::Bytes file = ShuffledAreas(static_cast<int>(state.range(0)));
+  const fixtures::Bytes file = bench::ShuffledAreas(static_cast<int>(state.range(0)));
   Bbs bbs(file);
   std::size_t peak = 0;
   for (auto _ : state) {
@@ -112,7 +97,7 @@ void PairwisePasses(const engine::AreaKind& kind, const engine::SortKey& key) {
 }
 
 void BM_PairwisePassesByName(benchmark::State& state) {
-  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  Bbs bbs(bench::ShuffledAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();

@@ -107,14 +107,23 @@ struct SortEntry {
 
 constexpr std::size_t kRankedNameBytes = 16;
 
+// Up to eight bytes as one number that grows in their byte order; missing bytes
+// count as zero.
+inline std::uint64_t BigEndianWord(const std::uint8_t* bytes, std::size_t count = 8) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 8; ++i) word = word << 8 | (i < count ? bytes[i] : 0);
+  return word;
+}
+
 SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> record,
                   int index) {
   std::array<std::uint64_t, 2> rank{};
   switch (key.order) {
     case SortOrder::kNameAscending:
-      for (std::size_t i = 0; i < kRankedNameBytes; ++i) {
-        std::uint64_t& part = rank[i / 8];
-        part = part << 8 | (i < kind.nameWidth ? record[key.offset + i] : 0);
+      for (std::size_t part = 0; part < rank.size(); ++part) {
+        const std::size_t from = part * 8;
+        const std::size_t count = from < kind.nameWidth ? std::min<std::size_t>(8, kind.nameWidth - from) : 0;
+        rank[part] = BigEndianWord(record.data() + key.offset + from, count);
       }
       break;
     case SortOrder::kByteAscending:
@@ -127,26 +136,16 @@ SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std:
   return {rank, index};
 }
 
-// Eight bytes as one number that grows in their byte order.
-inline std::uint64_t BigEndianWord(const std::uint8_t* bytes) {
-  std::uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
-  return word;
-}
-
-// Whether bytes a are greater than bytes b, compared as unsigned values from the
-// first: eight at a time, here, rather than through a call per comparison.
-inline bool BytesGreater(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const std::uint64_t left = BigEndianWord(a + i);
-    const std::uint64_t right = BigEndianWord(b + i);
-    if (left != right) return left > right;
+// Bytes a against bytes b as unsigned values from the first, eight at a time:
+// negative, zero or positive, here rather than through a call per comparison.
+inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += 8) {
+    const std::size_t n = std::min<std::size_t>(8, count - i);
+    const std::uint64_t left = BigEndianWord(a + i, n);
+    const std::uint64_t right = BigEndianWord(b + i, n);
+    if (left != right) return left < right ? -1 : 1;
   }
-  for (; i < count; ++i) {
-    if (a[i] != b[i]) return a[i] > b[i];
-  }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -158,12 +157,15 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
   const std::size_t rest = key.offset + kRankedNameBytes;
   const std::size_t restWidth = comparesRest ? kind.nameWidth - kRankedNameBytes : 0;
   const std::uint8_t* bytes = records.data();
-  auto follows = [&](const SortEntry& a, const SortEntry& b) {
-    if (a.rank[0] != b.rank[0]) return a.rank[0] > b.rank[0];
-    if (a.rank[1] != b.rank[1]) return a.rank[1] > b.rank[1];
-    return comparesRest && BytesGreater(bytes + a.index * kind.recordSize + rest,
-                                        bytes + b.index * kind.recordSize + rest, restWidth);
+  // Which of two areas comes first under the key: negative, zero for equal keys, positive.
+  auto compare = [&](const SortEntry& a, const SortEntry& b) {
+    if (a.rank[0] != b.rank[0]) return a.rank[0] < b.rank[0] ? -1 : 1;
+    if (a.rank[1] != b.rank[1]) return a.rank[1] < b.rank[1] ? -1 : 1;
+    if (!comparesRest) return 0;
+    return CompareBytes(bytes + a.index * kind.recordSize + rest,
+                        bytes + b.index * kind.recordSize + rest, restWidth);
   };
+  auto follows = [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) > 0; };
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -187,7 +189,7 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
   if (!anyExchanged) return false;
 
   std::stable_sort(entries.begin(), entries.end(),
-                   [&](const SortEntry& a, const SortEntry& b) { return follows(b, a); });
+                   [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) < 0; });
 
   std::vector<int> order(static_cast<std::size_t>(count));
   std::vector<bool> renumbered(static_cast<std::size_t>(count));
