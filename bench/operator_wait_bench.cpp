@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 namespace keys = platform::keys;
 
 constexpr auto kOperatorPause = std::chrono::milliseconds(300);
-constexpr int kRuns = 8;
+constexpr int kRuns = 12;
 
 // Hands out scripted keys; before the timed key it pauses as the operator does, and
 // when the program asks for the key after it, the screen showing the result has just
