@@ -41,11 +41,7 @@ struct AreaFileContent {
   AreaBytes tail;
 };
 
-// Hudson board numbers run from 1 to 200: room for that many more records lets the
-// layout fill its gaps in the buffer the file was read into.
-constexpr std::size_t kHudsonBoards = 200;
-
-AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords) {
+AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords = 0) {
   platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
   const auto size = static_cast<std::size_t>(file.SizeInRecords());
   const std::size_t whole = size - size % kind.recordSize;
@@ -212,23 +208,38 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
 
 namespace {
 
+// How long the Hudson layout of some areas is: as many places as the highest board
+// number, then one for each area of another base; in whatever order the areas come.
+struct HudsonShape {
+  int highest = 0;
+  int others = 0;
+  // With neither boards nor other bases one blanked area stays, so that the browser
+  // has an area to stand on.
+  int Length() const { return std::max(highest + others, 1); }
+};
+
+HudsonShape ShapeOf(const AreaKind& kind, const AreaBytes& records) {
+  HudsonShape shape;
+  for (int i = 0; i < RecordCount(kind, records); ++i) {
+    auto area = RecordAt(kind, records, i);
+    if (IsHudsonArea(kind, area)) {
+      shape.highest = std::max<int>(shape.highest, BoardNumber(kind, area));
+    } else {
+      ++shape.others;
+    }
+  }
+  return shape;
+}
+
 // The record each position of the Hudson layout takes, -1 for a gap: board h at
 // position h - 1, a later area with the same board number in place of the earlier
 // one, then the other bases in their order.
 std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records) {
   const int count = RecordCount(kind, records);
-  int highest = 0;
-  int others = 0;
-  for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    if (IsHudsonArea(kind, area)) {
-      highest = std::max<int>(highest, BoardNumber(kind, area));
-    } else {
-      ++others;
-    }
-  }
+  const HudsonShape shape = ShapeOf(kind, records);
+  const int highest = shape.highest;
   std::vector<int> positions(static_cast<std::size_t>(highest), -1);
-  positions.reserve(static_cast<std::size_t>(highest + others));
+  positions.reserve(static_cast<std::size_t>(shape.Length()));
   for (int i = 0; i < count; ++i) {
     auto area = RecordAt(kind, records, i);
     const int board = BoardNumber(kind, area);
@@ -237,8 +248,7 @@ std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records)
   for (int i = 0; i < count; ++i) {
     if (!IsHudsonArea(kind, RecordAt(kind, records, i))) positions.push_back(i);
   }
-  // With neither boards nor other bases the browser would have no area to stand on.
-  if (positions.empty() && count > 0) positions.push_back(-1);
+  positions.resize(static_cast<std::size_t>(shape.Length()), -1);
   return positions;
 }
 
@@ -281,6 +291,21 @@ bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
   return true;
 }
 
+namespace {
+
+// A layout longer than the file (gaps before the highest board) is made in the
+// buffer the file was read into, given room for it; the file is read once more for
+// that, rather than its records copied into a larger buffer.
+AreaFileContent ReadForHudsonLayout(const AreaKind& kind) {
+  AreaFileContent content = ReadAreaFileContent(kind);
+  const int growth = ShapeOf(kind, content.records).Length() - RecordCount(kind, content.records);
+  if (growth <= 0 || content.records.empty()) return content;
+  content = {};
+  return ReadAreaFileContent(kind, static_cast<std::size_t>(growth));
+}
+
+}  // namespace
+
 int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
@@ -310,7 +335,7 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  AreaFileContent content = ReadAreaFileContent(kind, sortKey.hudsonIndexing ? kHudsonBoards : 0);
+  AreaFileContent content = sortKey.hudsonIndexing ? ReadForHudsonLayout(kind) : ReadAreaFileContent(kind);
   const int count = RecordCount(kind, content.records);
   if (count <= 1) {
     toolkit::PopScreen();
