@@ -118,7 +118,8 @@ SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std:
     case SortOrder::kNameAscending:
       for (std::size_t part = 0; part < rank.size(); ++part) {
         const std::size_t from = part * 8;
-        const std::size_t count = from < kind.nameWidth ? std::min<std::size_t>(8, kind.nameWidth - from) : 0;
+        const std::size_t count =
+            from < kind.nameWidth ? std::min<std::size_t>(8, kind.nameWidth - from) : 0;
         rank[part] = BigEndianWord(record.data() + key.offset + from, count);
       }
       break;
@@ -335,7 +336,8 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  AreaFileContent content = sortKey.hudsonIndexing ? ReadForHudsonLayout(kind) : ReadAreaFileContent(kind);
+  AreaFileContent content =
+      sortKey.hudsonIndexing ? ReadForHudsonLayout(kind) : ReadAreaFileContent(kind);
   const int count = RecordCount(kind, content.records);
   if (count <= 1) {
     toolkit::PopScreen();
