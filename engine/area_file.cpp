@@ -1,5 +1,7 @@
 #include "engine/area_file.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
@@ -56,6 +58,19 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
   if (!records.empty()) file.Read(0, records);
   file.Close();
   return records;
+}
+
+AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
+  RecordFile file = RecordFile::Open(kind.areaFile, 1);
+  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
+  if (!bytes.empty()) file.Read(0, bytes);
+  file.Close();
+  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
+  AreaFileContent content;
+  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
+  bytes.resize(whole);
+  content.records = std::move(bytes);
+  return content;
 }
 
 void BackUpAreaFile(Editor& editor) {

@@ -24,6 +24,14 @@ int RecordCount(const AreaKind& kind, const AreaBytes& records);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);
+// The whole file as a pass over it sees it: its records, and the bytes of an
+// incomplete last record, which no pass touches and which therefore stay behind the
+// records when the file is replaced.
+struct AreaFileContent {
+  AreaBytes records;
+  AreaBytes tail;
+};
+AreaFileContent ReadAreaFileContent(const AreaKind& kind);
 // Records first .. first + count - 1 in one read.
 AreaBytes ReadAreas(const AreaKind& kind, int first, int count);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/field_table.h"
+#include "engine/global_parameters.h"
 
 namespace zorvan::engine {
 
@@ -60,6 +61,10 @@ struct AreaKind {
   // The file-area key loop tests F5 and F6 after the delete rows and keypad slash
   // before keypad star.
   bool fileAreaKeyOrder = false;
+  // The global editor's parameter menu and dialogs, and the colours of its bar.
+  GlobalParameterTable globalParameters;
+  int globalBarBackground = 7;
+  int globalBarForeground = 15;
   // Empties an area in place: the kind's blank record.
   void (*blankRecord)(std::span<std::uint8_t> record) = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/area_commands.h"
 #include "engine/browser.h"
+#include "engine/global_editor.h"
 #include "engine/groups.h"
 #include "engine/search.h"
 #include "engine/sort.h"
@@ -94,6 +95,7 @@ const KeyRow kKeyMap[] = {
     {"F3", kAny, 0x3D, nullptr, EditAutosearchColumn},
     {"F4", kAny, 0x3E, nullptr, SearchAreas},
     {"F1", kAny, 0x3B, nullptr, [](Editor& e) { ShowHelp(e); }},
+    {"F2", kAny, 0x3C, nullptr, runGlobalEditor},
     {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
     {"cursor down", kAny, 0x50, CanGoDown, CursorDown},
     {"cursor up", kAny, 0x48, CanGoUp, CursorUp},

@@ -34,26 +34,6 @@ std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> rec
   return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
 }
 
-// The whole file as the passes see it: its records, and the bytes of an incomplete
-// last record, which no pass touches and which therefore stay behind the records.
-struct AreaFileContent {
-  AreaBytes records;
-  AreaBytes tail;
-};
-
-AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
-  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
-  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
-  if (!bytes.empty()) file.Read(0, bytes);
-  file.Close();
-  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
-  AreaFileContent content;
-  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
-  bytes.resize(whole);
-  content.records = std::move(bytes);
-  return content;
-}
-
 }  // namespace
 
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,

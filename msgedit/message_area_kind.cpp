@@ -1,6 +1,7 @@
 #include "msgedit/message_area_kind.h"
 
 #include "msgedit/message_area_record.h"
+#include "msgedit/message_global_parameters.h"
 
 namespace zorvan::msgedit {
 
@@ -41,6 +42,7 @@ const engine::AreaKind& MessageAreaKind() {
       .msgBaseOffset = MessageField("msgBase").offset,
       .hudsonBaseOffset = MessageField("hudsonBase").offset,
       .fileAreaKeyOrder = false,
+      .globalParameters = MessageGlobalParameters(),
       .blankRecord = BlankMessageArea,
   };
   return kind;
