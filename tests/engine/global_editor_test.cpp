@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "fileedit/file_area_record.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
+#include "platform/memory_console.h"
 #include "platform/replacement_file.h"
 #include "tests/engine/browser_scenario.h"
 #include "tools/fixture_builder.h"
@@ -257,6 +261,255 @@ TEST_F(GlobalEditorTest, EveryMessageParameterChangesItsTargetsInBothModes) {
 
 TEST_F(GlobalEditorTest, EveryFileParameterChangesItsTargetsInBothModes) {
   RunCases(Files(), FileCases());
+}
+
+
+// --- the dialogs ------------------------------------------------------------------
+
+constexpr int kReadLevel = 4;     // menu index of READ LEVEL
+constexpr int kOriginLine = 7;
+
+class GlobalDialogTest : public GlobalEditorTest {
+ protected:
+  // The table's fixture for the case of a menu index, written out.
+  AreaBytes WriteCase(const AreaKind& kind, const ParameterCase& c) {
+    const AreaBytes records = CaseFixture(kind, c);
+    WriteAreas(kind, records);
+    return records;
+  }
+
+  static std::size_t IndexOf(const Keys& typed, KeyStroke key) {
+    return static_cast<std::size_t>(std::find(typed.begin(), typed.end(), key) - typed.begin());
+  }
+};
+
+TEST_F(GlobalDialogTest, ARefusedNumberIsTypedAgainAndEscStillLeaves) {
+  const ParameterCase c = MessageCases()[kReadLevel];
+  const AreaBytes before = WriteCase(Messages(), c);
+  // 65000 is above the limit: the beep, the editor again on 0, then 20.
+  const Keys typed = Joined({OpenDialog(kReadLevel, 0), Number(65000), Number(20),
+                             StartAndLeave()});
+  ASSERT_EQ(Run(Messages(), typed), 0) << message;
+  EXPECT_EQ(console.Beeps(), 1);
+  AreaBytes expected = before;
+  msgedit::MessageAreaView(RecordAt(Messages(), expected, 0)).setReadLevel(20);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
+
+  // In group mode 65000 in From, then Esc: no To, nothing changes.
+  const Keys escaped = Joined({OpenDialog(kReadLevel, kGroup),
+                               {keys::kBackspace, Key('6'), Key('5'), Key('0'), Key('0'),
+                                Key('0'), keys::kEnter, keys::kEsc},
+                               {keys::kEsc, keys::kEsc}});
+  ASSERT_EQ(Run(Messages(), escaped), 0) << message;
+  EXPECT_EQ(console.Beeps(), 2);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
+}
+
+TEST_F(GlobalDialogTest, TheSameFromAndToShowTheErrorWithABeepAndChangeNothing) {
+  const ParameterCase c = MessageCases()[0];  // MESSAGE KIND
+  const AreaBytes before = WriteCase(Messages(), c);
+  // From Local, To moved from Echomail up to Local; one key after the message.
+  const Keys typed = Joined({OpenDialog(0, kGroup), Pick(0, 0), Pick(2, 0), {Key('x')},
+                             {keys::kEsc, keys::kEsc}});
+  ASSERT_EQ(Run(Messages(), typed), 0) << message;
+  const auto& shown = Before(IndexOf(typed, Key('x')));
+  EXPECT_EQ(shown.TextAt(18, 15, static_cast<int>(kSameParametersText.size())),
+            kSameParametersText);
+  EXPECT_EQ(shown.AttributeAt(18, 15), 0xDE) << "blinking yellow on magenta";
+  EXPECT_EQ(shown.TextAt(21, 18, 13), std::string(13, ' ')) << "no START";
+  EXPECT_EQ(console.Beeps(), 1);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
+TEST_F(GlobalDialogTest, CancelAndATextLeftWithoutEnterChangeNothing) {
+  const AreaBytes before = WriteCase(Messages(), MessageCases()[kReadLevel]);
+  struct stat written{};
+  ASSERT_EQ(stat("MESSAGES.PB", &written), 0);
+  const Keys cancelled = Joined({OpenDialog(kReadLevel, 0), Number(20),
+                                 {keys::kTab, keys::kEnter, keys::kEsc, keys::kEsc}});
+  ASSERT_EQ(Run(Messages(), cancelled), 0) << message;
+  // The origin line left with Down or Esc asks nothing.
+  for (const KeyStroke leave : {keys::kDown, keys::kEsc}) {
+    const Keys left = Joined({OpenDialog(kOriginLine, 0), {Key('o'), leave, keys::kEsc, keys::kEsc}});
+    ASSERT_EQ(Run(Messages(), left), 0) << message;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  struct stat after{};
+  ASSERT_EQ(stat("MESSAGES.PB", &after), 0);
+  EXPECT_EQ(after.st_ino, written.st_ino);
+}
+
+TEST_F(GlobalDialogTest, UpInTheToPathGoesBackToFromWithItsTypedText) {
+  const ParameterCase c = FileCases()[0];  // FILE LOCATION
+  const AreaBytes before = WriteCase(Files(), c);
+  // From "c:\old" left with Esc still leads to To; Up in To reopens From.
+  const Keys typed = Joined({OpenDialog(0, kGroup),
+                             {Key('c'), Key(':'), Key('\\'), Key('o'), Key('l'), keys::kEsc},
+                             {Key('d'), Key(':'), Key('\\'), Key('n'), Key('e'), Key('w'), keys::kUp},
+                             {Key('d'), keys::kEnter}, {Key('|'), keys::kEnter}, StartAndLeave()});
+  ASSERT_EQ(Run(Files(), typed), 0) << message;
+  EXPECT_EQ(Before(IndexOf(typed, Key('|'))).TextAt(20, 10, 8), "C:\\OLD  ")
+      << "From as typed again";
+  ParameterCase expected = c;
+  expected.to.text = "D:\\NEW|";
+  EXPECT_EQ(testing::ReadFileBytes("FILECFG.PRO"), Expected(Files(), before, expected, {0, 1}));
+}
+
+TEST_F(GlobalDialogTest, UpInAMarkedListingFileShowsTheCursorAreasListingFileUnused) {
+  const ParameterCase c = FileCases()[1];  // LISTING FILE
+  const AreaBytes before = WriteCase(Files(), c);
+  // The cursor is on the second area, whose listing file is the case's From.
+  const Keys typed = Joined({OpenDialog(1, 0), {Key('x'), keys::kUp}, {Key('z'), keys::kEnter},
+                             {keys::kEnter}, StartAndLeave()});
+  ASSERT_EQ(Run(Files(), typed), 0) << message;
+  EXPECT_EQ(Before(IndexOf(typed, Key('z'))).TextAt(20, 10, 16), c.from.text);
+  ParameterCase expected = c;
+  expected.to.text = "X";
+  EXPECT_EQ(testing::ReadFileBytes("FILECFG.PRO"), Expected(Files(), before, expected, {0}));
+}
+
+TEST_F(GlobalDialogTest, TheMenuWrapsAndHighlightsBothRowsOfATwoRowItem) {
+  WriteCase(Messages(), MessageCases()[0]);
+  const Keys typed = Joined({{keys::kF2, keys::kUp, keys::kDown}, Repeated(keys::kDown, 16),
+                             {keys::kTab, keys::kDown, keys::kEsc, keys::kEsc, keys::kEsc}});
+  ASSERT_EQ(Run(Messages(), typed), 0) << message;
+  constexpr std::uint8_t kHighlight = 0x20;  // black on green
+  EXPECT_EQ(Before(2).AttributeAt(55, 22), kHighlight) << "FLAGS after Up on the first item";
+  EXPECT_EQ(Before(3).AttributeAt(12, 10), kHighlight) << "MESSAGE KIND after Down on the last";
+  const auto& killAfter = Before(19);
+  EXPECT_EQ(killAfter.TextAt(55, 14, 10), "KILL AFTER");
+  EXPECT_EQ(killAfter.TextAt(55, 15, 8), "xxx DAYS");
+  EXPECT_EQ(killAfter.AttributeAt(55, 14), kHighlight);
+  EXPECT_EQ(killAfter.AttributeAt(62, 15), kHighlight);
+  EXPECT_EQ(killAfter.AttributeAt(12, 10), 0x1F);
+  // Esc in the group list keeps the target.
+  EXPECT_EQ(Before(22).TextAt(12, 6, 19), "EDIT SELECTED ITEMS");
+}
+
+TEST_F(GlobalDialogTest, AScratchFileThatCannotBeMadeLeavesTheAreaFileAsItWas) {
+  const ParameterCase c = MessageCases()[kReadLevel];
+  const AreaBytes before = WriteCase(Messages(), c);
+  // Directories under every scratch name this process would try.
+  for (int attempt = 0; attempt < platform::kScratchFileAttempts; ++attempt) {
+    std::filesystem::create_directory(platform::ScratchFileName("", attempt));
+  }
+  const Keys typed = Joined({OpenDialog(kReadLevel, kGroup), c.groupKeys, {keys::kEnter}});
+  EXPECT_EQ(Run(Messages(), typed), EEXIST);
+  EXPECT_EQ(message.rfind("Runtime error " + std::to_string(EEXIST) + " at ", 0), 0u) << message;
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
+// --- the apply pass on its own -----------------------------------------------------
+
+// Keeps the length of the bar on row 15 each time the screen is sent.
+class BarWatchingConsole : public platform::MemoryConsole {
+ public:
+  void Present(const platform::ScreenImage& image, platform::CursorView cursor) override {
+    MemoryConsole::Present(image, cursor);
+    int last = 0;
+    for (int column = 1; column <= 80; ++column) {
+      if (image[static_cast<std::size_t>((14 * 80 + column - 1) * 2)] == 0xB1) last = column;
+    }
+    if (last > 0) barEnds.push_back(last);
+  }
+
+  std::vector<int> barEnds;
+};
+
+class ApplyTest : public ::testing::Test {
+ protected:
+  void Open(const AreaKind& kind, const AreaBytes& records, int cursor = 0) {
+    toolkit::AttachConsole(console);
+    fixtures::WriteBytes(kind.areaFile, records);
+    editor = std::make_unique<Editor>(kind);
+    OpenBrowser(*editor);
+    for (int i = 0; i < cursor; ++i) CursorDown(*editor);
+  }
+
+  GlobalChange ReadLevelTo(int to, std::optional<int> from = std::nullopt) {
+    GlobalChange change{&msgedit::MessageField("readLevel"), 0, std::nullopt, {to}};
+    if (from) change.from = GlobalValue{*from};
+    return change;
+  }
+
+  testing::ScratchDirectory directory;
+  BarWatchingConsole console;
+  std::unique_ptr<Editor> editor;
+};
+
+TEST_F(ApplyTest, TheCurrentRecordIsTheCursorsAreaOfTheNewContent) {
+  Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(5)), 2);
+  editor->marks[2] = 1;
+  applyParameter(*editor, ReadLevelTo(77), 0);
+  EXPECT_EQ(msgedit::ConstMessageAreaView(editor->current).readLevel(), 77);
+  const AreaBytes file = testing::ReadFileBytes("MESSAGES.PB");
+  EXPECT_TRUE(std::equal(editor->current.begin(), editor->current.end(),
+                         RecordAt(Messages(), file, 2).begin()));
+}
+
+TEST_F(ApplyTest, NothingChangedLeavesTheFileUntouchedAndTheTailStaysBehindTheRecords) {
+  AreaBytes records = fixtures::MessageAreas(fixtures::NumberedMessageAreas(3));
+  records.insert(records.end(), {0xAB, 0xCD, 0xEF});  // an incomplete last record
+  Open(Messages(), records);
+  struct stat before{};
+  ASSERT_EQ(stat("MESSAGES.PB", &before), 0);
+  // No area marked; then one marked that already holds the value.
+  applyParameter(*editor, ReadLevelTo(0), 0);
+  editor->marks[1] = 1;
+  applyParameter(*editor, ReadLevelTo(0), 0);
+  struct stat after{};
+  ASSERT_EQ(stat("MESSAGES.PB", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+  applyParameter(*editor, ReadLevelTo(5), 0);
+  AreaBytes expected = records;
+  msgedit::MessageAreaView(RecordAt(Messages(), expected, 1)).setReadLevel(5);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
+}
+
+TEST_F(ApplyTest, TheBarGrowsToColumn61AndIsDrawnOnlyWhenItChanges) {
+  struct Case {
+    int areas;
+    std::vector<int> firstEnds;
+  };
+  for (const Case& c : std::vector<Case>{{1, {61}}, {2, {41, 61}}, {3, {34, 47, 61}}}) {
+    SCOPED_TRACE(c.areas);
+    Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(c.areas)));
+    console.barEnds.clear();
+    applyParameter(*editor, ReadLevelTo(1), 0);
+    EXPECT_EQ(console.barEnds, c.firstEnds);
+  }
+  // 1000 areas: one drawing per length from 0 to 41, the last at column 61.
+  Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(1000)));
+  console.barEnds.clear();
+  applyParameter(*editor, ReadLevelTo(1), 0);
+  ASSERT_EQ(console.barEnds.size(), 42u);
+  EXPECT_EQ(console.barEnds.front(), 20);
+  EXPECT_EQ(console.barEnds.back(), 61);
+}
+
+TEST(GlobalBarLengthTest, IsRoundedAndNeverOverflowsOrPassesTheEnd) {
+  EXPECT_EQ(GlobalBarLength(1, 1), 41);
+  EXPECT_EQ(GlobalBarLength(1, 82), 1);  // a half rounds up
+  EXPECT_EQ(GlobalBarLength(32767, 32768), 41);
+  EXPECT_EQ(GlobalBarLength(16384, 32768), 21);
+  EXPECT_EQ(GlobalBarLength(2, 1), 41);
+}
+
+TEST(GlobalTargetTest, GroupOneAloneDecidesAndNoAreaIsInAGroupAbove255) {
+  const AreaKind& kind = Messages();
+  AreaBytes record = fixtures::MessageArea({.readLevel = 10, .groups = {3, 4, 0, 0}});
+  const GlobalChange change{&msgedit::MessageField("readLevel"), 0, GlobalValue{10}, {20}};
+  EXPECT_TRUE(IsGlobalTarget(kind, record, false, 3, change));
+  EXPECT_FALSE(IsGlobalTarget(kind, record, false, 4, change)) << "Group #2";
+  EXPECT_FALSE(IsGlobalTarget(kind, record, false, 3 + 256, change));
+  EXPECT_FALSE(IsGlobalTarget(kind, record, false, 0, change)) << "marked-areas mode";
+  EXPECT_TRUE(IsGlobalTarget(kind, record, true, 0, change));
+  // Group #1 is read unsigned.
+  record[kind.groupOffset] = 200;
+  EXPECT_TRUE(IsGlobalTarget(kind, record, false, 200, change));
 }
 
 }  // namespace
