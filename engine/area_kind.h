@@ -34,6 +34,8 @@ struct SortMenuLayout {
   int firstItemRow;
 };
 
+struct AreaForm;
+
 // Everything that makes the shared engine the message-area or the file-area editor.
 struct AreaKind {
   std::string areaFile;      // "MESSAGES.PB" / "FILECFG.PRO"
@@ -61,6 +63,8 @@ struct AreaKind {
   // The file-area key loop tests F5 and F6 after the delete rows and keypad slash
   // before keypad star.
   bool fileAreaKeyOrder = false;
+  // The full-screen form Enter opens on an area.
+  const AreaForm* form = nullptr;
   // The global editor's parameter menu and dialogs, and the colours of its bar.
   GlobalParameterTable globalParameters;
   int globalBarBackground = 7;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/area_commands.h"
+#include "engine/area_form.h"
 #include "engine/browser.h"
 #include "engine/global_editor.h"
 #include "engine/groups.h"
@@ -97,6 +98,7 @@ const KeyRow kKeyMap[] = {
     {"F1", kAny, 0x3B, nullptr, [](Editor& e) { ShowHelp(e); }},
     {"F2", kAny, 0x3C, nullptr, runGlobalEditor},
     {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
+    {"enter", kEnter, 0x1C, nullptr, EditArea},
     {"cursor down", kAny, 0x50, CanGoDown, CursorDown},
     {"cursor up", kAny, 0x48, CanGoUp, CursorUp},
     {"page down", kAny, 0x51, CanPageDown, PageDown},

@@ -1,5 +1,6 @@
 #include "fileedit/file_area_kind.h"
 
+#include "fileedit/file_area_form.h"
 #include "fileedit/file_area_record.h"
 #include "fileedit/file_global_parameters.h"
 
@@ -33,6 +34,7 @@ const engine::AreaKind& FileAreaKind() {
           },
       .sortMenu = {.top = 9, .bottom = 15, .captionRow = 10, .firstItemRow = 12},
       .fileAreaKeyOrder = true,
+      .form = &FileAreaForm(),
       .globalParameters = FileGlobalParameters(),
       .globalBarBackground = 5,
       .globalBarForeground = 7,

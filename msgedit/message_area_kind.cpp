@@ -1,5 +1,6 @@
 #include "msgedit/message_area_kind.h"
 
+#include "msgedit/message_area_form.h"
 #include "msgedit/message_area_record.h"
 #include "msgedit/message_global_parameters.h"
 
@@ -42,6 +43,7 @@ const engine::AreaKind& MessageAreaKind() {
       .msgBaseOffset = MessageField("msgBase").offset,
       .hudsonBaseOffset = MessageField("hudsonBase").offset,
       .fileAreaKeyOrder = false,
+      .form = &MessageAreaForm(),
       .globalParameters = MessageGlobalParameters(),
       .blankRecord = BlankMessageArea,
   };
