@@ -110,6 +110,14 @@ TEST_F(GlobalEditorTerminalTest, ReadLevelFromTenToTwentyInGroupThree) {
   expected[0].readLevel = 20;
   expected[3].readLevel = 20;
   EXPECT_EQ(File("MESSAGES.PB"), fixtures::MessageAreas(expected));
+
+  // The form of the changed area shows the new level, and Esc saves nothing.
+  Press({"Up", "Enter"});
+  ASSERT_TRUE(tmux->WaitForText("AREA : Group seven"));
+  EXPECT_NE(tmux->Row(12).find("Read Level   : 20 "), std::string::npos) << tmux->Row(12);
+  Press({"Escape"});
+  ASSERT_TRUE(tmux->WaitForTextGone("AREA : Group seven"));
+  EXPECT_EQ(File("MESSAGES.PB"), fixtures::MessageAreas(expected));
 }
 
 TEST_F(GlobalEditorTerminalTest, MarkedAreasPickEchomailAndTheUnmarkedStay) {
@@ -171,6 +179,10 @@ TEST_F(GlobalEditorTerminalTest, CancelAfterTheValuesChangesNothing) {
   ASSERT_TRUE(tmux->WaitForTextGone("GLOBAL EDIT -"));
   Press({"Escape"});
   EXPECT_EQ(File("MESSAGES.PB"), before);
+  // The cursor's area shows its stored level in the form.
+  Press({"Enter"});
+  ASSERT_TRUE(tmux->WaitForText("AREA : Group three fifteen"));
+  EXPECT_NE(tmux->Row(12).find("Read Level   : 15 "), std::string::npos) << tmux->Row(12);
 }
 
 TEST_F(GlobalEditorTerminalTest, FileLocationMatchesWholeTextsAndTakesAMarkedAreaOutsideTheGroup) {
