@@ -34,8 +34,12 @@ bool AllDigits(std::string_view text) {
 }
 
 // The process id in a scratch file name ("ZORKAL.<pid>-<n>.TMP"), 0 for any other name.
+// "ZORKAL.TMP" begins with the prefix and ends with the suffix, which overlap in it.
 pid_t ScratchOwner(std::string_view name) {
-  if (!name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) return 0;
+  if (name.size() < kScratchPrefix.size() + kScratchSuffix.size() ||
+      !name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) {
+    return 0;
+  }
   name.remove_prefix(kScratchPrefix.size());
   name.remove_suffix(kScratchSuffix.size());
   const std::size_t dash = name.find('-');
