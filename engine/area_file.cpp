@@ -1,5 +1,7 @@
 #include "engine/area_file.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
