@@ -1,6 +1,7 @@
 #include "shell/scripted_commands.h"
 
 #include <set>
+#include <stdexcept>
 
 #include "engine/area_export.h"
 #include "engine/area_file.h"
@@ -10,11 +11,13 @@
 #include "msgedit/aka.h"
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"
+#include "msgedit/message_area_record.h"
 #include "platform/command_input.h"
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "shell/command_line.h"
+#include "toolkit/field_editors.h"
 
 namespace zorvan::shell {
 
@@ -40,15 +43,15 @@ std::size_t AreasChanged(const std::vector<engine::ValueChange>& changes) {
   return areas.size();
 }
 
-constexpr std::pair<std::string_view, std::string_view> kBaseCodes[] = {
-    {"squish", "1"}, {"fido", "2"}, {"jam", "3"}};
-constexpr std::string_view kEchomail = "2";
-
-std::string BaseCode(const std::string& base) {
-  for (auto [name, code] : kBaseCodes) {
-    if (name == base) return std::string(code);
+// The code of the enumeration text that begins with the word, in any case: "jam" is
+// JAM, "fido" is Fido *.MSG.
+std::string CodeOf(std::span<const std::string_view> texts, std::string_view word) {
+  for (std::size_t code = 0; code < texts.size(); ++code) {
+    if (toolkit::UpperCasedText(texts[code]).starts_with(toolkit::UpperCasedText(word))) {
+      return std::to_string(code);
+    }
   }
-  return std::string(kBaseCodes[2].second);
+  throw std::logic_error("no code for " + std::string(word));
 }
 
 std::vector<std::string> SplitAtCommas(const std::string& text) {
@@ -66,7 +69,8 @@ msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
   msgedit::EchoAreaSettings settings;
   settings.pathTemplate = options.pathTemplate;
   settings.values = {
-      {"msgKind", std::string(kEchomail)}, {"msgBase", BaseCode(options.base)},
+      {"msgKind", CodeOf(msgedit::kMsgKindTexts, "Echomail")},
+      {"msgBase", CodeOf(msgedit::kMsgBaseTexts, options.base)},
       {"aka", options.aka},                {"groups1", options.group},
       {"readLevel", levels.at(0)},         {"writeLevel", levels.at(1)},
       {"sysopLevel", levels.at(2)},

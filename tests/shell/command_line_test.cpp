@@ -119,18 +119,23 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   fs::create_directory("bbs");
   fixtures::WriteBbsDirectory("bbs", SmallBbs());
   WriteText("ECHO.NA", "; net list\nNEW_ECHO\tA new echo\n");
+  WriteText("SQUISH.NA", "SQUISH_ECHO\n");
 
   const Outcome echoes = Zorvan({"-d", "bbs", "add-echoes", "../ECHO.NA", "--path", "{TAG}"});
   EXPECT_EQ(echoes.code, kDone) << echoes.err;
   EXPECT_EQ(echoes.err, "1 echomail area added to MESSAGES.PB\n");
   fs::current_path(directory.path());
-  EXPECT_EQ(testing::ReadFileBytes("bbs/MESSAGES.PB").size(), 4u * 500);
+  EXPECT_EQ(Zorvan({"-d", "bbs", "add-echoes", "../SQUISH.NA", "--path", "{TAG}", "--base", "squish"}).code,
+            kDone);
+  fs::current_path(directory.path());
+  EXPECT_EQ(testing::ReadFileBytes("bbs/MESSAGES.PB").size(), 5u * 500);
   EXPECT_FALSE(testing::AnyScratchFileLeft("bbs"));
 
   const Outcome exported = Zorvan({"export", "messages", "-d", "bbs"});
   fs::current_path(directory.path());
   EXPECT_EQ(exported.code, kDone);
   EXPECT_NE(exported.out.find("\r\n4,4,0,A new echo,0,2,3,NEW_ECHO,"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("\r\n5,5,0,SQUISH_ECHO,0,2,1,SQUISH_ECHO,"), std::string::npos);
 }
 
 TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindTheLastArea) {
