@@ -95,6 +95,7 @@ const KeyRow kKeyMap[] = {
     {"F4", kAny, 0x3E, nullptr, SearchAreas},
     {"F1", kAny, 0x3B, nullptr, [](Editor& e) { ShowHelp(e); }},
     {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
+    {"F6", kAny, 0x40, nullptr, [](Editor& e) { WriteAreaReportShowingProgress(*e.kind); }},
     {"cursor down", kAny, 0x50, CanGoDown, CursorDown},
     {"cursor up", kAny, 0x48, CanGoUp, CursorUp},
     {"page down", kAny, 0x51, CanPageDown, PageDown},

@@ -1,6 +1,7 @@
 #include "fileedit/file_area_kind.h"
 
 #include "fileedit/file_area_record.h"
+#include "fileedit/file_report.h"
 
 namespace zorvan::fileedit {
 
@@ -16,6 +17,7 @@ const engine::AreaKind& FileAreaKind() {
       .nameWidth = FileField("name").width,
       .numbersAreas = false,
       .reportFile = "FILECFG.LST",
+      .report = &FileReportLayout(),
       .settingsFile = "FZORVAN.CFG",
       .groupFile = "FGROUPS.PB",
       .groupOffset = FileField("groups").offset,

@@ -1,6 +1,7 @@
 #include "msgedit/message_area_kind.h"
 
 #include "msgedit/message_area_record.h"
+#include "msgedit/message_report.h"
 
 namespace zorvan::msgedit {
 
@@ -16,6 +17,7 @@ const engine::AreaKind& MessageAreaKind() {
       .nameWidth = MessageField("name").width,
       .numbersAreas = true,
       .reportFile = "MESSAGES.LST",
+      .report = &MessageReportLayout(),
       .settingsFile = "MZORVAN.CFG",
       .groupFile = "MGROUPS.PB",
       .groupOffset = MessageField("groups").offset,
