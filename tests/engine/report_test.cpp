@@ -14,6 +14,7 @@
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/error_stop.h"
+#include "tests/engine/browser_scenario.h"
 #include "tests/support/program_stops.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
@@ -119,7 +120,8 @@ std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
     const std::string wanted = line < want.size() ? want[line] : "(end)";
     const std::string written = line < got.size() ? got[line] : "(end)";
     if (wanted != written) {
-      return "line " + std::to_string(line + 1) + "\nexpected: " + wanted + "\nwritten:  " + written;
+      return "line " + std::to_string(line + 1) + "\nexpected: " + wanted +
+             "\nwritten:  " + written;
     }
   }
   return "";
@@ -228,6 +230,78 @@ TEST_F(ReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndStops) {
   EXPECT_EQ(testing::StopCodeOf([] { WriteAreaReport(Messages()); }), EISDIR);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.LST/keep"), (Bytes{1}));
   EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// --- F6 in the editor ---------------------------------------------------------------
+
+using ReportScenarioTest = testing::EditorScenario;
+
+// What the progress window shows on its bar row: the last shaded column and the
+// percentage.
+struct ProgressShown {
+  int lastShade = 0;
+  std::string percentage;
+
+  bool operator==(const ProgressShown&) const = default;
+};
+
+ProgressShown ProgressOn(const testing::RecordingConsole::Frame& frame) {
+  ProgressShown shown;
+  for (int column = 20; column <= 66; ++column) {
+    if (frame.CharAt(column, 14) == 0xB1) shown.lastShade = column;
+  }
+  const std::string row = frame.TextAt(38, 14, 7);
+  if (const std::size_t sign = row.find('%'); sign != std::string::npos) {
+    shown.percentage = row.substr(0, sign + 2);
+  }
+  return shown;
+}
+
+void PrintTo(const ProgressShown& shown, std::ostream* out) {
+  *out << "bar to column " << shown.lastShade << ", \"" << shown.percentage << "\"";
+}
+
+// The bar ends at column 61 and reads 100 % with the last area, is drawn only when
+// it changes (not for each of 2000 areas), and the list, the cursor and the screen
+// are as they were after it.
+TEST_F(ReportScenarioTest, F6ShowsTheProgressAndLeavesTheEditorAsItWas) {
+  struct Case {
+    const AreaKind* kind;
+    int areas;
+  };
+  for (const Case& c : {Case{&Messages(), 2000}, Case{&Files(), 3}}) {
+    const AreaKind& kind = *c.kind;
+    SCOPED_TRACE(kind.areaFile);
+    if (&kind == &Messages()) {
+      fixtures::WriteBytes(kind.areaFile,
+                           fixtures::MessageAreas(fixtures::NumberedMessageAreas(c.areas)));
+      fixtures::WriteBytes("AKA.PRO", fixtures::AkaRecords({{2, 280, 1, 0}}));
+    } else {
+      fixtures::WriteBytes(kind.areaFile,
+                           fixtures::FileAreas(fixtures::NumberedFileAreas(c.areas)));
+    }
+    const std::string title = ReportTitle(kind);
+    std::vector<ProgressShown> shown;
+    console.frames.clear();
+    console.onPresent = [&](const testing::RecordingConsole::Frame& frame) {
+      if (frame.TextAt(18, 12, static_cast<int>(title.size())) == title) {
+        shown.push_back(ProgressOn(frame));
+      }
+    };
+    const Bytes areaFile = testing::ReadFileBytes(kind.areaFile);
+    EXPECT_EQ(Run(kind, {platform::keys::kDown, platform::keys::kF6, platform::keys::kEsc}), 0);
+
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), ProgressShown{}) << "the window comes before the first area";
+    EXPECT_EQ(shown.back(), (ProgressShown{61, " 100% "}));
+    // The window, then a drawing only for a longer bar or a new percentage.
+    EXPECT_LE(shown.size(), 1u + 42u + 101u);
+    EXPECT_EQ(Before(2).image, Before(1).image);
+    EXPECT_EQ(Before(2).cursor.column, Before(1).cursor.column);
+    EXPECT_EQ(Before(2).cursor.row, Before(1).cursor.row);
+    EXPECT_EQ(testing::ReadFileBytes(kind.areaFile), areaFile);
+    EXPECT_TRUE(testing::PathExists(kind.reportFile));
+  }
 }
 
 }  // namespace
