@@ -1,6 +1,8 @@
 #include "engine/report.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 #include "engine/area_kind.h"
 #include "engine/progress.h"
@@ -16,7 +18,7 @@ namespace {
 // Records read at a time, and the bytes gathered before they go to the file: the
 // area file passes in a few large reads and the report in a few large writes.
 constexpr std::int64_t kBlockRecords = 4096;
-constexpr std::size_t kOutputBytes = 1 << 18;
+constexpr std::size_t kOutputBytes = 1 << 20;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kRuleWidth = 78;
@@ -95,32 +97,40 @@ struct AreaInFile {
   std::int64_t number;  // from 1
 };
 
+void AppendDecimal(std::string& text, std::int64_t number) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  text.append(digits, end);
+}
+
+// The values go straight into the output: tens of thousands of areas make no
+// string of their own for each field.
 void AppendValue(std::string& text, const ReportLine& line, const AreaInFile& area,
                  const ReportLookup& lookup) {
   if (line.value == ReportValue::kRecordNumber) {
-    text += std::to_string(area.number);
+    AppendDecimal(text, area.number);
     return;
   }
   if (line.value == ReportValue::kText) {
-    text += ReadTextField(area.record, *line.field);
+    text += TextFieldIn(area.record, *line.field);
     return;
   }
   const std::int64_t number = ReadNumber(area.record, *line.field, line.index);
   switch (line.value) {
     case ReportValue::kNumber:
-      text += std::to_string(number);
+      AppendDecimal(text, number);
       return;
     case ReportValue::kCode:
       text += toolkit::ChoiceText(line.texts, static_cast<int>(number));
       return;
     case ReportValue::kFlagLetters:
-      text += toolkit::FlagLetters(static_cast<std::uint32_t>(number));
+      toolkit::AppendFlagLetters(text, static_cast<std::uint32_t>(number));
       return;
     case ReportValue::kYesNo:
       text += toolkit::YesNoText(line.meaning, static_cast<std::uint8_t>(number));
       return;
     case ReportValue::kLookup:
-      text += lookup(number);
+      lookup(text, number);
       return;
     case ReportValue::kText:
     case ReportValue::kRecordNumber:

@@ -46,9 +46,9 @@ struct ReportLine {
   const CodeInLabel* codeInLabel = nullptr;
 };
 
-// What a kind's lookup turns a stored number into; made once for a whole report
-// from the files it reads.
-using ReportLookup = std::function<std::string(std::int64_t value)>;
+// A kind's lookup appends the text of a stored number; it is made once for a whole
+// report from the files it reads.
+using ReportLookup = std::function<void(std::string& text, std::int64_t value)>;
 
 // A kind's report: the title of its header box, then per record the name line
 // between two rules and the labelled lines.

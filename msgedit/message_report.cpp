@@ -53,11 +53,20 @@ constexpr engine::ReportLine kMessageReportLines[] = {
     {" Belongs to all groups                : ", &MessageField("allGroups"), V::kYesNo},
 };
 
-// The addresses are read once for the whole report; without AKA.PRO every AKA line
-// says so and the report is otherwise complete.
+// The addresses are read once for the whole report and each one's text made once;
+// without AKA.PRO every AKA line says so and the report is otherwise complete.
 engine::ReportLookup MakeAkaLookup() {
-  return [addresses = ReadAkaFileIfPresent()](std::int64_t aka) {
-    return akaReportText(addresses, static_cast<int>(aka));
+  const std::optional<std::vector<AkaAddress>> addresses = ReadAkaFileIfPresent();
+  std::vector<std::string> texts;
+  for (std::size_t position = 0; addresses && position < addresses->size(); ++position) {
+    texts.push_back(akaReportText(addresses, static_cast<int>(position)));
+  }
+  return [addresses, texts](std::string& text, std::int64_t aka) {
+    if (aka >= 0 && static_cast<std::size_t>(aka) < texts.size()) {
+      text += texts[static_cast<std::size_t>(aka)];
+    } else {
+      text += akaReportText(addresses, static_cast<int>(aka));
+    }
   };
 }
 
