@@ -35,7 +35,11 @@ bool AllDigits(std::string_view text) {
 
 // The process id in a scratch file name ("ZORKAL.<pid>-<n>.TMP"), 0 for any other name.
 pid_t ScratchOwner(std::string_view name) {
-  if (!name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) return 0;
+  // "ZORKAL.TMP" itself begins and ends so with the two overlapping.
+  if (name.size() < kScratchPrefix.size() + kScratchSuffix.size() ||
+      !name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) {
+    return 0;
+  }
   name.remove_prefix(kScratchPrefix.size());
   name.remove_suffix(kScratchSuffix.size());
   const std::size_t dash = name.find('-');
