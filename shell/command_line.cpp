@@ -105,7 +105,7 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostre
       return kRefused;
     }
   }
-  if (report->parsed()) return kWrongUsage;
+  if (report->parsed()) return Guarded(err, [&] { return WriteReport(KindNamed(kind), err); });
   if (exportCommand->parsed()) {
     return Guarded(err, [&] { return ExportAreas(KindNamed(kind), format == "json", out); });
   }

@@ -8,6 +8,7 @@
 #include "engine/area_import.h"
 #include "engine/area_lock.h"
 #include "engine/rebuild.h"
+#include "engine/report.h"
 #include "msgedit/aka.h"
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"
@@ -95,6 +96,14 @@ std::optional<std::string> AkaFault(const std::string& aka) {
 }
 
 }  // namespace
+
+int WriteReport(const engine::AreaKind& kind, std::ostream& err) {
+  const auto lock = engine::LockAreaFile(kind);
+  std::int64_t areas = 0;
+  engine::WriteAreaReport(kind, [&](std::int64_t done, std::int64_t) { areas = done; });
+  Say(err, kind.reportFile + " written, " + Plural(static_cast<std::size_t>(areas), "area", "areas"));
+  return kDone;
+}
 
 int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out) {
   const engine::AreaBytes records = engine::ReadAllAreas(kind);

@@ -11,6 +11,9 @@ namespace zorvan::shell {
 // directory. Each returns its exit code (shell/command_line.h); a failed file access
 // ends it through the run-time error stop.
 
+// The report F6 writes, by the same code, under the editors' lock.
+int WriteReport(const engine::AreaKind& kind, std::ostream& err);
+
 int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out);
 
 int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryRun,

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fileedit/file_area_kind.h"
+#include "msgedit/message_area_kind.h"
 #include "platform/file_lock.h"
+#include "platform/key_stroke.h"
+#include "tests/engine/browser_scenario.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
 
@@ -172,16 +176,37 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   ASSERT_TRUE(editor.Held());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"import", "messages", "LIST"},
-        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"}}) {
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+        std::vector<std::string>{"report", "messages"}}) {
     const Outcome run = Zorvan(args);
     EXPECT_EQ(run.code, kRefused) << args[0];
     EXPECT_NE(run.err.find("MESSAGES.PB is being edited by process"), std::string::npos) << run.err;
   }
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.LST"));
   // What only reads goes on: the export, and the dry runs.
   EXPECT_EQ(Zorvan({"export", "messages"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
+}
+
+using ReportCommand = testing::EditorScenario;
+
+TEST_F(ReportCommand, WritesByteForByteWhatF6Writes) {
+  fixtures::BbsContents bbs = fixtures::DemoBbs();
+  bbs.messageAreas[3].readFlags = fixtures::Flags("AC6");
+  fixtures::WriteBbsDirectory(".", bbs);
+  for (const auto& [kind, name] : {std::pair{&msgedit::MessageAreaKind(), "messages"},
+                                   std::pair{&fileedit::FileAreaKind(), "files"}}) {
+    ASSERT_EQ(Run(*kind, {platform::keys::kF6, platform::keys::kEsc}), 0);
+    const auto byF6 = testing::ReadFileBytes(kind->reportFile);
+    fs::remove(kind->reportFile);
+    const Outcome run = Zorvan({"report", name});
+    EXPECT_EQ(run.code, kDone) << run.err;
+    EXPECT_EQ(run.err, kind->reportFile + " written, " + std::to_string(name == std::string("files") ? 40 : 60) +
+                           " areas\n");
+    EXPECT_EQ(testing::ReadFileBytes(kind->reportFile), byF6) << name;
+  }
 }
 
 TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {

@@ -63,6 +63,13 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_EQ(echoes.code, 0);
   EXPECT_EQ(echoes.err, "2 echomail areas added to MESSAGES.PB\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 7u * 500);
+
+  const Finished report = RunInShell(Zorvan(bbs.path(), "report messages"));
+  EXPECT_EQ(report.code, 0);
+  EXPECT_EQ(report.err, "MESSAGES.LST written, 7 areas\n");
+  const auto lines = ReadFileBytes(bbs.path() + "/MESSAGES.LST");
+  EXPECT_NE(std::string(lines.begin(), lines.end()).find(" Echomail Tag Name                    : OTHER_ECHO\r\n"),
+            std::string::npos);
   EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));
 }
 
@@ -76,7 +83,8 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
   const auto before = ReadFileBytes(bbs.path() + "/MESSAGES.PB");
 
   for (const std::string& command : {std::string("import messages AREAS.CSV"),
-                                     std::string("add-echoes ECHO.NA --path {TAG}")}) {
+                                     std::string("add-echoes ECHO.NA --path {TAG}"),
+                                     std::string("report messages")}) {
     const Finished refused = RunInShell(Zorvan(bbs.path(), command));
     EXPECT_EQ(refused.code, 1) << command;
     EXPECT_EQ(refused.err.rfind("MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
