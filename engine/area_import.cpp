@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/area_columns.h"
@@ -325,8 +326,13 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
   }
   const std::vector<AreaColumn> kindColumns = AreaColumns(kind);
   const ColumnsByName columns(kindColumns);
+  std::set<std::string> named;
   for (const GivenValue& name : table.header) {
     if ((outcome.error = UnknownColumn(columns, name))) return outcome;
+    if (!named.insert(name.column).second) {
+      outcome.error = ImportError{name.line, name.column, "is named twice"};
+      return outcome;
+    }
   }
   const int count = RecordCount(kind, records);
   std::map<int, const GivenValue*> hudsonEdits;  // by position: the value that changed it

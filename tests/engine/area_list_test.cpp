@@ -112,6 +112,7 @@ TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
   const std::pair<std::string_view, std::string_view> refusals[] = {
       {"position,readLevel\n1,10\n2,70000\n", "line 3, readLevel: 70000 is above 65000"},
       {"name,readLeve\nA,1\n", "line 1, readLeve: no such column"},
+      {"name,readLevel,name\nA,1,B\n", "line 1, name: is named twice"},
       {"name,readLevel\nA\n", "line 2: 1 values, the header names 2"},
       {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2"},
       {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
