@@ -7,6 +7,7 @@
 #include "engine/browser.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -20,6 +21,16 @@ constexpr int kFieldWidth = 58;
 constexpr int kListTextWidth = 55;
 constexpr int kListRows = 4;
 using namespace platform::codes;
+
+constexpr toolkit::KeyLineEntry kGroupListKeyLine[] = {
+    {"\x18\x19", "Choose"},
+    {"Enter", "Take"},
+    {"Esc", "Cancel"},
+};
+constexpr toolkit::KeyLineEntry kGroupPromptKeyLine[] = {
+    {"Enter", "Choose group"},
+    {"Esc", "Cancel"},
+};
 
 std::string PadTo(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -35,6 +46,7 @@ class PickerList {
 
   // Returns the chosen item; the key that ended the list is the last picker key.
   int Run() {
+    toolkit::DrawKeyLine(kGroupListKeyLine);
     toolkit::DrawBox(5, 15, column_, row_ + 1, column_ + 56, row_ + 6);
     DrawRows();
     const int initial = current_;
@@ -181,6 +193,7 @@ int pickGroup(const AreaKind& kind, int column, int row, int item) {
 void selectGroup(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kGroupPromptKeyLine);
   LastPickerKey() = {};
   toolkit::DrawBox(1, 15, 11, 11, 69, 13);
   // A group file that cannot be read stops the editor here, before the prompt.

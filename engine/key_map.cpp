@@ -10,6 +10,7 @@
 #include "engine/search.h"
 #include "engine/sort.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -67,10 +68,18 @@ void MarkAndStepDown(Editor& editor) {
   if (CanGoDown(editor)) CursorDown(editor);
 }
 
+// What row 25 says while an area is carried.
+constexpr toolkit::KeyLineEntry kMoveKeyLine[] = {
+    {"\x18\x19", "Carry area"},
+    {"PgUp PgDn", "Carry a page"},
+    {"Tab/Enter", "Set down"},
+};
+
 // Move mode reads the character stream, so a grey key gives 0 and then its scan
 // code, and the capital letters P, H, I and Q carry the area like the cursor keys.
 // Only Tab or Enter set the area down; no flush happens between its keys.
 void CarryArea(Editor& editor) {
+  toolkit::DrawKeyLine(kMoveKeyLine);
   ShowBusyLine(editor);
   for (std::uint8_t ch = toolkit::ReadChar(); ch != kTab && ch != kEnter;
        ch = toolkit::ReadChar()) {
@@ -84,6 +93,7 @@ void CarryArea(Editor& editor) {
       MoveAreaPageDown(editor);
     }
   }
+  DrawListKeyLine();
   ShowCursorLine(editor);
 }
 
@@ -128,6 +138,19 @@ const KeyRow kKeyMap[] = {
     {"keypad /", 0x2F, 0xE0, nullptr, selectGroup},
     {"tab", kTab, kAny, nullptr, CarryArea},
     {"esc", kEsc, kAny, nullptr, [](Editor&) { toolkit::FlushKeyboard(); }},
+};
+
+// What row 25 of the list says: the keys a sysop needs most, the keypad commands by
+// the Ctrl keys that every terminal sends; the help pages have all of them.
+constexpr toolkit::KeyLineEntry kListKeyLine[] = {
+    {"F1", "Help"},
+    {"Tab", "Move"},
+    {"^T", "Mark", "KPEnter"},
+    {"^D", "Copy", "KP+"},
+    {"Ins", "New"},
+    {"Del", "Delete"},
+    {"F5", "Sort"},
+    {"Esc", "Back"},
 };
 
 using KeyOrder = std::vector<const KeyRow*>;
@@ -189,6 +212,8 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
 }
 
 }  // namespace
+
+void DrawListKeyLine() { toolkit::DrawKeyLine(kListKeyLine); }
 
 void RunBrowser(Editor& editor) {
   const KeyOrder order = KeyOrderOf(*editor.kind);

@@ -8,6 +8,7 @@
 #include "engine/browser.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -19,6 +20,13 @@ namespace {
 constexpr int kBlockRecords = 4096;
 using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
+
+constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
+    {"Enter", "Search"},
+    {"Esc", "Cancel"},
+    {"\x1B\x1A", "Move"},
+    {"BkSp Del", "Erase"},
+};
 
 using NameTest = std::function<bool(std::string_view upperName)>;
 
@@ -100,6 +108,7 @@ bool Autosearch(Editor& editor, const std::string& text) {
 
 void SearchAreas(Editor& editor) {
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kSearchPromptKeyLine);
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
   const std::string text = toolkit::EditLine(41, 12, 24, 79, "", true);

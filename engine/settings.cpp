@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -17,6 +18,14 @@ namespace {
 constexpr std::size_t kSettingsRecordSize = 2;
 using namespace platform::codes;
 constexpr int kMaxColumn = 80;
+
+// Esc leaves the file alone; the column typed stays in use until the file is read again.
+constexpr toolkit::KeyLineEntry kColumnPromptKeyLine[] = {
+    {"0-9", "Column"},
+    {"BkSp", "Erase"},
+    {"Enter", "Save"},
+    {"Esc", "Don't save"},
+};
 
 }  // namespace
 
@@ -36,6 +45,7 @@ void LoadSettings(Editor& editor) {
 void EditAutosearchColumn(Editor& editor) {
   LoadSettings(editor);
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kColumnPromptKeyLine);
   toolkit::DrawBox(1, 14, 20, 10, 60, 14);
   toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
   editor.autosearchColumn = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);

@@ -9,6 +9,7 @@
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::shell {
@@ -26,6 +27,12 @@ struct MenuItem {
   std::string_view text;
 };
 constexpr MenuItem kItems[] = {{11, kMessageItem}, {13, kFileItem}};
+
+constexpr toolkit::KeyLineEntry kMenuKeyLine[] = {
+    {"\x18\x19", "Choose"},
+    {"Enter", "Start"},
+    {"Esc", "Quit"},
+};
 
 void DrawItem(int item, bool highlighted) {
   const MenuItem& menu = kItems[item - 1];
@@ -149,6 +156,7 @@ void DrawLauncherScreen() {
 }
 
 MenuChoice RunLauncherMenu(int selection) {
+  toolkit::DrawKeyLine(kMenuKeyLine);
   toolkit::HideCursor();
   std::uint8_t ch = 0;
   while (ch != kEnter && ch != kEsc) {

@@ -1,5 +1,6 @@
 #include "toolkit/dialogs.h"
 
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -10,6 +11,11 @@ constexpr int kHighlightBackground = 2;
 constexpr int kHighlightForeground = 0;
 
 using namespace platform::codes;
+
+constexpr KeyLineEntry kQuestionKeyLine[] = {
+    {"\x1B\x1A Tab", "Choose"},
+    {"Enter", "Answer"},
+};
 
 void WriteButton(int column, int row, std::string_view label, bool highlighted,
                  const TwoButtonInstance& buttons) {
@@ -52,6 +58,7 @@ bool TwoButtonChoice(const TwoButtonInstance& buttons) {
 
 bool Confirm(std::string_view question, bool beep) {
   PushScreen();
+  DrawKeyLine(kQuestionKeyLine);
   DrawQuestionBox();
   WriteAt(41 - static_cast<int>(question.size()) / 2, 12, 4, 15, question);
   if (beep) Beep();
