@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_colours.h"
 #include "tests/support/tmux_session.h"
 #include "tools/fixture_builder.h"
 
@@ -47,45 +48,6 @@ constexpr int kRed = 1;
 constexpr int kGreen = 2;
 constexpr int kBlue = 4;
 constexpr int kGrey = 7;
-
-// The background colour of a cell, from the SGR sequences capture-pane -e puts
-// before it; -1 for the terminal's default.
-int BackgroundAt(const TmuxSession& tmux, int column, int row) {
-  const std::string line = tmux.RowWithColours(row);
-  int background = -1;
-  int cell = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    if (line[i] == '\x1B' && i + 1 < line.size() && line[i + 1] == '[') {
-      const std::size_t end = line.find('m', i);
-      std::vector<int> codes;
-      for (std::size_t at = i + 2; at < end;) {
-        const std::size_t next = std::min(line.find(';', at), end);
-        codes.push_back(next > at ? std::stoi(line.substr(at, next - at)) : 0);
-        at = next + 1;
-      }
-      if (codes.empty()) codes.push_back(0);
-      for (std::size_t k = 0; k < codes.size(); ++k) {
-        const int code = codes[k];
-        if (code == 0 || code == 49) background = -1;
-        if (code >= 40 && code <= 47) background = code - 40;
-        if (code >= 100 && code <= 107) background = code - 100 + 8;
-        if ((code == 38 || code == 48) && k + 1 < codes.size()) {
-          const int skip = codes[k + 1] == 5 ? 2 : 4;
-          if (code == 48 && codes[k + 1] == 5 && k + 2 < codes.size()) background = codes[k + 2];
-          k += static_cast<std::size_t>(skip);
-        }
-      }
-      i = end + 1;
-      continue;
-    }
-    // A cell starts at every byte that does not continue a UTF-8 sequence.
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 && ++cell == column) {
-      return background;
-    }
-    ++i;
-  }
-  return background;
-}
 
 // The background a list line is drawn in, at both of its ends; -2 when they differ.
 int LineBackground(const TmuxSession& tmux, int row) {
