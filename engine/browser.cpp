@@ -296,8 +296,8 @@ void DrawHelpPage(const Editor& editor, int page) {
 // the other one. 0 for any other key.
 int PageTurnedTo(int page, platform::KeyStroke key) {
   const bool pageKey = key.ascii == 0 || key.ascii == platform::codes::kGrey;
-  if (pageKey && key.scan == 0x51) return 2;
-  if (pageKey && key.scan == 0x49) return 1;
+  if (pageKey && key.scan == platform::codes::kPageDownScan) return 2;
+  if (pageKey && key.scan == platform::codes::kPageUpScan) return 1;
   if (key == platform::keys::kF1) return 3 - page;
   return 0;
 }

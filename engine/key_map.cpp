@@ -87,9 +87,9 @@ void CarryArea(Editor& editor) {
       MoveAreaDown(editor);
     } else if (ch == kUpScan && CanGoUp(editor)) {
       MoveAreaUp(editor);
-    } else if (ch == 0x49 && CanPageUp(editor)) {
+    } else if (ch == kPageUpScan && CanPageUp(editor)) {
       MoveAreaPageUp(editor);
-    } else if (ch == 0x51 && CanPageDown(editor)) {
+    } else if (ch == kPageDownScan && CanPageDown(editor)) {
       MoveAreaPageDown(editor);
     }
   }

@@ -68,6 +68,12 @@ std::vector<KeyLineEntry> KeyLineEntries(const TmuxSession& tmux) {
 
 class KeyLineTerminalTest : public ::testing::Test {
  protected:
+  // The list is up once the backup's notice is gone and the editor waits for a key.
+  KeyLineTerminalTest() {
+    EXPECT_TRUE(tmux.WaitForText("Esc Back"));
+    tmux.WaitForIdle();
+  }
+
   bool RowHas(int row, const std::string& text) const {
     return tmux.Row(row).find(text) != std::string::npos;
   }
@@ -80,7 +86,6 @@ class KeyLineTerminalTest : public ::testing::Test {
 };
 
 TEST_F(KeyLineTerminalTest, TheListNamesItsKeysOnRow25WithTheNamesInASecondColour) {
-  ASSERT_TRUE(tmux.WaitForText("Esc Back"));
   EXPECT_EQ(tmux.Row(25), kListLine);
   const std::vector<KeyLineEntry> entries = KeyLineEntries(tmux);
   std::string keys;
@@ -99,7 +104,6 @@ TEST_F(KeyLineTerminalTest, TheListNamesItsKeysOnRow25WithTheNamesInASecondColou
 }
 
 TEST_F(KeyLineTerminalTest, TheSecondHelpPageAndBack) {
-  ASSERT_TRUE(tmux.WaitForText("Esc Back"));
   const std::vector<std::string> list = tmux.Screen();
   tmux.SendKey("F1");
   ASSERT_TRUE(RowHas(3, " HELP "));
@@ -129,7 +133,6 @@ struct EntryWalk {
 };
 
 TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
-  ASSERT_TRUE(tmux.WaitForText("Esc Back"));
   const std::map<std::string, EntryWalk> walks = {
       {"F1", {"Help", [&] {
          tmux.SendKey("F1");
@@ -204,6 +207,7 @@ TEST(KeyLineLauncherTest, EveryScreenOnTheWayShowsItsLine) {
   EXPECT_EQ(tmux.Row(25), " " + kUpDown + " Choose  Enter Start  Esc Quit");
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForText("Esc Back"));
+  tmux.WaitForIdle();
 
   const std::vector<ScreenLine> screens = {
       {{"F5"}, " " + kUpDown + " Choose key  Enter Sort  Esc Cancel", {"Escape"}},
