@@ -2,16 +2,147 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
+
+#include "platform/error_stop.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_signals.h"
 
 extern char** environ;
 
 namespace zorvan::platform {
+
+namespace {
+
+// Enough of a line for any message of ours; a longer one keeps its start.
+constexpr std::size_t kLongestWords = 1024;
+
+// A file without a name that takes the child's error output: nobody else can open
+// it, and unlike a pipe it never makes the child wait for us to read.
+class ErrorOutputFile {
+ public:
+  ErrorOutputFile() : fd_(memfd_create("child error output", MFD_CLOEXEC)) {}
+  ~ErrorOutputFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ErrorOutputFile(const ErrorOutputFile&) = delete;
+  ErrorOutputFile& operator=(const ErrorOutputFile&) = delete;
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Keeps the last line that holds anything.
+class LastLine {
+ public:
+  void Add(char ch) {
+    if (ch == '\n') {
+      if (!line_.empty()) last_ = line_;
+      line_.clear();
+    } else if (ch != '\r' && line_.size() < kLongestWords) {
+      line_.push_back(ch);
+    }
+  }
+  std::string Take() { return line_.empty() ? last_ : line_; }
+
+ private:
+  std::string line_;
+  std::string last_;
+};
+
+// Writes what the child wrote to our error output, without a control byte but the
+// line end, and returns its last line.
+std::string PassOnErrorOutput(int fd) {
+  LastLine words;
+  char buffer[4096];
+  off_t at = 0;
+  for (ssize_t got; (got = pread(fd, buffer, sizeof buffer, at)) > 0; at += got) {
+    for (ssize_t i = 0; i < got; ++i) {
+      words.Add(buffer[i]);
+      const auto byte = static_cast<unsigned char>(buffer[i]);
+      if ((byte < 0x20 && byte != '\n') || byte == 0x7F) buffer[i] = '?';
+    }
+    WriteToTerminal(STDERR_FILENO, std::string_view(buffer, static_cast<std::size_t>(got)));
+  }
+  return words.Take();
+}
+
+ChildEnding StartFailed(int error) {
+  ChildEnding ending;
+  ending.startError = error;
+  return ending;
+}
+
+ChildEnding EndingOf(int status) {
+  ChildEnding ending;
+  if (WIFSIGNALED(status)) {
+    ending.signal = WTERMSIG(status);
+  } else {
+    ending.exitCode = WEXITSTATUS(status);
+  }
+  return ending;
+}
+
+// What we say ourselves of a child ended by a signal, or by a code other than 0
+// without a word; empty when its own words tell enough.
+std::string OwnWordsOn(const std::string& path, const ChildEnding& ending) {
+  const std::string program = std::filesystem::path(path).filename().string();
+  if (ending.signal != 0) return program + " ended by signal " + std::to_string(ending.signal);
+  if (ending.exitCode != 0 && ending.lastWords.empty()) {
+    return program + " ended with exit code " + std::to_string(ending.exitCode);
+  }
+  return "";
+}
+
+// The child starts with no signal blocked, whatever the launcher was doing, and with
+// its error output in the file.
+int SpawnChild(const std::string& path, const std::string& argument, int errorOutput,
+               pid_t& child) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, errorOutput, STDERR_FILENO);
+
+  std::string programName = path;
+  std::string word = argument;
+  char* argv[] = {programName.data(), word.data(), nullptr};
+  const int failed = posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return failed;
+}
+
+// Waits until the child has ended without reaping it, so that its process id stays
+// its own while a signal may still be forwarded to it.
+void WaitUntilEnded(pid_t child) {
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+}
+
+int Reap(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
 
 std::string ProgramDirectory() {
   std::error_code error;
@@ -20,31 +151,34 @@ std::string ProgramDirectory() {
   return self.parent_path().string();
 }
 
-int RunChildProgram(const std::string& path, const std::string& argument) {
+ChildEnding RunChildProgram(const std::string& path, const std::string& argument) {
   // posix_spawn would report a missing program too, but only after the fork; asking
   // first gives the same error number without starting anything.
-  if (access(path.c_str(), X_OK) != 0) return errno;
+  if (access(path.c_str(), X_OK) != 0) return StartFailed(errno);
+  const ErrorOutputFile errorOutput;
+  if (errorOutput.fd() < 0) return StartFailed(errno);
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // The child starts with no signal blocked, whatever the launcher was doing.
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-  std::string programName = path;
-  std::string word = argument;
-  char* argv[] = {programName.data(), word.data(), nullptr};
   pid_t child = 0;
-  const int failed = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  if (failed != 0) return failed;
-
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  {
+    // A signal that comes while the child starts is passed on once it runs.
+    const EndingSignalsBlocked blocked;
+    const int failed = SpawnChild(path, argument, errorOutput.fd(), child);
+    if (failed != 0) return StartFailed(failed);
+    ForwardEndingSignalsTo(child);
   }
-  return 0;
+  WaitUntilEnded(child);
+
+  // A signal from here on ends this program once the child's words are passed on.
+  const EndingSignalsBlocked blocked;
+  const int forwarded = StopForwardingEndingSignals();
+  ChildEnding ending = EndingOf(Reap(child));
+  ending.lastWords = PassOnErrorOutput(errorOutput.fd());
+  if (std::string own = OwnWordsOn(path, ending); !own.empty()) {
+    WriteToTerminal(STDERR_FILENO, own + "\n");
+    ending.lastWords = std::move(own);
+  }
+  if (forwarded != 0) throw ProgramExit{128 + forwarded, ""};
+  return ending;
 }
 
 }  // namespace zorvan::platform

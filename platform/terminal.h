@@ -13,7 +13,9 @@ namespace zorvan::platform {
 // terminal first:
 // - the body returns: its code is returned and its message, if not empty, written to
 //   standard error as one line; a ProgramExit the body lets through counts the same;
-// - SIGTERM, SIGHUP, SIGINT: the process ends with 128 + the signal;
+// - SIGTERM, SIGHUP, SIGINT: the process ends with 128 + the signal; while a child
+//   program has the terminal, the child gets the signal and the process ends so once
+//   the child has ended (RunChildProgram);
 // - the terminal is lost (end of input, EIO): the process ends with 1;
 // - std::terminate: the terminal is restored before the usual report and abort.
 // SIGTSTP hands the terminal back before stopping; SIGCONT takes it again and repaints,

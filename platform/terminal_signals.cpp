@@ -14,6 +14,8 @@ namespace {
 
 int wakeWrite = -1;
 std::terminate_handler terminateAfterRestore = nullptr;
+volatile sig_atomic_t forwardTo = 0;
+volatile sig_atomic_t forwardedSignal = 0;
 
 void NoteSignal(int signal) {
   const int saved = errno;
@@ -23,6 +25,13 @@ void NoteSignal(int signal) {
 }
 
 void EndOnSignal(int signal) {
+  if (forwardTo > 0) {
+    const int saved = errno;
+    kill(forwardTo, signal);
+    forwardedSignal = signal;
+    errno = saved;
+    return;
+  }
   RestoreTerminalInEmergency();
   _exit(128 + signal);
 }
@@ -52,7 +61,31 @@ void (*HandlerFor(int signal))(int) {
   }
 }
 
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&set, signal);
+  return set;
+}
+
 }  // namespace
+
+void ForwardEndingSignalsTo(pid_t child) {
+  forwardedSignal = 0;
+  forwardTo = child;
+}
+
+int StopForwardingEndingSignals() {
+  forwardTo = 0;
+  return forwardedSignal;
+}
+
+EndingSignalsBlocked::EndingSignalsBlocked() {
+  const sigset_t ending = EndingSignals();
+  pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+}
+
+EndingSignalsBlocked::~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 TerminalSignals::TerminalSignals() {
   int ends[2];

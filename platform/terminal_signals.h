@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <exception>
 #include <iterator>
@@ -9,9 +10,11 @@ namespace zorvan::platform {
 
 // The signals that matter while a program has the terminal. SIGTERM, SIGHUP and
 // SIGINT restore the terminal and end the program with 128 + the signal, touching no
-// data file; SIGTSTP restores it and stops. SIGWINCH and SIGCONT are handed to the key
-// loop through a pipe, since a handler can safely do no more. std::terminate restores
-// the terminal before it reports and aborts. Destruction puts the old handlers back.
+// data file (while a child program has the terminal they are passed on to it
+// instead, see ForwardEndingSignalsTo); SIGTSTP restores it and stops. SIGWINCH and
+// SIGCONT are handed to the key loop through a pipe, since a handler can safely do no
+// more. std::terminate restores the terminal before it reports and aborts.
+// Destruction puts the old handlers back.
 class TerminalSignals {
  public:
   TerminalSignals();
@@ -34,6 +37,27 @@ class TerminalSignals {
   struct sigaction previous_[std::size(kHandled)] = {};
   std::terminate_handler previousTerminate_ = nullptr;
   int wakeRead_ = -1;
+};
+
+// While a child program has the terminal, SIGTERM, SIGHUP and SIGINT are sent on to
+// it instead of ending this program, which then waits for the child to restore the
+// terminal and end. Set and cleared with the ending signals blocked, while the child
+// has not been reaped, so that no signal can go to a process id already reused.
+void ForwardEndingSignalsTo(pid_t child);
+// Stops forwarding; the last signal forwarded meanwhile, or 0.
+int StopForwardingEndingSignals();
+
+// Blocks SIGTERM, SIGHUP and SIGINT for the life of the object; a signal that came
+// meanwhile is handled when the old mask comes back.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked();
+  ~EndingSignalsBlocked();
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 }  // namespace zorvan::platform

@@ -1,7 +1,9 @@
 #include "shell/launcher.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
@@ -121,6 +123,35 @@ constexpr EditorProgram kEditors[] = {{"zorma", msgedit::kLaunchWord},
   throw platform::ProgramExit{kExitMissing, text};
 }
 
+// The box of an editor's last words: frame columns 4 to 77, rows 9 to 16, up to three
+// rows of text around row 12 and "Press any key" on row 15, all centred.
+constexpr int kWordsBoxLeft = 4;
+constexpr int kWordsBoxTop = 9;
+constexpr int kWordsBoxRight = 76;
+constexpr int kWordsBoxBottom = 16;
+constexpr std::size_t kWordsWidth = 70;
+constexpr std::size_t kWordsRows = 3;
+constexpr int kPressAnyKeyRow = 15;
+
+int CentredColumn(std::size_t length) { return 41 - static_cast<int>(length) / 2; }
+
+// The words in rows of at most the width, broken behind a blank where one is near
+// enough; what does not fit the rows is left out.
+std::vector<std::string_view> BreakIntoRows(std::string_view words) {
+  std::vector<std::string_view> rows;
+  while (!words.empty() && rows.size() < kWordsRows) {
+    std::size_t length = std::min(words.size(), kWordsWidth);
+    if (length < words.size()) {
+      const std::size_t blank = words.rfind(' ', kWordsWidth);
+      if (blank != std::string_view::npos && blank > 0) length = blank;
+    }
+    rows.push_back(words.substr(0, length));
+    words.remove_prefix(length);
+    while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
+  }
+  return rows;
+}
+
 // The editors are taken from the launcher's own directory, never from the BBS
 // directory or the search path.
 void RunEditor(int selection) {
@@ -128,11 +159,12 @@ void RunEditor(int selection) {
   const std::string path = platform::ProgramDirectory() + "/" + editor.name;
   if (!platform::FileExists(path)) EndWithEditorMissing(editor.name);
   toolkit::CurrentConsole().Suspend();
-  const int error = platform::RunChildProgram(path, editor.launchWord);
+  const platform::ChildEnding ending = platform::RunChildProgram(path, editor.launchWord);
   toolkit::CurrentConsole().Resume();
-  if (error != 0) EndWithStartError(error);
+  if (ending.startError != 0) EndWithStartError(ending.startError);
   DrawLauncherScreen();
   if (selection == 2) Highlight(2);
+  if (ending.Failed()) ShowWhyTheEditorEnded(ending.lastWords);
 }
 
 bool AskToQuit() {
@@ -153,6 +185,22 @@ void DrawLauncherScreen() {
   // The box interior behind the short form is blank in the same colours.
   toolkit::WriteAt(21, 13, 4, 14, "           F I L E   A R E A S");
   toolkit::WriteAt(29, 16, 4, 14, "Press ESC to quit program");
+}
+
+void ShowWhyTheEditorEnded(std::string_view words) {
+  toolkit::HideCursor();
+  toolkit::PushScreen();
+  toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
+  const std::vector<std::string_view> rows = BreakIntoRows(words);
+  int row = 12 - (static_cast<int>(rows.size()) - 1) / 2;
+  for (std::string_view text : rows) {
+    toolkit::WriteGlyphsAt(CentredColumn(text.size()), row++, 4, 15, text);
+  }
+  constexpr std::string_view kPressAnyKey = "Press any key";
+  toolkit::WriteAt(CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
+  toolkit::ReadKeyStroke();
+  toolkit::PopScreen();
+  toolkit::ShowCursor();
 }
 
 MenuChoice RunLauncherMenu(int selection) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zorvan::shell {
 
@@ -18,5 +19,10 @@ struct MenuChoice {
 // Moves the highlight until Enter or Esc; the capital letters P and H move it like
 // cursor down and up, since the menu reads the character stream.
 MenuChoice RunLauncherMenu(int selection);
+
+// Why an editor failed, in a red box over the screen until a key is pressed: up to
+// three centred rows, broken behind a blank where one is near enough. The words are
+// drawn as glyphs, so a control byte in them acts on nothing. The screen comes back.
+void ShowWhyTheEditorEnded(std::string_view words);
 
 }  // namespace zorvan::shell

@@ -292,6 +292,43 @@ TEST_F(BrowserTest, EscEndsTheEditorWhileTheAutosearchIsActive) {
   EXPECT_TRUE(console.LastCursor().visible);
 }
 
+// Typed letters and names are compared in capitals: a-z up to "z" turn into A-Z,
+// their neighbours "`" and "{" stay as they are (not "@" and "[").
+TEST_F(BrowserTest, AutosearchAndSearchFoldTheWholeAlphabetAndNothingBeside) {
+  NamedAreas{{"@ one", "` two", "[ three", "{ four", "zulu jazz", "Zebra", "Other"}}.Write();
+  const auto search = [](std::vector<KeyStroke> typed) {
+    typed.insert(typed.begin(), keys::kF4);
+    typed.push_back(keys::kEnter);
+    typed.push_back(keys::kHome);
+    return typed;
+  };
+  struct FoldCase {
+    std::vector<KeyStroke> keys;  // each ends with Home, before which the result shows
+    std::string found;
+  };
+  const std::vector<FoldCase> cases = {
+      {{Key('`'), keys::kHome}, "` two"},
+      {{Key('{'), keys::kHome}, "{ four"},
+      {{Key('z'), keys::kHome}, "zulu jazz"},
+      {search({Key('z'), Key('z')}), "zulu jazz"},
+      {search({Key('`')}), "` two"},
+      {search({Key('{')}), "{ four"},
+  };
+  std::vector<KeyStroke> all;
+  std::vector<std::size_t> results;
+  for (const FoldCase& c : cases) {
+    all.insert(all.end(), c.keys.begin(), c.keys.end());
+    results.push_back(all.size() - 1);
+  }
+  all.push_back(keys::kEsc);
+  EXPECT_EQ(Run(Messages(), all), 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& frame = Before(results[i]);
+    EXPECT_EQ(CursorRowOf(frame), 0) << cases[i].found;
+    EXPECT_EQ(NameOnRow(frame, 0), cases[i].found);
+  }
+}
+
 struct HelpCloseCase {
   std::string what;
   std::vector<KeyStroke> ignored;

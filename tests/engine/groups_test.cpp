@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -251,6 +252,28 @@ TEST_F(SelectGroupTest, EscAtThePromptOrInTheListChangesNothing) {
 
 namespace zorvan::engine {
 namespace {
+
+// The file-area editor reads the group fields at its own place in its records.
+TEST_F(GroupsTest, SelectGroupInTheFileAreaEditorMarksTheAreasOfTheGroup) {
+  fixtures::WriteBytes("FGROUPS.PB", fixtures::GroupRecords({"Uploads", "Games"}));
+  std::vector<fixtures::FileAreaFields> areas = fixtures::NumberedFileAreas(6);
+  areas[1].groups = {1, 0, 0, 0};
+  areas[2].groups = {0, 0, 0, 1};
+  areas[3].allGroups = 1;
+  areas[4].groups = {2, 0, 0, 0};
+  areas[5].groups = {0, 1, 0, 0};
+  fixtures::WriteBytes("FILECFG.PRO", fixtures::FileAreas(areas));
+  Editor files{fileedit::FileAreaKind()};
+  OpenBrowser(files);
+  PushKeys({keys::kEnter, keys::kDown, keys::kEnter});
+  toolkit::LastKey() = keys::kKeypadSlash;
+  selectGroup(files);
+  const std::vector<int> marked = {1, 2, 5};
+  for (int index = 0; index < 6; ++index) {
+    const bool wanted = std::find(marked.begin(), marked.end(), index) != marked.end();
+    EXPECT_EQ(files.IsMarked(index), wanted) << "area " << index;
+  }
+}
 
 TEST_F(SelectGroupTest, AGroupNumberNoGroupFieldCanHoldMarksNothing) {
   WriteGroups(GroupNames(257));

@@ -34,11 +34,21 @@ std::uint16_t Word(const std::uint8_t* at) {
   return static_cast<std::uint16_t>(at[0] | at[1] << 8);
 }
 
-bool LiteralMustFollow(const AreaKind& kind, const SortKey& key, const std::uint8_t* a,
-                       const std::uint8_t* b) {
+// The bytes a key compares and how.
+struct KeyBytes {
+  SortOrder order;
+  std::size_t offset;
+  std::size_t nameWidth;  // names only
+};
+
+KeyBytes BytesOf(const AreaKind& kind, const SortKey& key) {
+  return {key.order, key.offset, kind.nameWidth};
+}
+
+bool LiteralMustFollow(const KeyBytes& key, const std::uint8_t* a, const std::uint8_t* b) {
   switch (key.order) {
     case SortOrder::kNameAscending:
-      return std::memcmp(a + key.offset, b + key.offset, kind.nameWidth) > 0;
+      return std::memcmp(a + key.offset, b + key.offset, key.nameWidth) > 0;
     case SortOrder::kByteAscending:
       return a[key.offset] > b[key.offset];
     case SortOrder::kWord16Descending:
@@ -49,7 +59,7 @@ bool LiteralMustFollow(const AreaKind& kind, const SortKey& key, const std::uint
 
 // n + 1 passes over the file, each reading every adjacent pair and writing an
 // exchanged pair back at once, the moved records numbered by their new positions.
-void LiteralPasses(const AreaKind& kind, const SortKey& key, AreaBytes& file) {
+void LiteralPasses(const AreaKind& kind, const KeyBytes& key, AreaBytes& file) {
   const std::size_t size = kind.recordSize;
   const int n = static_cast<int>(file.size() / size);
   if (n <= 1) return;
@@ -57,7 +67,7 @@ void LiteralPasses(const AreaKind& kind, const SortKey& key, AreaBytes& file) {
     for (int k = 0; k <= n - 2; ++k) {
       std::uint8_t* a = file.data() + static_cast<std::size_t>(k) * size;
       std::uint8_t* b = a + size;
-      if (!LiteralMustFollow(kind, key, a, b)) continue;
+      if (!LiteralMustFollow(key, a, b)) continue;
       std::swap_ranges(a, b, b);
       if (kind.numbersAreas) {
         SetStoredAreaNumber(std::span(a, size), k + 1);
@@ -143,7 +153,7 @@ TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKey) {
         const bool numbersFromPositions = generate.Chance(2);
         const AreaBytes original = generate.Records(*kind, generate.Count(), numbersFromPositions);
         AreaBytes expected = original;
-        LiteralPasses(*kind, key, expected);
+        LiteralPasses(*kind, BytesOf(*kind, key), expected);
         AreaBytes sorted = original;
         const bool changed = SortAreaRecords(*kind, key, sorted);
         ASSERT_EQ(sorted, expected) << "seed " << seed;
@@ -218,11 +228,49 @@ TEST_F(SortAreasTest, SortsTheFileAsThePassesDoAndKeepsAnIncompleteLastRecord) {
         file.insert(file.end(), tail.begin(), tail.end());
         Open(*kind, file);
         SortAreas(*editor, key);
-        LiteralPasses(*kind, kind->sortKeys[static_cast<std::size_t>(key - 1)], file);
+        LiteralPasses(*kind, BytesOf(*kind, kind->sortKeys[static_cast<std::size_t>(key - 1)]), file);
         ASSERT_EQ(FileBytes(), file);
         EXPECT_FALSE(testing::PathExists(kScratchFile));
       }
     }
+  }
+}
+
+// Where each key's field lies, written out here and not taken from the kind: records
+// of random bytes sort into another order when a key reads any other bytes.
+TEST_F(SortAreasTest, EachKeyComparesTheBytesOfItsOwnField) {
+  struct KeyField {
+    const AreaKind* kind;
+    int key;  // as the key menu returns it
+    KeyBytes bytes;
+  };
+  const std::vector<KeyField> fields = {
+      {&Messages(), 1, {SortOrder::kNameAscending, 4, 81}},
+      {&Messages(), 2, {SortOrder::kByteAscending, 382, 0}},
+      {&Messages(), 3, {SortOrder::kWord16Descending, 170, 0}},
+      {&Messages(), 4, {SortOrder::kWord16Descending, 180, 0}},
+      {&Messages(), 5, {SortOrder::kWord16Descending, 190, 0}},
+      {&Files(), 1, {SortOrder::kNameAscending, 0, 80}},
+      {&Files(), 2, {SortOrder::kByteAscending, 253, 0}},
+      {&Files(), 3, {SortOrder::kWord16Descending, 240, 0}},
+  };
+  std::mt19937 random(2024);
+  for (const KeyField& field : fields) {
+    SCOPED_TRACE(field.kind->areaFile + " key " + std::to_string(field.key));
+    AreaBytes file(30 * field.kind->recordSize);
+    for (std::uint8_t& byte : file) byte = static_cast<std::uint8_t>(random());
+    if (field.bytes.order == SortOrder::kNameAscending) {
+      // Two names alike but for their last byte, in the wrong order.
+      const std::size_t last = field.bytes.offset + field.bytes.nameWidth - 1;
+      std::copy_n(file.begin() + static_cast<long>(field.bytes.offset), field.bytes.nameWidth,
+                  file.begin() + static_cast<long>(field.kind->recordSize + field.bytes.offset));
+      file[last] = 0xF0;
+      file[field.kind->recordSize + last] = 0x10;
+    }
+    Open(*field.kind, file);
+    SortAreas(*editor, field.key);
+    LiteralPasses(*field.kind, field.bytes, file);
+    EXPECT_EQ(FileBytes(), file);
   }
 }
 
@@ -286,11 +334,13 @@ TEST_F(SortAreasTest, OneAreaOnlyShowsTheWindowAndChangesNothing) {
 // --- Hudson indexing ------------------------------------------------------------------
 
 TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehind) {
+  // The Squish and JAM areas keep board numbers from their Hudson days: neither
+  // takes a board's place nor makes the list longer.
   Open(Messages(),
        fixtures::MessageAreas(
-           {{.number = 40, .name = "Squish B", .msgBase = 1},
+           {{.number = 40, .name = "Squish B", .msgBase = 1, .hudsonBase = 4},
             {.number = 41, .name = "Board five", .msgBase = 0, .hudsonBase = 5},
-            {.number = 42, .name = "Jam A", .msgBase = 3},
+            {.number = 42, .name = "Jam A", .msgBase = 3, .hudsonBase = 9},
             {.number = 43, .name = "Board three", .msgBase = 0, .hudsonBase = 3, .filler = 0x77}}));
   SortAreas(*editor, 6);
   const AreaBytes bytes = FileBytes();
@@ -303,7 +353,7 @@ TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehi
     EXPECT_EQ(AreaName(Messages(), record), names[static_cast<std::size_t>(i)]);
   }
   // The gaps are the last area of the name order (Squish B) blanked.
-  AreaBytes gap = fixtures::MessageArea({.name = "Squish B", .msgBase = 1});
+  AreaBytes gap = fixtures::MessageArea({.name = "Squish B", .msgBase = 1, .hudsonBase = 4});
   Messages().blankRecord(gap);
   for (int i : {0, 1, 3}) {
     SetStoredAreaNumber(gap, i + 1);

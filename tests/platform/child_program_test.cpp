@@ -1,10 +1,13 @@
 #include "platform/child_program.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/scratch_directory.h"
 
@@ -20,25 +23,80 @@ void WriteScript(const std::string& name, const std::string& text, mode_t mode) 
   chmod(name.c_str(), mode);
 }
 
+std::string FileText(const std::string& name) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(name);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Runs the call with our standard error going to a file; what was written there.
+std::string ErrorOutputOf(const std::function<void()>& call) {
+  std::fflush(stderr);
+  const int kept = dup(STDERR_FILENO);
+  const int file = open("our-error-output", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  dup2(file, STDERR_FILENO);
+  close(file);
+  call();
+  dup2(kept, STDERR_FILENO);
+  close(kept);
+  return FileText("our-error-output");
+}
+
 TEST(ChildProgram, PassesTheWordAsFirstArgumentAndWaitsForTheEnd) {
   ScratchDirectory dir;
-  // The child's own exit code is none of the launcher's business.
-  WriteScript("editor", "#!/bin/sh\nsleep 0.2\necho \"$1 $#\" > got\nexit 3\n", 0755);
-  EXPECT_EQ(RunChildProgram(dir.path() + "/editor", "MSGAREAS"), 0);
-  const std::vector<std::uint8_t> got = ReadFileBytes("got");
-  EXPECT_EQ(std::string(got.begin(), got.end()), "MSGAREAS 1\n");
+  WriteScript("editor", "#!/bin/sh\nsleep 0.2\necho \"$1 $#\" > got\n", 0755);
+  const ChildEnding ending = RunChildProgram(dir.path() + "/editor", "MSGAREAS");
+  EXPECT_EQ(FileText("got"), "MSGAREAS 1\n");
+  EXPECT_FALSE(ending.Failed());
+  EXPECT_EQ(ending.lastWords, "");
+}
+
+struct EndingCase {
+  std::string script;  // the body of the child's shell script
+  int exitCode;
+  int signal;
+  std::string lastWords;
+  std::string passedOn;  // what reaches our standard error
+};
+
+TEST(ChildProgram, TellsHowTheChildEndedAndPassesItsWordsOn) {
+  const std::vector<EndingCase> cases = {
+      {"printf 'first\\nRuntime error 2 at open X.\\n\\n' >&2; exit 2", 2, 0,
+       "Runtime error 2 at open X.", "first\nRuntime error 2 at open X.\n\n"},
+      // The control bytes reach the box to be drawn as glyphs, but not our terminal.
+      {"printf 'tail \\033[2J\\a\\r\\177' >&2; exit 1", 1, 0, "tail \x1b[2J\a\x7f",
+       "tail ?[2J???"},
+      {"exit 4", 4, 0, "editor ended with exit code 4", "editor ended with exit code 4\n"},
+      {"echo said >&2; kill -9 $$", 0, 9, "editor ended by signal 9",
+       "said\neditor ended by signal 9\n"},
+      {"echo a note >&2", 0, 0, "a note", "a note\n"},
+  };
+  for (const EndingCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScratchDirectory dir;
+    WriteScript("editor", "#!/bin/sh\n" + c.script + "\n", 0755);
+    ChildEnding ending;
+    const std::string passedOn =
+        ErrorOutputOf([&] { ending = RunChildProgram(dir.path() + "/editor", "X"); });
+    EXPECT_EQ(ending.startError, 0);
+    EXPECT_EQ(ending.exitCode, c.exitCode);
+    EXPECT_EQ(ending.signal, c.signal);
+    EXPECT_EQ(ending.lastWords, c.lastWords);
+    EXPECT_EQ(passedOn, c.passedOn);
+  }
 }
 
 TEST(ChildProgram, AFailedStartGivesItsErrorNumber) {
   ScratchDirectory dir;
   WriteScript("not-executable", "#!/bin/sh\n", 0644);
   std::filesystem::create_directory("a-directory");
-  EXPECT_EQ(RunChildProgram(dir.path() + "/missing", "X"), ENOENT);
-  EXPECT_EQ(RunChildProgram(dir.path() + "/not-executable", "X"), EACCES);
-  EXPECT_EQ(RunChildProgram(dir.path() + "/a-directory", "X"), EACCES);
+  EXPECT_EQ(RunChildProgram(dir.path() + "/missing", "X").startError, ENOENT);
+  EXPECT_EQ(RunChildProgram(dir.path() + "/not-executable", "X").startError, EACCES);
+  EXPECT_EQ(RunChildProgram(dir.path() + "/a-directory", "X").startError, EACCES);
 }
 
-TEST(ChildProgram, ProgramDirectoryHoldsTheRunningProgram) {
+TEST(ChildProgram, ProgramDirectoryHoldsTheRunningProgramWhereverWeAre) {
+  // Away from the test program's directory, so that "." cannot pass.
+  ScratchDirectory elsewhere;
   EXPECT_TRUE(std::filesystem::exists(ProgramDirectory() + "/zorvan_tests"));
 }
 

@@ -153,5 +153,33 @@ TEST_F(LauncherTest, AMissingEditorEndsWithTenAndTheTextsStayReadable) {
   }
 }
 
+TEST(EditorEndingBoxTest, ThreeCentredRowsOfGlyphsOverTheMenuUntilAKey) {
+  testing::RecordingConsole console;
+  toolkit::AttachConsole(console);
+  DrawLauncherScreen();
+  const platform::ScreenImage menu = toolkit::ScreenImageNow();
+  console.PushKey(keys::kEnter);
+  const std::string first = "Stop\a\r\n\x1b[2J at open";
+  // The q's do not fit the three rows.
+  ShowWhyTheEditorEnded(first + " " + std::string(100, 'p') + " " + std::string(50, 'q'));
+
+  const auto& box = console.frames.at(0);
+  EXPECT_EQ(box.CharAt(4, 9), 0xDA);
+  EXPECT_EQ(box.CharAt(77, 16), 0xD9);
+  EXPECT_EQ(box.TextAt(31, 11, 21), " " + first + " ");
+  EXPECT_EQ(box.TextAt(5, 12, 72), " " + std::string(70, 'p') + " ") << "no blank to break at";
+  EXPECT_EQ(box.TextAt(25, 13, 32), " " + std::string(30, 'p') + " ");
+  EXPECT_EQ(box.TextAt(5, 14, 72), std::string(72, ' '));
+  EXPECT_EQ(box.AttributeAt(41, 12), 0x4F);
+  EXPECT_EQ(box.TextAt(35, 15, 13), "Press any key");
+  EXPECT_EQ(box.AttributeAt(35, 15), kPlain);
+  EXPECT_FALSE(box.cursor.visible);
+  EXPECT_EQ(console.Beeps(), 0);
+
+  EXPECT_EQ(toolkit::ScreenImageNow(), menu);
+  EXPECT_EQ(console.PendingKeys(), 0u);
+  EXPECT_TRUE(toolkit::CursorVisible());
+}
+
 }  // namespace
 }  // namespace zorvan::shell

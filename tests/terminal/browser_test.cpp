@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "tests/support/scratch_directory.h"
-#include "tests/support/screen_colours.h"
 #include "tests/support/tmux_session.h"
 #include "tools/fixture_builder.h"
 
@@ -42,12 +41,6 @@ std::string ListLineOnScreen(const TmuxSession& tmux, int row) {
   std::string text = line.substr(frame.size());
   return text.substr(0, text.rfind("\xE2\x94\x82"));
 }
-
-// ANSI colour numbers as the terminal shows the PC colours (PC 4 red is ANSI 1).
-constexpr int kRed = 1;
-constexpr int kGreen = 2;
-constexpr int kBlue = 4;
-constexpr int kGrey = 7;
 
 // The background a list line is drawn in, at both of its ends; -2 when they differ.
 int LineBackground(const TmuxSession& tmux, int row) {
@@ -130,6 +123,7 @@ TEST_F(BrowserTerminalTest, MessageAreasThroughTheLauncher) {
 
   tmux.SendKey("Escape");
   ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  EXPECT_FALSE(tmux.WaitForText("Press any key", 0)) << "a normal end shows no box";
   EXPECT_EQ(BackgroundAt(tmux, 21, 11), kGrey);
   tmux.SendKey("Escape");
   ASSERT_TRUE(tmux.WaitForText("Quit program ?"));
@@ -152,6 +146,7 @@ TEST_F(BrowserTerminalTest, FileAreasShowTheirPositionsFromZero) {
   ASSERT_TRUE(tmux.WaitForTextGone("WRITE AREALIST"));
   tmux.SendKey("Escape");
   ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  EXPECT_FALSE(tmux.WaitForText("Press any key", 0)) << "a normal end shows no box";
   // Back from the file-area editor the highlight stays on FILE AREAS.
   EXPECT_EQ(BackgroundAt(tmux, 21, 13), kGrey);
   EXPECT_EQ(BackgroundAt(tmux, 21, 11), kRed);

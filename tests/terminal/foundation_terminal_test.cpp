@@ -4,71 +4,27 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "tests/support/program_on_terminal.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 
 namespace zorvan::testing {
 namespace {
 
-std::string FileText(const std::string& name) {
-  std::ifstream in(name);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string DemoCommand(const std::string& arguments, const std::string& environment) {
+  return (environment.empty() ? "" : "env " + environment + " ") +
+         BuiltProgram("tests/zorvan_toolkit_demo") + " " + arguments;
 }
 
-// The demo inside a shell that records the terminal settings before and after it, its
-// process id, its standard error and its exit code. The shell stays, so that the
-// terminal it finds after the demo can be looked at, and it outlives a hangup.
-class DemoOnTerminal {
+// The demo in a directory of its own, its terminal recorded before and after it.
+class DemoOnTerminal : private ScratchDirectory, public ProgramOnTerminal {
  public:
   // The environment, if given, is put before the program as for env(1).
   explicit DemoOnTerminal(const std::string& arguments = "", const std::string& environment = "")
-      : tmux_(Script(arguments, environment), directory_.path()) {}
-
-  TmuxSession& tmux() { return tmux_; }
-
-  // Waits until the demo has ended and the shell has noted the settings after it;
-  // the demo's exit code.
-  std::optional<int> ExitCode() {
-    for (int waited = 0; waited < 5000; waited += 20) {
-      if (std::filesystem::exists(directory_.path() + "/after")) {
-        return std::stoi(FileText(directory_.path() + "/rc"));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-  std::string StandardError() const { return FileText(directory_.path() + "/err"); }
-  int ProcessId() const { return std::stoi(FileText(directory_.path() + "/pid")); }
-
-  // The terminal as the shell found it: same termios, main screen, cursor shown,
-  // keypad in numeric mode.
-  void ExpectTerminalRestored() const {
-    const std::string before = FileText(directory_.path() + "/before");
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(FileText(directory_.path() + "/after"), before);
-    EXPECT_EQ(tmux_.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag}'"),
-              "0 1 0\n");
-  }
-
- private:
-  static std::string Script(const std::string& arguments, const std::string& environment) {
-    const std::string program =
-        (environment.empty() ? "" : "env " + environment + " ") + BuiltProgram("tests/zorvan_toolkit_demo");
-    return "sh -c 'trap \"\" HUP; stty -g >before; "
-           "sh -c \"echo \\$\\$ >pid; exec " + program + " " +
-           arguments + "\" 2>err; echo $? >rc; stty -g >settings; mv settings after; exec cat >/dev/null'";
-  }
-
-  ScratchDirectory directory_;
-  TmuxSession tmux_;
+      : ProgramOnTerminal(DemoCommand(arguments, environment), path()) {}
 };
 
 TEST(FoundationTerminal, QuestionLineEditorAndKeysThenTheTerminalIsAsBefore) {

@@ -7,7 +7,6 @@
 
 #include "msgedit/message_area_kind.h"
 #include "tests/support/scratch_directory.h"
-#include "tests/support/screen_colours.h"
 #include "tests/support/tmux_session.h"
 #include "tools/fixture_builder.h"
 
@@ -21,11 +20,7 @@ const std::string kLeftRight = "\xE2\x86\x90\xE2\x86\x92";
 const std::string kListLine =
     " F1 Help  Tab Move  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
 
-// ANSI colours as the terminal shows the PC colours.
-constexpr int kRed = 1;
-constexpr int kGreen = 2;
-constexpr int kBlue = 4;
-constexpr int kLightGrey = 7;
+// The key names' colour as the terminal shows it: PC 11, bright cyan.
 constexpr int kLightCyan = 14;
 
 std::string Dots(int count) {
@@ -57,7 +52,7 @@ std::vector<KeyLineEntry> KeyLineEntries(const TmuxSession& tmux) {
     if (run.foreground == kLightCyan) {
       entries.push_back({run.text, ""});
     } else if (!entries.empty() && entries.back().word.empty()) {
-      EXPECT_EQ(run.foreground, kLightGrey) << run.text;
+      EXPECT_EQ(run.foreground, kGrey) << run.text;
       const std::size_t first = run.text.find_first_not_of(' ');
       const std::size_t last = run.text.find_last_not_of(' ');
       if (first != std::string::npos) entries.back().word = run.text.substr(first, last + 1 - first);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/program_on_terminal.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 #include "tools/fixture_builder.h"
@@ -37,19 +40,105 @@ TEST(LauncherTerminalTest, NamesTheMissingFilesAndEndsWithTenAfterAKey) {
   EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Please run ZORVAN within the ProBoard directory."));
 }
 
-// A launcher copied to a directory of its own finds its editors only there.
-class LonelyLauncherTest : public ::testing::Test {
+// The text of an editor's box, on the rows around row 12, and "Press any key" below.
+bool ShowsTheBox(const TmuxSession& tmux, const std::string& words) {
+  if (!tmux.WaitForText("Press any key")) return false;
+  const std::string row = tmux.Row(12);
+  EXPECT_NE(row.find(words), std::string::npos) << row;
+  EXPECT_EQ(BackgroundAt(tmux, 41, 12), kRed);
+  EXPECT_NE(tmux.Row(15).find("Press any key"), std::string::npos);
+  EXPECT_NE(tmux.Row(1).find("ZORVAN"), std::string::npos) << "the box stands over the menu";
+  return true;
+}
+
+// The menu is back, the highlight on the item given (1 or 2).
+void ExpectMenuWithSelection(const TmuxSession& tmux, int selection) {
+  ASSERT_TRUE(tmux.WaitForTextGone("Press any key"));
+  EXPECT_NE(tmux.Row(16).find("Press ESC to quit program"), std::string::npos);
+  EXPECT_EQ(BackgroundAt(tmux, 21, 11), selection == 1 ? kGrey : kRed);
+  EXPECT_EQ(BackgroundAt(tmux, 21, 13), selection == 2 ? kGrey : kRed);
+}
+
+// Two message areas and two file areas in a directory of their own.
+class SmallBbsTest : public ::testing::Test {
  protected:
-  LonelyLauncherTest() {
+  SmallBbsTest() {
     fixtures::BbsContents bbs;
     bbs.messageAreas = fixtures::NumberedMessageAreas(2);
     bbs.fileAreas = fixtures::NumberedFileAreas(2);
     fixtures::WriteBbsDirectory(directory.path(), bbs);
+  }
+
+  ScratchDirectory directory;
+};
+
+using EditorEndingTest = SmallBbsTest;
+
+TEST_F(EditorEndingTest, AnEditorStoppedByAnErrorSaysWhyUntilAKeyAndAfterTheEnd) {
+  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
+  ASSERT_TRUE(tmux.WaitForText("M E S S A G E"));
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Area 2"));
+  std::remove("MGROUPS.PB");
+  tmux.SendKey("KP/");
+  ASSERT_TRUE(ShowsTheBox(tmux, "Runtime error 2 at open MGROUPS.PB."));
+  tmux.SendKey("x");
+  ExpectMenuWithSelection(tmux, 1);
+  tmux.SendKeys({"Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Runtime error 2 at open MGROUPS.PB."));
+}
+
+TEST_F(EditorEndingTest, AnEditorRefusingToStartSaysWhyAndTheKeyStartsNothing) {
+  auto bytes = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
+  bytes.resize(32769 * 266);
+  fixtures::WriteBytes("FILECFG.PRO", bytes);
+  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
+  ASSERT_TRUE(tmux.WaitForText("F I L E"));
+  tmux.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(ShowsTheBox(tmux, "FILECFG.PRO holds 32769 areas; at most 32768 can be edited."));
+  tmux.SendKey("Enter");
+  ExpectMenuWithSelection(tmux, 2);
+  EXPECT_FALSE(tmux.WaitForText("Press any key", 300)) << "the editor did not run again";
+  tmux.SendKeys({"Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+// The editor a terminating signal reaches through the launcher puts the terminal back
+// itself; the launcher waits for it and then ends alike.
+TEST_F(EditorEndingTest, TerminatingSignalsReachTheEditorAndTheTerminalIsAsBefore) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ProgramOnTerminal launcher(BuiltProgram("zorvan"), directory.path());
+    ASSERT_TRUE(launcher.tmux().WaitForText("M E S S A G E"));
+    launcher.tmux().SendKey("Enter");
+    ASSERT_TRUE(launcher.tmux().WaitForText("Area 2"));
+    const int pid = launcher.ProcessId();
+    int editor = 0;
+    std::ifstream("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children") >> editor;
+    ASSERT_GT(editor, 0);
+
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(launcher.ExitCode(), 128 + signal);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(editor))) << "the editor ended first";
+    launcher.ExpectTerminalRestored();
+    std::remove("after");
+  }
+}
+
+void WriteFile(const std::string& path, const std::string& text, mode_t mode) {
+  fixtures::WriteBytes(path, fixtures::Bytes(text.begin(), text.end()));
+  chmod(path.c_str(), mode);
+}
+
+// A launcher copied to a directory of its own finds its editors only there.
+class LonelyLauncherTest : public SmallBbsTest {
+ protected:
+  LonelyLauncherTest() {
     fs::create_directory(bin);
     fs::copy_file(BuiltProgram("zorvan"), bin + "/zorvan");
   }
 
-  ScratchDirectory directory;
   const std::string bin = directory.path() + "/bin";
 };
 
@@ -70,6 +159,35 @@ TEST_F(LonelyLauncherTest, AnEditorThatCannotStartGivesTheSystemsErrorCode) {
   tmux.SendKey("Enter");
   EXPECT_EQ(tmux.WaitForExit(), 10);
   EXPECT_TRUE(PrintedAfterTheEnd(tmux, "ZORVAN START ERROR #13"));  // EACCES
+}
+
+// Editors of our own that end badly, each in its way.
+TEST_F(LonelyLauncherTest, AnEditorsWordsAreGlyphsAndASignalIsNamed) {
+  std::string words = "\x1b[2J\x1b[31mRed\a";
+  for (int i = 0; i < 12; ++i) words += " word" + std::to_string(i);
+  WriteFile(bin + "/words", words, 0644);
+  WriteFile(bin + "/zorma", "#!/bin/sh\necho first line >&2\ncat \"${0%/*}/words\" >&2\nexit 3\n", 0755);
+  WriteFile(bin + "/zorda", "#!/bin/sh\nkill -9 $$\n", 0755);
+
+  TmuxSession tmux(bin + "/zorvan", directory.path());
+  ASSERT_TRUE(tmux.WaitForText("M E S S A G E"));
+  tmux.SendKey("Enter");
+  // The screen is not cleared nor the colour changed; the line breaks behind a word.
+  ASSERT_TRUE(ShowsTheBox(tmux, "\u2190[2J\u2190[31mRed\u2022 word0 word1"));
+  EXPECT_NE(tmux.Row(13).find("word11"), std::string::npos) << tmux.Row(13);
+  EXPECT_EQ(BackgroundAt(tmux, 41, 13), kRed);
+  tmux.SendKey("Down");
+  ExpectMenuWithSelection(tmux, 1);
+
+  tmux.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(ShowsTheBox(tmux, "zorda ended by signal 9"));
+  tmux.SendKey("Escape");
+  ExpectMenuWithSelection(tmux, 2);
+  tmux.SendKeys({"Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "first line"));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "?[2J?[31mRed? word0"));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "zorda ended by signal 9"));
 }
 
 }  // namespace
