@@ -132,6 +132,7 @@ constexpr int kWordsBoxBottom = 16;
 constexpr std::size_t kWordsWidth = 70;
 constexpr std::size_t kWordsRows = 3;
 constexpr int kPressAnyKeyRow = 15;
+constexpr toolkit::KeyLineEntry kWordsBoxKeyLine[] = {{"Any key", "Back to the menu"}};
 
 int CentredColumn(std::size_t length) { return 41 - static_cast<int>(length) / 2; }
 
@@ -190,6 +191,7 @@ void DrawLauncherScreen() {
 void ShowWhyTheEditorEnded(std::string_view words) {
   toolkit::HideCursor();
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kWordsBoxKeyLine);
   toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
   const std::vector<std::string_view> rows = BreakIntoRows(words);
   int row = 12 - (static_cast<int>(rows.size()) - 1) / 2;

@@ -173,6 +173,7 @@ TEST(EditorEndingBoxTest, ThreeCentredRowsOfGlyphsOverTheMenuUntilAKey) {
   EXPECT_EQ(box.AttributeAt(41, 12), 0x4F);
   EXPECT_EQ(box.TextAt(35, 15, 13), "Press any key");
   EXPECT_EQ(box.AttributeAt(35, 15), kPlain);
+  EXPECT_EQ(box.TextAt(1, 25, 26), " Any key Back to the menu ");
   EXPECT_FALSE(box.cursor.visible);
   EXPECT_EQ(console.Beeps(), 0);
 
