@@ -10,9 +10,8 @@
 #include "engine/area_file.h"
 #include "engine/browser.h"
 #include "msgedit/message_area_kind.h"
-#include "platform/files.h"
 #include "platform/memory_console.h"
-#include "platform/record_file.h"
+#include "platform/replacement_file.h"
 #include "tests/support/scratch_directory.h"
 #include "toolkit/screen.h"
 #include "tools/fixture_builder.h"
@@ -32,10 +31,9 @@ class Bbs {
   void Restore() {
     // Written and flushed, as an area file that has been lying on disk is, so that
     // the rename over it does not also have to drop its unwritten pages.
-    platform::RecordFile file = platform::RecordFile::Create(Kind().areaFile, Kind().recordSize);
-    file.Write(0, original_);
-    file.Sync();
-    file.Close();
+    platform::ReplacementFile file(Kind().areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+    file.Append(original_);
+    file.Commit();
     editor = std::make_unique<engine::Editor>(Kind());
     engine::OpenBrowser(*editor);
   }
@@ -48,14 +46,13 @@ class Bbs {
   fixtures::Bytes original_;
 };
 
-// Read the file, write it to a new one, flush that and rename it over the old one.
+// Read the file, write it to a new one, flush that, rename it over the old one and
+// flush the directory.
 inline void CopyFileOnce(const engine::AreaKind& kind) {
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  platform::RecordFile copy = platform::RecordFile::Create("COPY.TMP", kind.recordSize);
-  copy.Write(0, records);
-  copy.Sync();
-  copy.Close();
-  platform::RenameFile("COPY.TMP", kind.areaFile);
+  platform::ReplacementFile copy(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  copy.Append(records);
+  copy.Commit();
 }
 
 }  // namespace zorvan::bench

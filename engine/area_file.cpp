@@ -1,8 +1,8 @@
 #include "engine/area_file.h"
 
-#include "engine/rebuild.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
+#include "platform/replacement_file.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -62,15 +62,10 @@ void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
-  // An existing backup that cannot be written stops the editor here, before any
-  // area is changed, as it would if the backup were rewritten in place.
-  if (platform::FileExists(kind.backupFile)) {
-    RecordFile::Open(kind.backupFile, kind.recordSize).Close();
-  }
-  AreaBytes records = ReadAllAreas(kind);
-  // The copy goes to a temporary name first, so a failed start never leaves a
-  // half backup in place of a good one.
-  ReplaceFileContent(kind.backupFile, kind.backupFile + ".TMP", kind.recordSize, records);
+  const AreaBytes records = ReadAllAreas(kind);
+  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink);
+  backup.Append(records);
+  backup.Commit();
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

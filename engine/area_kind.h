@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/field_table.h"
+
 namespace zorvan::engine {
 
 // How a sort key compares two records.
@@ -35,6 +37,7 @@ struct SortMenuLayout {
 struct AreaKind {
   std::string areaFile;      // "MESSAGES.PB" / "FILECFG.PRO"
   std::size_t recordSize;    // 500 / 266
+  FieldTable fields;         // every field of the record, in file order
   std::string backupFile;    // "MESSAGES.ZRV" / "FILECFG.ZRV"
   std::size_t nameOffset;    // 4 / 0
   std::size_t nameWidth;     // 81 / 80

@@ -8,6 +8,7 @@
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
+#include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -18,15 +19,10 @@ namespace {
 
 constexpr std::size_t kGroupNameWidth = 80;
 constexpr int kFieldWidth = 58;
-constexpr int kListTextWidth = 55;
-constexpr int kListRows = 4;
+constexpr int kListLineWidth = 56;  // a blank and 55 characters of the item
+constexpr int kListBackground = 5;
 using namespace platform::codes;
 
-constexpr toolkit::KeyLineEntry kGroupListKeyLine[] = {
-    {"\x18\x19", "Choose"},
-    {"Enter", "Take"},
-    {"Esc", "Cancel"},
-};
 constexpr toolkit::KeyLineEntry kGroupPromptKeyLine[] = {
     {"Enter", "Choose group"},
     {"Esc", "Cancel"},
@@ -36,78 +32,6 @@ std::string PadTo(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
 }
-
-// The open list of the picker: a box below the field with four rows of items.
-class PickerList {
- public:
-  PickerList(const AreaKind& kind, int column, int row, int item)
-      : kind_(kind), column_(column), row_(row), count_(countGroups(kind)), top_(item),
-        current_(item) {}
-
-  // Returns the chosen item; the key that ended the list is the last picker key.
-  int Run() {
-    toolkit::DrawKeyLine(kGroupListKeyLine);
-    toolkit::DrawBox(5, 15, column_, row_ + 1, column_ + 56, row_ + 6);
-    DrawRows();
-    const int initial = current_;
-    for (;;) {
-      toolkit::ReadKeyStroke();
-      platform::KeyStroke& key = toolkit::LastKey();
-      if (key.ascii == kEnter || key.ascii == kEsc) {
-        LastPickerKey() = key;
-        if (key.ascii == kEnter) return current_;
-        key.ascii = 0;
-        return initial;
-      }
-      if (key.scan == kDownScan && current_ < count_) MoveDown();
-      if (key.scan == kUpScan && current_ > 0) MoveUp();
-    }
-  }
-
- private:
-  void MoveDown() {
-    if (current_ - top_ == kListRows - 1) {
-      top_ = current_ - 2;
-      ++current_;
-      DrawRows();
-      return;
-    }
-    ++current_;
-    DrawItem(current_ - 1);
-    DrawItem(current_);
-  }
-
-  void MoveUp() {
-    if (current_ == top_) {
-      top_ = current_ - 1;
-      --current_;
-      DrawRows();
-      return;
-    }
-    --current_;
-    DrawItem(current_ + 1);
-    DrawItem(current_);
-  }
-
-  // Rows without an item keep the box's blank interior.
-  void DrawRows() {
-    for (int item = top_; item < top_ + kListRows && item <= count_; ++item) DrawItem(item);
-  }
-
-  void DrawItem(int item) {
-    const bool highlighted = item == current_;
-    const std::string text = groupItemText(kind_, item).substr(0, kListTextWidth);
-    toolkit::WriteGlyphsAt(column_ + 1, row_ + 2 + item - top_, highlighted ? 7 : 5,
-                           highlighted ? 0 : 14, " " + PadTo(text, kListTextWidth));
-  }
-
-  const AreaKind& kind_;
-  int column_;
-  int row_;
-  int count_;
-  int top_;  // item on the list's top row
-  int current_;
-};
 
 // A group field is one byte, so no area belongs to a group numbered above 255.
 bool InGroup(std::span<const std::uint8_t> groups, int group) {
@@ -137,13 +61,14 @@ void ReplaceMarksByGroup(Editor& editor, int item) {
 }
 
 // Waits for Enter or Tab, which open the picker's list at item 0, or Esc; other keys
-// are ignored. The last picker key tells a pick (Enter) from a cancel.
-int AskForGroup(const AreaKind& kind) {
+// are ignored. Only Enter in the list is a pick; Esc at the prompt or in the list
+// ends with no key.
+toolkit::FieldResult<int> AskForGroup(const AreaKind& kind) {
   for (;;) {
     toolkit::ReadKeyStroke();
     const std::uint8_t key = toolkit::LastKey().ascii;
-    if (key == kEsc) return 0;
-    if (key == kEnter || key == kTab) return pickGroup(kind, 12, 12, 0);
+    if (key == kEsc) return {0, {}};
+    if (key == kEnter || key == kTab) return pickGroup(kind, 12, 12, 0, true);
   }
 }
 
@@ -174,36 +99,35 @@ std::string groupItemText(const AreaKind& kind, int item) {
   return name;
 }
 
-platform::KeyStroke& LastPickerKey() {
-  static platform::KeyStroke key;
-  return key;
-}
-
-int pickGroup(const AreaKind& kind, int column, int row, int item) {
+toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, int item,
+                                    bool openList) {
   toolkit::PushScreen();
   toolkit::DrawActiveField(column, row, kFieldWidth, groupItemText(kind, item));
-  const std::uint8_t calledBy = toolkit::LastKey().ascii;
-  if (calledBy == kTab || calledBy == kEnter) item = PickerList(kind, column, row, item).Run();
+  toolkit::FieldResult<int> picked{item, {}};
+  if (openList) {
+    const toolkit::PickList list{column, row, kListLineWidth, kListBackground,
+                                 countGroups(kind) + 1,
+                                 [&](int shown) { return groupItemText(kind, shown); }};
+    picked = toolkit::RunPickList(list, item, item, item);
+  }
   toolkit::PopScreen();
-  toolkit::WriteGlyphsAt(column, row, 1, 15, PadTo(groupItemText(kind, item), kFieldWidth));
-  toolkit::LastKey() = {};
-  return item;
+  toolkit::WriteGlyphsAt(column, row, 1, 15, PadTo(groupItemText(kind, picked.value), kFieldWidth));
+  return picked;
 }
 
 void selectGroup(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
   toolkit::DrawKeyLine(kGroupPromptKeyLine);
-  LastPickerKey() = {};
   toolkit::DrawBox(1, 15, 11, 11, 69, 13);
   // A group file that cannot be read stops the editor here, before the prompt.
   countGroups(kind);
-  // Called by "/", the picker shows only its field until Enter or Tab opens the list.
-  pickGroup(kind, 12, 12, 0);
-  const int item = AskForGroup(kind);
+  // The picker shows only its field until Enter or Tab opens the list.
+  pickGroup(kind, 12, 12, 0, false);
+  const toolkit::FieldResult<int> picked = AskForGroup(kind);
   toolkit::PopScreen();
-  if (LastPickerKey().ascii != kEnter) return;
-  ReplaceMarksByGroup(editor, item);
+  if (!toolkit::IsEnter(picked.key)) return;
+  ReplaceMarksByGroup(editor, picked.value);
 }
 
 }  // namespace zorvan::engine

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/editor.h"
-#include "platform/key_stroke.h"
+#include "toolkit/field_editors.h"
 
 namespace zorvan::engine {
 
@@ -20,11 +20,11 @@ std::string groupItemText(const AreaKind& kind, int item);
 // The name in a group record: up to its first zero within the 80-byte name field,
 // so the level and flags behind it never show.
 std::string GroupName(std::span<const std::uint8_t> record);
-// The group picker at a cell. Its list opens only when the last key is Tab or Enter;
-// returns the chosen item (the given one on Esc) and clears the last key.
-int pickGroup(const AreaKind& kind, int column, int row, int item);
-// The key (Enter or Esc) that ended the picker's last list; 0 when no list ran.
-platform::KeyStroke& LastPickerKey();
+// The group picker at a cell: the item's field, and when openList is set the list of
+// items below it. Returns the chosen item with Enter, or the given item with no key
+// when Esc closed the list or no list was opened.
+toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, int item,
+                                    bool openList);
 // Keypad slash: replaces the marks with the areas of one group.
 void selectGroup(Editor& editor);
 

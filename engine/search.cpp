@@ -111,9 +111,10 @@ void SearchAreas(Editor& editor) {
   toolkit::DrawKeyLine(kSearchPromptKeyLine);
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
-  const std::string text = toolkit::EditLine(41, 12, 24, 79, "", true);
+  const auto criteria = toolkit::EditLine(41, 12, 24, 79, "", true);
   toolkit::PopScreen();
-  if (toolkit::LastExitKey() == kEsc) return;
+  if (toolkit::IsEsc(criteria.key)) return;
+  const std::string& text = criteria.value;
   toolkit::WriteAt(28, 2, 1, 132, "Searching...please wait !");
   toolkit::UpdateScreen();
   const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {

@@ -5,6 +5,7 @@
 #include "engine/record_bytes.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
+#include "platform/replacement_file.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -48,16 +49,21 @@ void EditAutosearchColumn(Editor& editor) {
   toolkit::DrawKeyLine(kColumnPromptKeyLine);
   toolkit::DrawBox(1, 14, 20, 10, 60, 14);
   toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
-  editor.autosearchColumn = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);
+  const auto column = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);
+  editor.autosearchColumn = static_cast<std::uint16_t>(column.value);
   toolkit::PopScreen();
   // Esc keeps the column in use for this run but leaves the file as it was.
-  if (toolkit::LastExitKey() == kEsc) return;
-  if (editor.autosearchColumn == 0) editor.autosearchColumn = 1;
+  if (toolkit::IsEsc(column.key)) return;
+  // Only a column the autosearch can use is stored: a 0, or a column beyond the name
+  // read from a damaged file and left as it was, is stored as 1.
+  if (editor.autosearchColumn < 1 || editor.autosearchColumn > kMaxColumn) {
+    editor.autosearchColumn = 1;
+  }
   std::array<std::uint8_t, kSettingsRecordSize> record{};
   record_bytes::WriteWord(record, 0, editor.autosearchColumn);
-  RecordFile file = RecordFile::Create(editor.kind->settingsFile, kSettingsRecordSize);
-  file.Write(0, record);
-  file.Close();
+  platform::ReplacementFile file(editor.kind->settingsFile, platform::LinkRule::kReplaceTheLink);
+  file.Append(record);
+  file.Commit();
 }
 
 }  // namespace zorvan::engine

@@ -12,7 +12,8 @@ namespace zorvan::engine {
 // Reads the settings file into the autosearch column. A missing file, or one too
 // short to hold the column, reads as column 1 and is left as it is.
 void LoadSettings(Editor& editor);
-// The F3 dialog; anything but Esc stores the column (0 as 1), creating the file.
+// The F3 dialog; anything but Esc stores the column, 1 to 80 (anything else as 1),
+// replacing the file in one rename.
 void EditAutosearchColumn(Editor& editor);
 
 // The column the autosearch compares at: a stored 0 acts as 1.

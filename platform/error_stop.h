@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
+#include <string_view>
 
 namespace zorvan::platform {
 
@@ -13,13 +15,21 @@ struct ProgramExit {
 };
 
 // "Runtime error N at PLACE." and exit code N. PLACE names the operation and the
-// file, for example "read MESSAGES.PB record 12".
+// file, for example "read MESSAGES.PB record 12"; it is shown as VisibleText.
 [[noreturn]] void RuntimeErrorStop(int code, const std::string& place);
+
+// Text from outside (file names, paths, process names) as it may go into a message:
+// printable ASCII and well-formed UTF-8 stay, every control byte (C0, DEL, C1) and
+// every byte of a broken sequence becomes "\xNN", so no such text can drive the
+// terminal the message is printed on. A backslash stays as it is.
+std::string VisibleText(std::string_view outside);
 
 // The silent exit with code 0 (screen stack overflow, memory exhausted).
 [[noreturn]] void SilentExit();
 
 inline constexpr int kShortRead = 100;
 inline constexpr int kShortWrite = 101;
+// A data file that is a FIFO, a device or a socket, where no records can be.
+inline constexpr int kNotARegularFile = EINVAL;
 
 }  // namespace zorvan::platform

@@ -40,6 +40,11 @@ std::string RealFileName(std::string_view name) {
   return real ? std::string(real.get()) : found;
 }
 
+bool IsRegularFile(std::string_view name) {
+  struct stat info;
+  return lstat(ResolveFileName(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool FileExists(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   std::string found = ResolveFileName(name);
@@ -47,30 +52,13 @@ bool FileExists(std::string_view name) {
   return stat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void DeleteFile(std::string_view name) {
-  std::string found = ResolveFileName(name);
-  if (unlink(found.c_str()) != 0) RuntimeErrorStop(errno, "delete " + found);
-}
-
-void RenameFile(std::string_view from, std::string_view to) {
-  std::string source = ResolveFileName(from);
-  std::string target = ResolveFileName(to);
-  if (rename(source.c_str(), target.c_str()) != 0) {
-    RuntimeErrorStop(errno, "rename " + source + " to " + target);
-  }
-}
-
-void ReplaceFile(std::string_view scratch, std::string_view target) {
-  std::string source = ResolveFileName(scratch);
-  std::string destination = ResolveFileName(target);
-  struct stat info;
-  if (stat(destination.c_str(), &info) == 0 &&
-      chmod(source.c_str(), info.st_mode & 07777) != 0) {
-    RuntimeErrorStop(errno, "chmod " + source);
-  }
-  if (rename(source.c_str(), destination.c_str()) != 0) {
-    RuntimeErrorStop(errno, "rename " + source + " to " + destination);
-  }
+bool RenameIfPresent(std::string_view from, std::string_view to) {
+  const std::string source = ResolveFileName(from);
+  const std::string target = ResolveFileName(to);
+  if (rename(source.c_str(), target.c_str()) == 0) return true;
+  const int error = errno;
+  if (error == ENOENT) return false;
+  RuntimeErrorStop(error, "rename " + source + " to " + target);
 }
 
 }  // namespace zorvan::platform

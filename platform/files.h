@@ -14,17 +14,17 @@ std::string ResolveFileName(std::string_view name);
 // name matches ignoring case; never for a directory or a name beginning with ".".
 bool FileExists(std::string_view name);
 
+// True for a regular file of that (resolved) name itself, not a symbolic link to one.
+bool IsRegularFile(std::string_view name);
+
 // The file a data file name leads to: the resolved name, or for a symbolic link the
 // path of the file it points to, so that a file put in its place replaces the file
 // the link serves instead of the link.
 std::string RealFileName(std::string_view name);
 
-// Both end the program with the run-time error stop on failure.
-void DeleteFile(std::string_view name);
-void RenameFile(std::string_view from, std::string_view to);
-
-// Puts a finished scratch file in place of the target in one rename, giving it the
-// target's permission bits first, so the target is either the old file or the new.
-void ReplaceFile(std::string_view scratch, std::string_view target);
+// Gives a file a new name, replacing what has that name (a link is replaced, never
+// followed). A missing file is no error: false. Other failures end the program with
+// the run-time error stop.
+bool RenameIfPresent(std::string_view from, std::string_view to);
 
 }  // namespace zorvan::platform

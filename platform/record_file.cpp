@@ -12,29 +12,59 @@
 
 namespace zorvan::platform {
 
-
 RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
     : fd_(fd), name_(std::move(name)), recordSize_(recordSize) {}
 
-static int OpenOrStop(const std::string& name, int flags, const char* what) {
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) RuntimeErrorStop(errno, std::string(what) + " " + name);
+namespace {
+
+[[noreturn]] void StopOnNotRegular(const std::string& name, const struct stat& info) {
+  RuntimeErrorStop(S_ISDIR(info.st_mode) ? EISDIR : kNotARegularFile, "open " + name);
+}
+
+}  // namespace
+
+// Only regular files hold records. A FIFO or a device in place of a data file is
+// refused before it is opened, and O_NONBLOCK keeps the open itself from waiting
+// should one be put there in the meantime.
+static int OpenOrStop(const std::string& name, int flags) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) StopOnNotRegular(name, info);
+  const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    RuntimeErrorStop(error, "open " + name);
+  }
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RuntimeErrorStop(error, "open " + name);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    StopOnNotRegular(name, info);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 RecordFile RecordFile::Open(std::string_view name, std::size_t recordSize) {
   std::string found = ResolveFileName(name);
-  return RecordFile(OpenOrStop(found, O_RDWR, "open"), found, recordSize);
+  return RecordFile(OpenOrStop(found, O_RDWR), found, recordSize);
 }
 
 RecordFile RecordFile::OpenForReading(std::string_view name, std::size_t recordSize) {
   std::string found = ResolveFileName(name);
-  return RecordFile(OpenOrStop(found, O_RDONLY, "open"), found, recordSize);
+  return RecordFile(OpenOrStop(found, O_RDONLY), found, recordSize);
 }
 
-RecordFile RecordFile::Create(std::string_view name, std::size_t recordSize) {
-  std::string found = ResolveFileName(name);
-  return RecordFile(OpenOrStop(found, O_RDWR | O_CREAT | O_TRUNC, "create"), found, recordSize);
+std::optional<RecordFile> RecordFile::CreateNew(const std::string& path, std::size_t recordSize) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EEXIST) return std::nullopt;
+    RuntimeErrorStop(error, "create " + path);
+  }
+  return RecordFile(fd, path, recordSize);
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
@@ -57,7 +87,10 @@ RecordFile::~RecordFile() {
 
 std::int64_t RecordFile::SizeInRecords() const {
   struct stat info;
-  if (fstat(fd_, &info) != 0) RuntimeErrorStop(errno, "size of " + name_);
+  if (fstat(fd_, &info) != 0) {
+    const int error = errno;
+    RuntimeErrorStop(error, "size of " + name_);
+  }
   return static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(recordSize_);
 }
 
@@ -71,8 +104,9 @@ void MoveAll(std::size_t size, int shortCode, Call call, Place place) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t moved = call(done);
-    if (moved < 0 && errno == EINTR) continue;
-    if (moved < 0 && done == 0) RuntimeErrorStop(errno, place());
+    const int error = errno;
+    if (moved < 0 && error == EINTR) continue;
+    if (moved < 0 && done == 0) RuntimeErrorStop(error, place());
     if (moved <= 0) RuntimeErrorStop(shortCode, place());
     done += static_cast<std::size_t>(moved);
   }
@@ -103,13 +137,19 @@ void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records
 }
 
 void RecordFile::Sync() {
-  if (::fsync(fd_) != 0) RuntimeErrorStop(errno, "flush " + name_);
+  if (::fsync(fd_) != 0) {
+    const int error = errno;
+    RuntimeErrorStop(error, "flush " + name_);
+  }
 }
 
 void RecordFile::Close() {
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) RuntimeErrorStop(errno, "close " + name_);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    RuntimeErrorStop(error, "close " + name_);
+  }
 }
 
 }  // namespace zorvan::platform

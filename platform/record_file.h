@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@ class RecordFile {
   static RecordFile Open(std::string_view name, std::size_t recordSize);
   // Opens an existing file for reading only (lookups such as group files).
   static RecordFile OpenForReading(std::string_view name, std::size_t recordSize);
-  // Creates the file, or empties it if it exists.
-  static RecordFile Create(std::string_view name, std::size_t recordSize);
+  // Creates a new file at exactly this path: exclusively and never through a
+  // symbolic link (O_CREAT | O_EXCL | O_NOFOLLOW), mode from the umask. Nothing when
+  // the name is taken by any file or link; any other failure stops.
+  static std::optional<RecordFile> CreateNew(const std::string& path, std::size_t recordSize);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -37,6 +40,7 @@ class RecordFile {
   void Close();
 
   const std::string& name() const { return name_; }
+  int descriptor() const { return fd_; }
   std::size_t recordSize() const { return recordSize_; }
 
  private:

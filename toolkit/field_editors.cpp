@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 
+#include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -20,6 +22,7 @@ constexpr int kInactiveBackground = 5;
 constexpr int kInactiveForeground = 15;
 constexpr int kFlagBoxBackground = 1;
 constexpr int kFlagBoxForeground = 15;
+constexpr int kListBackground = 1;
 
 using namespace platform::codes;
 
@@ -63,9 +66,13 @@ class LineEditor {
     position_ = offset_ = std::min(Length(), width_);
   }
 
-  // Applies every rule whose condition the key meets, in their order.
+  // A key that carries a printable character is typed text and nothing else, so the
+  // keypad comma (scan code of Delete) types a comma and deletes nothing.
   void Apply(KeyStroke key) {
-    if (IsInsertable(key.ascii) && Length() < maxLength_) Insert(key.ascii);
+    if (IsPrintable(key.ascii)) {
+      if (Length() < maxLength_) Insert(key.ascii);
+      return;
+    }
     if (key.ascii == kBackspace && position_ > 0) Backspace();
     if (key.scan == kDeleteScan) Delete();
     if (key.scan == kLeftScan && position_ > 0) Left();
@@ -75,10 +82,10 @@ class LineEditor {
   const std::string& text() const { return text_; }
 
  private:
-  // Keys without a character, the editing keys and the ending keys insert nothing.
-  static bool IsInsertable(std::uint8_t ascii) {
-    constexpr std::uint8_t kNoText[] = {0, kGrey, kBackspace, kTab, 10, kEnter, kEsc};
-    return std::find(std::begin(kNoText), std::end(kNoText), ascii) == std::end(kNoText);
+  // Control codes (Ctrl+Z among them) never get into a name or a path; 0xE0 is the
+  // mark of the grey keys, not a character.
+  static bool IsPrintable(std::uint8_t ascii) {
+    return (ascii >= 0x20 && ascii <= 0x7E) || (ascii >= 0x80 && ascii != kGrey);
   }
 
   int Length() const { return static_cast<int>(text_.size()); }
@@ -144,13 +151,27 @@ class LineEditor {
   int offset_ = 0;
 };
 
-std::uint64_t DecimalValue(std::string_view digits) {
+// Nothing for a text that holds another character than a digit (the minus sign of
+// a stored negative value).
+std::optional<std::uint64_t> DecimalValue(std::string_view digits) {
   std::uint64_t value = 0;
-  for (char digit : digits) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+  for (char digit : digits) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+  }
   return value;
 }
 
-std::string_view YesNoText(std::uint8_t value) { return value == 1 ? "Yes" : "No"; }
+// The part of a text that fits a field of the width.
+std::string_view FieldPart(std::string_view text, int width) {
+  return text.substr(0, static_cast<std::size_t>(std::max(width, 0)));
+}
+
+KeyStroke ReadEditorKey() {
+  ReadKeyStroke();
+  return LastKey();
+}
+
 
 // Letter index k names bit 31 - k; -1 for a key that is no flag.
 int FlagBit(std::uint8_t ascii) {
@@ -191,83 +212,143 @@ void DrawInactiveField(int column, int row, int width, std::string_view text) {
   DrawField(column, row, width, text, ' ', kInactiveBackground, kInactiveForeground);
 }
 
-std::string EditLine(int column, int row, int width, int maxLength, std::string_view initial,
-                     bool upperCase) {
+FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
+                                  std::string_view initial, bool upperCase) {
   LineEditor editor(column, row, width, maxLength, initial, upperCase);
   ShowCursor();
   DrawActiveField(column, row, width, editor.text());
+  KeyStroke key;
   do {
-    ReadKeyStroke();
-    editor.Apply(LastKey());
-  } while (!EndsField(LastKey()));
+    key = ReadEditorKey();
+    editor.Apply(key);
+  } while (!EndsField(key));
   HideCursor();
   DrawInactiveField(column, row, width, editor.text());
-  LastExitKey() = LastKey().ascii;
-  return editor.text();
+  return {editor.text(), key};
 }
 
-std::uint16_t EditNumber(int column, int row, std::uint16_t initial, int maxDigits,
-                         std::uint32_t maxValue) {
+FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
+                                     std::uint32_t maxValue) {
   ShowCursor();
-  std::string digits = std::to_string(initial);
+  const std::string initialText = std::to_string(initial);
+  std::string digits = initialText;
   DrawActiveField(column, row, maxDigits, digits);
+  KeyStroke key;
   do {
-    ReadKeyStroke();
-    const std::uint8_t ascii = LastKey().ascii;
-    if (ascii >= '0' && ascii <= '9' && static_cast<int>(digits.size()) < maxDigits) {
-      digits.push_back(static_cast<char>(ascii));
+    key = ReadEditorKey();
+    if (key.ascii >= '0' && key.ascii <= '9' && static_cast<int>(digits.size()) < maxDigits) {
+      digits.push_back(static_cast<char>(key.ascii));
       GotoXY(column, row);
       WriteText(digits);
-    } else if (ascii == kBackspace && !digits.empty()) {
-      GotoXY(column, row);
+    } else if (key.ascii == kBackspace && !digits.empty()) {
       digits.pop_back();
-      WriteText(digits);
+      GotoXY(column, row);
+      WriteText(FieldPart(digits, maxDigits - 1));
       WriteText("\xB1\x08");
     }
-  } while (!EndsField(LastKey()));
+  } while (!EndsField(key));
   HideCursor();
-  std::uint16_t result = initial;
-  const std::uint64_t typed = DecimalValue(digits);
-  if (typed > maxValue) {
-    digits = std::to_string(initial);
-    Beep();
-  } else {
-    result = static_cast<std::uint16_t>(typed);
+  std::int32_t result = initial;
+  if (digits != initialText) {
+    const std::optional<std::uint64_t> typed = DecimalValue(digits);
+    if (!typed || *typed > maxValue) {
+      digits = initialText;
+      Beep();
+    } else {
+      result = static_cast<std::int32_t>(*typed);
+    }
   }
   DrawInactiveField(column, row, maxDigits, digits);
-  LastExitKey() = LastKey().ascii;
-  return result;
+  return {result, key};
 }
 
-std::uint8_t EditYesNo(int column, int row, std::uint8_t value) {
-  DrawActiveField(column, row, 3, YesNoText(value));
+bool ReadsAsYes(YesNoMeaning meaning, std::uint8_t value) {
+  switch (meaning) {
+    case YesNoMeaning::kOneIsYes:
+      return value == 1;
+    case YesNoMeaning::kNonzeroIsYes:
+      return value != 0;
+    case YesNoMeaning::kZeroIsYes:
+      return value == 0;
+  }
+  return false;
+}
+
+std::string_view YesNoText(YesNoMeaning meaning, std::uint8_t value) {
+  return ReadsAsYes(meaning, value) ? "Yes" : "No";
+}
+
+FieldResult<std::uint8_t> EditYesNo(int column, int row, std::uint8_t value,
+                                    YesNoMeaning meaning) {
+  const bool inverted = meaning == YesNoMeaning::kZeroIsYes;
+  const std::uint8_t yes = inverted ? 0 : 1;
+  const std::uint8_t no = inverted ? 1 : 0;
+  DrawActiveField(column, row, 3, YesNoText(meaning, value));
+  KeyStroke key;
   do {
-    ReadKeyStroke();
-    if (LastKey().scan == kLeftScan) {
-      value = 0;
-      DrawActiveField(column, row, 3, YesNoText(value));
-    } else if (LastKey().scan == kRightScan) {
-      value = 1;
-      DrawActiveField(column, row, 3, YesNoText(value));
+    key = ReadEditorKey();
+    if (key.scan == kLeftScan || key.scan == kRightScan) {
+      value = key.scan == kRightScan ? yes : no;
+      DrawActiveField(column, row, 3, YesNoText(meaning, value));
     }
-  } while (!EndsField(LastKey()));
-  DrawInactiveField(column, row, 3, YesNoText(value));
-  return value;
+  } while (!EndsField(key));
+  DrawInactiveField(column, row, 3, YesNoText(meaning, value));
+  return {value, key};
 }
 
-std::uint32_t EditFlags(int column, int row, std::uint32_t flags) {
+FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags) {
   DrawActiveField(column, row, 32, FlagRow(flags));
+  KeyStroke key;
   do {
-    ReadKeyStroke();
-    if (LastKey().ascii == kEnter) flags = EditFlagsInBox(column, row, flags);
-  } while (!EndsField(LastKey()));
+    key = ReadEditorKey();
+    if (key.ascii == kEnter) flags = EditFlagsInBox(column, row, flags);
+  } while (!EndsField(key));
   DrawInactiveField(column, row, 32, FlagRow(flags));
-  return flags;
+  return {flags, key};
 }
 
-std::uint8_t& LastExitKey() {
-  static std::uint8_t key = 0;
-  return key;
+FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value) {
+  const int last = static_cast<int>(choices.texts.size()) - 1;
+  DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
+  KeyStroke key;
+  do {
+    key = ReadEditorKey();
+    const bool lower = key.scan == kLeftScan && value > 0;
+    const bool raise = key.scan == kRightScan && value < last;
+    if (lower || raise) {
+      value += raise ? 1 : -1;
+      DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
+    }
+  } while (!EndsField(key));
+  DrawInactiveField(column, row, choices.width, ChoiceText(choices, value));
+  return {value, key};
+}
+
+KeyStroke WaitForFieldEnd() {
+  for (;;) {
+    const KeyStroke key = ReadEditorKey();
+    if (EndsField(key)) return key;
+  }
+}
+
+FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int code) {
+  PushScreen();
+  WriteGlyphsAt(column, row, kActiveBackground, kActiveForeground, ChoiceText(choices, code));
+  KeyStroke key = WaitForFieldEnd();
+  if (IsEnter(key)) {
+    const int count = static_cast<int>(choices.texts.size());
+    const bool known = code >= 0 && code < count;
+    const PickList list{column, row, choices.width + 1, kListBackground, count,
+                        [&](int item) { return ChoiceText(choices, item); }};
+    const FieldResult<int> picked = RunPickList(list, known ? code : 0, 0, code);
+    code = picked.value;
+    key = picked.key;
+  }
+  PopScreen();
+  std::string text = ChoiceText(choices, code);
+  text.resize(static_cast<std::size_t>(std::max(choices.width, 0)), ' ');
+  WriteGlyphsAt(column, row, kInactiveBackground, kInactiveForeground, text);
+  return {code, key};
 }
 
 bool BitIsSet(std::uint32_t value, int bit) { return ((value >> bit) & 1U) != 0; }

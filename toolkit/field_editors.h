@@ -4,37 +4,79 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_stroke.h"
+#include "toolkit/value_choices.h"
+
 namespace zorvan::toolkit {
+
+using platform::KeyStroke;
 
 // A field shows the first width characters of its text from its column: while it is
 // edited over 0xB1 in black on light grey, afterwards over blanks in white on magenta.
 void DrawActiveField(int column, int row, int width, std::string_view text);
 void DrawInactiveField(int column, int row, int width, std::string_view text);
 
-// The editors end on cursor down or up (scan 0x50, 0x48, grey or keypad), Enter or
-// Esc; Esc keeps what was typed, the caller decides what it means. The ASCII code of
-// the ending key of the line and number editors is kept in LastExitKey(), its scan
-// code in LastKey().
+// What a field editor produced and the key that ended it. The editors end on cursor
+// down or up (scan 0x50, 0x48, grey or keypad), Enter or Esc; Esc keeps what was
+// typed, the caller decides what it means. A picker whose list ran ends with Enter
+// for a pick and with no key ({}) when Esc closed the list, so that Esc in a list
+// never reaches the form around it.
+template <class Value>
+struct FieldResult {
+  Value value;
+  KeyStroke key;
+};
+
+// How the caller of a field reads the key that ended it.
+inline bool MovesDown(KeyStroke key) { return key.scan == platform::codes::kDownScan; }
+inline bool MovesUp(KeyStroke key) { return key.scan == platform::codes::kUpScan; }
+inline bool IsEsc(KeyStroke key) { return key.ascii == platform::codes::kEsc; }
+inline bool IsEnter(KeyStroke key) { return key.ascii == platform::codes::kEnter; }
 
 // Insert, Backspace, Delete, Left and Right; the text scrolls sideways in the field
-// up to maxLength characters. upperCase turns a-z into A-Z as they are typed.
-std::string EditLine(int column, int row, int width, int maxLength, std::string_view initial,
-                     bool upperCase);
+// up to maxLength characters. upperCase turns a-z into A-Z as they are typed. Only
+// printable characters are typed; a key that carries one (keypad digits and the
+// keypad comma with NumLock on) types it and does nothing else but end the field
+// when its scan code is an arrow's.
+FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
+                                  std::string_view initial, bool upperCase);
 
 // Digits appended at the end, Backspace; the field is maxDigits wide. A value above
-// maxValue is refused with the beep and the initial value comes back.
-std::uint16_t EditNumber(int column, int row, std::uint16_t initial, int maxDigits,
-                         std::uint32_t maxValue);
+// maxValue is refused with the beep and the initial value comes back. A stored
+// value the field cannot hold (negative, above maxValue) shows as its decimal text,
+// cut to the field, and comes back as it was unless digits were typed or erased.
+FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
+                                     std::uint32_t maxValue);
 
-// Left shows No (0), Right Yes (1); any other stored value shows No and comes back
-// unchanged unless an arrow is pressed. Does not change LastExitKey().
-std::uint8_t EditYesNo(int column, int row, std::uint8_t value);
+// How a yes/no field reads its stored byte: the toggle takes exactly 1 for Yes, some
+// fields any byte but 0, and the inverted ones 0. Left always means No and Right Yes;
+// they store 0 and 1, or 1 and 0 for the inverted fields.
+enum class YesNoMeaning { kOneIsYes, kNonzeroIsYes, kZeroIsYes };
+bool ReadsAsYes(YesNoMeaning meaning, std::uint8_t value);
+std::string_view YesNoText(YesNoMeaning meaning, std::uint8_t value);
+
+// Left shows No, Right Yes; a stored value is returned unchanged unless an arrow is
+// pressed, so a 2 passed through stays 2.
+FieldResult<std::uint8_t> EditYesNo(int column, int row, std::uint8_t value,
+                                    YesNoMeaning meaning = YesNoMeaning::kOneIsYes);
 
 // Enter opens a box over the field in which typing a flag letter flips it and Enter
-// closes box and editor. Does not change LastExitKey().
-std::uint32_t EditFlags(int column, int row, std::uint32_t flags);
+// closes box and editor.
+FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags);
 
-std::uint8_t& LastExitKey();
+// Left steps to the previous choice unless at 0, Right to the next unless at the
+// last or beyond; the field is the choices' width and shows the choice's text.
+FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value);
+
+// Reads keys until one ends a field (Down, Up, Enter, Esc) and returns it: the pickers
+// wait so before they open their list on Enter.
+KeyStroke WaitForFieldEnd();
+
+// The value picker: the present choice highlighted at the cell; Enter opens the list
+// of all choices below it, in which Down and Up move (without wrapping), Enter picks
+// and Esc keeps the code the picker was given. A code beyond the choices shows as
+// "Code N" and opens the list on choice 0.
+FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int code);
 
 // Flag A is bit 31 down to Z at bit 6, then flags 1 to 6 at bits 5 to 0.
 inline constexpr std::string_view kFlagNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";

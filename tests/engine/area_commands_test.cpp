@@ -15,6 +15,7 @@
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
 #include "platform/memory_console.h"
+#include "platform/replacement_file.h"
 #include "tests/support/scratch_directory.h"
 #include "toolkit/screen.h"
 #include "tools/fixture_builder.h"
@@ -247,7 +248,7 @@ TEST_F(AreaCommandsTest, DeleteRenumbersTheRestAndEveryAreaBehindKeepsItsMark) {
   EXPECT_EQ(editor->cursorIndex, 12);
   EXPECT_EQ(editor->cursorRow, 7);
   ExpectPageShowsFile(5);
-  EXPECT_FALSE(testing::PathExists(kScratchFile));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 TEST_F(AreaCommandsTest, DeletingTheLastAreaOnRowZeroLeavesTheRestOfThePageBlank) {
@@ -412,12 +413,15 @@ int StopCodeOf(Command command) {
 TEST_F(AreaCommandsTest, AScratchFileThatCannotBeCreatedLeavesTheAreaFileAsItWas) {
   Open(Messages(), MessageRecords(5, 3), 2, 2);
   const AreaBytes before = FileBytes();
-  std::filesystem::create_directory(kScratchFile);
-  EXPECT_EQ(StopCodeOf([&] { DeleteArea(*editor); }), EISDIR);
+  // Directories under every name this process would try: none can be removed.
+  for (int attempt = 0; attempt < platform::kScratchFileAttempts; ++attempt) {
+    std::filesystem::create_directory(platform::ScratchFileName("", attempt));
+  }
+  EXPECT_EQ(StopCodeOf([&] { DeleteArea(*editor); }), EEXIST);
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_EQ(StopCodeOf([&] { InsertArea(*editor); }), EISDIR);
+  EXPECT_EQ(StopCodeOf([&] { InsertArea(*editor); }), EEXIST);
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_TRUE(std::filesystem::is_directory(kScratchFile));  // not ours to remove
+  EXPECT_TRUE(std::filesystem::is_directory(platform::ScratchFileName("", 0)));
 }
 
 TEST_F(AreaCommandsTest, AFailedWriteLeavesTheAreaFileAsItWasAndRemovesTheScratchFile) {
@@ -437,13 +441,13 @@ TEST_F(AreaCommandsTest, AFailedWriteLeavesTheAreaFileAsItWasAndRemovesTheScratc
 
   EXPECT_EQ(code, platform::kShortWrite);
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_FALSE(testing::PathExists(kScratchFile));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 TEST_F(AreaCommandsTest, ALeftoverScratchFileIsReplacedAndALinkOfThatNameNotFollowed) {
   const Records records = MessageRecords(3);
   fixtures::WriteBytes("OTHER.DAT", {1, 2, 3});
-  std::filesystem::create_symlink("OTHER.DAT", kScratchFile);
+  std::filesystem::create_symlink("OTHER.DAT", platform::ScratchFileName("", 0));
   Open(Messages(), records, 0, 0);
   DeleteArea(*editor);
   EXPECT_EQ(testing::ReadFileBytes("OTHER.DAT"), (std::vector<std::uint8_t>{1, 2, 3}));

@@ -61,11 +61,12 @@ class GroupsTest : public testing::ToolkitTest {
   }
 
   // The picker as the global editor calls it, at 12, 6 after Tab: its list rows are
-  // screen rows 8 to 11 from column 13.
+  // screen rows 8 to 11 from column 13. The key that ended the list is kept.
   int PickAfterTab(int item, const std::vector<platform::KeyStroke>& keysToPress) {
     PushKeys(keysToPress);
-    toolkit::LastKey() = keys::kTab;
-    return pickGroup(kind, 12, 6, item);
+    const toolkit::FieldResult<int> picked = pickGroup(kind, 12, 6, item, true);
+    pickerKey = picked.key;
+    return picked.value;
   }
 
   static std::string ListRow(const RecordingConsole::Frame& frame, int listRow) {
@@ -85,6 +86,7 @@ class GroupsTest : public testing::ToolkitTest {
   }
 
   testing::ScratchDirectory directory;
+  platform::KeyStroke pickerKey;
 };
 
 TEST_F(GroupsTest, ItemTextsAndCount) {
@@ -122,8 +124,7 @@ TEST_F(GroupsTest, EnterTakesTheHighlightedItemIntoTheField) {
   EXPECT_EQ(toolkit::TextAt(12, 6, 58), Padded("Group 2", 58));
   EXPECT_EQ(toolkit::AttributeAt(12, 6), kField);
   EXPECT_EQ(toolkit::AttributeAt(69, 6), kField);
-  EXPECT_EQ(toolkit::LastKey(), platform::KeyStroke{});
-  EXPECT_EQ(LastPickerKey(), keys::kEnter);
+  EXPECT_EQ(pickerKey, keys::kEnter);
   for (int row = 7; row <= 12; ++row) {  // the list is gone
     EXPECT_EQ(toolkit::TextAt(1, row, 80), std::string(80, ' '));
   }
@@ -140,8 +141,7 @@ TEST_F(GroupsTest, EscKeepsTheItemThePickerWasCalledWith) {
   ExpectList(console.frames[1], {"Group 8", "Group 9"}, 1);
   ExpectList(console.frames[3], {"Group 7", "Group 8", "Group 9"}, 0);
   EXPECT_EQ(toolkit::TextAt(12, 6, 58), Padded("Group 8", 58));
-  EXPECT_EQ(toolkit::LastKey(), platform::KeyStroke{});
-  EXPECT_EQ(LastPickerKey(), keys::kEsc);
+  EXPECT_EQ(pickerKey, platform::KeyStroke{}) << "Esc goes no further";
 }
 
 TEST_F(GroupsTest, ALongNameShowsFiftyFiveCharactersInTheListAndAllInTheField) {
@@ -159,13 +159,13 @@ TEST_F(GroupsTest, AnEmptyGroupFileListsOnlyTheSelectedItems) {
   EXPECT_EQ(ListRow(console.frames[1], 1), std::string(56, ' '));
 }
 
-TEST_F(GroupsTest, WithoutTabOrEnterThePickerOnlyWritesTheField) {
+TEST_F(GroupsTest, WithoutItsListThePickerOnlyWritesTheField) {
   WriteGroups(GroupNames(2));
-  toolkit::LastKey() = keys::kKeypadSlash;
-  EXPECT_EQ(pickGroup(kind, 12, 12, 2), 2);
+  const toolkit::FieldResult<int> picked = pickGroup(kind, 12, 12, 2, false);
+  EXPECT_EQ(picked.value, 2);
+  EXPECT_EQ(picked.key, platform::KeyStroke{});
   EXPECT_TRUE(console.frames.empty()) << "no key was read";
   EXPECT_EQ(toolkit::TextAt(12, 12, 58), Padded("Group 2", 58));
-  EXPECT_EQ(toolkit::LastKey(), platform::KeyStroke{});
 }
 
 // Select group in a message-area editor with the groups Fido and Local.

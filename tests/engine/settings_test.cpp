@@ -58,19 +58,24 @@ TEST_F(SettingsTest, EachEditorReadsItsOwnSettingsFile) {
   EXPECT_EQ(files.autosearchColumn, 12);
 }
 
-TEST_F(SettingsTest, TheDialogStoresTheColumnEnteredAndZeroAsOne) {
+TEST_F(SettingsTest, TheDialogStoresOnlyColumnsOneToEighty) {
   struct Case {
     std::vector<platform::KeyStroke> keys;
     Bytes stored;
+    std::uint16_t before = 1;
   };
   const std::vector<Case> cases = {
       {{keys::kBackspace, Key('5'), keys::kEnter}, fixtures::SettingsRecord(5)},
       {{Key('2'), keys::kDown}, fixtures::SettingsRecord(12)},  // digits follow the 1
       {{keys::kBackspace, Key('0'), keys::kEnter}, fixtures::SettingsRecord(1)},
       {{keys::kBackspace, keys::kEnter}, fixtures::SettingsRecord(1)},
+      // A damaged file's column is not written back as it was.
+      {{keys::kEnter}, fixtures::SettingsRecord(1), 65535},
+      {{keys::kEnter}, fixtures::SettingsRecord(1), 81},
+      {{keys::kEnter}, fixtures::SettingsRecord(80), 80},
   };
   for (const Case& c : cases) {
-    testing::WriteFileBytes("MZORVAN.CFG", fixtures::SettingsRecord(1));
+    testing::WriteFileBytes("MZORVAN.CFG", fixtures::SettingsRecord(c.before));
     PushKeys(c.keys);
     EditAutosearchColumn(editor);
     EXPECT_EQ(testing::ReadFileBytes("MZORVAN.CFG"), c.stored);
@@ -108,6 +113,18 @@ TEST_F(SettingsTest, TheDialogCreatesAMissingFileWhenItSaves) {
   PushKeys({Key('4'), keys::kEnter});
   EditAutosearchColumn(editor);
   EXPECT_EQ(testing::ReadFileBytes("MZORVAN.CFG"), fixtures::SettingsRecord(14));
+}
+
+// A link planted in its place is replaced; the file it leads to keeps every byte.
+TEST_F(SettingsTest, TheSettingsFileIsReplacedAndNeverWrittenThroughALink) {
+  testing::WriteFileBytes("victim", {1, 2, 3, 4, 5});
+  std::filesystem::create_symlink("victim", "MZORVAN.CFG");
+  PushKeys({keys::kEnter});
+  EditAutosearchColumn(editor);
+  EXPECT_EQ(testing::ReadFileBytes("victim"), (Bytes{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(std::filesystem::is_symlink("MZORVAN.CFG"));
+  EXPECT_EQ(testing::ReadFileBytes("MZORVAN.CFG"), fixtures::SettingsRecord(1));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 }  // namespace

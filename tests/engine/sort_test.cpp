@@ -230,7 +230,7 @@ TEST_F(SortAreasTest, SortsTheFileAsThePassesDoAndKeepsAnIncompleteLastRecord) {
         SortAreas(*editor, key);
         LiteralPasses(*kind, BytesOf(*kind, kind->sortKeys[static_cast<std::size_t>(key - 1)]), file);
         ASSERT_EQ(FileBytes(), file);
-        EXPECT_FALSE(testing::PathExists(kScratchFile));
+        EXPECT_FALSE(testing::AnyScratchFileLeft());
       }
     }
   }
@@ -360,7 +360,7 @@ TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehi
     EXPECT_TRUE(std::ranges::equal(RecordAt(Messages(), bytes, i), gap)) << "position " << i;
   }
   EXPECT_EQ(editor->lastIndex, 6);
-  EXPECT_FALSE(testing::PathExists(kScratchFile));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 TEST_F(SortAreasTest, HudsonBaseThatWouldOverfillTheListKeepsTheNameOrderAndBeeps) {

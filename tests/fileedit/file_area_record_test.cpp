@@ -165,7 +165,8 @@ TEST(FileAreaYesNo, EachReaderTestsTheStoredByteItsOwnWay) {
 TEST(FileAreaTexts, DateFormats) {
   EXPECT_EQ(DateFormatText(0), "MM\\DD\\YY");
   EXPECT_EQ(DateFormatText(2), "DD\\MM\\YY");
-  EXPECT_EQ(DateFormatText(3), "");
+  EXPECT_EQ(DateFormatText(3), "Code 3");
+  EXPECT_EQ(DateFormatText(255), "Code 255");
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST(BlankMessageArea, ClearsTheFieldsAndKeepsNumberTailAndBytesBehindTexts) {
 TEST(MessageAreaTexts, CodesAboveTheTableAndAllGroupsOtherThanOne) {
   EXPECT_EQ(CodeText(kMsgBaseTexts, 3), "JAM");
   EXPECT_EQ(CodeText(kNameOptionsTexts, 2), "Fixed Alias (or real name)");
-  EXPECT_EQ(CodeText(kMsgKindTexts, 4), "");
+  EXPECT_EQ(CodeText(kMsgKindTexts, 4), "Code 4");
   EXPECT_EQ(AllGroupsText(1), "Yes");
   EXPECT_EQ(AllGroupsText(0), "No");
   EXPECT_EQ(AllGroupsText(2), "No");

@@ -1,6 +1,9 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -57,6 +60,28 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, EBADF);
     EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0.");
+  }
+}
+
+// A FIFO in place of a data file would make the open wait for a writer for ever, a
+// device would be read as records: both stop at once, for reading and writing alike.
+TEST(RecordFile, OnlyARegularFileOpens) {
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo("MGROUPS.PB", 0600), 0);
+  std::filesystem::create_directory("FGROUPS.PB");
+  std::filesystem::create_symlink("/dev/zero", "AKA.PRO");
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"MGROUPS.PB", EINVAL}, {"FGROUPS.PB", EISDIR}, {"AKA.PRO", EINVAL}};
+  for (const auto& [name, code] : cases) {
+    for (bool forWriting : {false, true}) {
+      try {
+        forWriting ? RecordFile::Open(name, 100) : RecordFile::OpenForReading(name, 100);
+        ADD_FAILURE() << name << " opened";
+      } catch (const ProgramExit& stop) {
+        EXPECT_EQ(stop.code, code) << name;
+        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + ".");
+      }
+    }
   }
 }
 

@@ -38,4 +38,12 @@ void WriteFileBytes(const std::string& name, const std::vector<std::uint8_t>& by
 
 bool PathExists(const std::string& name) { return std::filesystem::exists(name); }
 
+bool AnyScratchFileLeft(const std::string& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("ZORKAL.") && name.ends_with(".TMP")) return true;
+  }
+  return false;
+}
+
 }  // namespace zorvan::testing

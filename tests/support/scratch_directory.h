@@ -25,5 +25,7 @@ class ScratchDirectory {
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name);
 void WriteFileBytes(const std::string& name, const std::vector<std::uint8_t>& bytes);
 bool PathExists(const std::string& name);
+// True when a scratch file of the programs ("ZORKAL.*.TMP") is left in the directory.
+bool AnyScratchFileLeft(const std::string& directory = ".");
 
 }  // namespace zorvan::testing

@@ -110,7 +110,7 @@ TEST_F(CommandsTerminalTest, CopyInsertClearAndDeleteWithYesAndNo) {
   }
   EXPECT_EQ(AreaFile(), expected);
   EXPECT_EQ(LineOnRow(7), "4 Area 3");
-  EXPECT_FALSE(PathExists(directory.path() + "/ZORKAL.TMP"));
+  EXPECT_FALSE(testing::AnyScratchFileLeft(directory.path()));
 }
 
 TEST_F(CommandsTerminalTest, MarkedAreasAreGatheredAndDeleted) {

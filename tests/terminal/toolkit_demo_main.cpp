@@ -38,7 +38,7 @@ int ToolkitDemo(bool stop) {
   std::string text = "toolkit";
   if (yes) {
     toolkit::ShowCursor();
-    text = toolkit::EditLine(20, 12, 30, 40, text, false);
+    text = toolkit::EditLine(20, 12, 30, 40, text, false).value;
     toolkit::HideCursor();
   }
   toolkit::WriteAt(12, 14, 0, 7, "Text: [" + text + "] ended by " + KeyCodes(toolkit::LastKey()));

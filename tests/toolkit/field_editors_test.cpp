@@ -42,7 +42,7 @@ class FieldEditorsTest : public ToolkitTest {
 
 TEST_F(FieldEditorsTest, EditLineInsertsMovesAndDeletesBeforeTheCursor) {
   PushKeys({Key('x'), keys::kLeft, keys::kLeft, keys::kBackspace, keys::kEnter});
-  const std::string result = EditLine(kColumn, kRow, 10, 20, "ABC", false);
+  const auto [result, key] = EditLine(kColumn, kRow, 10, 20, "ABC", false);
 
   EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 11), "ABC" + Repeat('\xB1', 7) + " ");
   EXPECT_EQ(Frame(0).AttributeAt(kColumn + 9, kRow), kActive);
@@ -54,7 +54,7 @@ TEST_F(FieldEditorsTest, EditLineInsertsMovesAndDeletesBeforeTheCursor) {
   EXPECT_EQ(Frame(4).cursor.column, 11);
 
   EXPECT_EQ(result, "ACx");
-  EXPECT_EQ(LastExitKey(), 13);
+  EXPECT_EQ(key, keys::kEnter);
   EXPECT_EQ(FieldText(10), "ACx" + Repeat(' ', 7));
   EXPECT_EQ(AttributeAt(kColumn + 9, kRow), kInactive);
   EXPECT_FALSE(CursorVisible());
@@ -143,9 +143,49 @@ TEST_F(FieldEditorsTest, EditLineCases) {
   };
   for (const LineCase& c : cases) {
     StartCase(c.keys);
-    EXPECT_EQ(EditLine(kColumn, kRow, 10, c.maxLength, c.initial, c.upperCase), c.result) << c.name;
-    EXPECT_EQ(LastExitKey(), c.exitKey) << c.name;
+    const auto edited = EditLine(kColumn, kRow, 10, c.maxLength, c.initial, c.upperCase);
+    EXPECT_EQ(edited.value, c.result) << c.name;
+    EXPECT_EQ(edited.key.ascii, c.exitKey) << c.name;
     EXPECT_EQ(console.PendingKeys(), 0U) << c.name;
+  }
+}
+
+TEST_F(FieldEditorsTest, EditLineTypesPrintableCharactersOnly) {
+  const LineCase cases[] = {
+      {"Ctrl+Z and other control codes are ignored",
+       20,
+       "A",
+       false,
+       {Key('\x1A'), Key('\x01'), KeyStroke{0x7F, 0x0E}, KeyStroke{0x0A, 0x1C}, keys::kEnter},
+       "A",
+       13},
+      {"the keypad comma types a comma and deletes nothing",
+       20,
+       "AB",
+       false,
+       {keys::kLeft, keys::kKeypadDecimal, keys::kEnter},
+       "A,B",
+       13},
+      {"keypad 4 with NumLock on types 4 and does not move",
+       20,
+       "AB",
+       false,
+       {KeyStroke{'4', 0x4B}, Key('x'), keys::kEnter},
+       "AB4x",
+       13},
+      {"code page characters above 0x7F are typed, 0xE0 is not",
+       20,
+       "",
+       true,
+       {KeyStroke{0x82, 0}, KeyStroke{0xE1, 0}, KeyStroke{0xE0, 0x47}, keys::kEnter},
+       "\x82\xE1",
+       13},
+  };
+  for (const LineCase& c : cases) {
+    StartCase(c.keys);
+    const auto edited = EditLine(kColumn, kRow, 10, c.maxLength, c.initial, c.upperCase);
+    EXPECT_EQ(edited.value, c.result) << c.name;
+    EXPECT_EQ(edited.key.ascii, c.exitKey) << c.name;
   }
 }
 
@@ -165,7 +205,7 @@ TEST_F(FieldEditorsTest, EditLineScrollsALongTextSideways) {
 
 TEST_F(FieldEditorsTest, EditLineInsertAtTheRightEdgeScrollsAndShowsTheFirstPartAfter) {
   PushKeys({Key('F'), keys::kEnter});
-  EXPECT_EQ(EditLine(kColumn, kRow, 5, 20, "ABCDE", false), "ABCDEF");
+  EXPECT_EQ(EditLine(kColumn, kRow, 5, 20, "ABCDE", false).value, "ABCDEF");
   EXPECT_EQ(Frame(1).TextAt(kColumn, kRow, 6), "BCDEF ");
   EXPECT_EQ(Frame(1).cursor.column, kColumn + 5);
   EXPECT_EQ(FieldText(6), "ABCDE ");
@@ -173,7 +213,7 @@ TEST_F(FieldEditorsTest, EditLineInsertAtTheRightEdgeScrollsAndShowsTheFirstPart
 
 TEST_F(FieldEditorsTest, EditLineDeletionInAFullFieldShowsTheFillInItsLastCell) {
   PushKeys({keys::kBackspace, keys::kEnter});
-  EXPECT_EQ(EditLine(kColumn, kRow, 5, 20, "ABCDEFG", false), "ABCDFG");
+  EXPECT_EQ(EditLine(kColumn, kRow, 5, 20, "ABCDEFG", false).value, "ABCDFG");
   EXPECT_EQ(Frame(1).TextAt(kColumn, kRow, 5), "ABCD" + kFill);
   EXPECT_EQ(Frame(1).cursor.column, kColumn + 4);
 }
@@ -232,16 +272,155 @@ TEST_F(FieldEditorsTest, EditNumberCases) {
       {"above 65535", 100, 5, 65000, Typed({bs, bs, bs}, "65536"), 100, 1, "100  ", 13},
       {"99999", 100, 5, 65000, Typed({bs, bs, bs}, "99999"), 100, 1, "100  ", 13},
       {"the maximum itself", 100, 5, 65000, Typed({bs, bs, bs}, "65000"), 65000, 0, "65000", 13},
+      // A stored value the field cannot hold shows cut to the field and passes unchanged.
+      {"a value above the largest passes unchanged", 0xFFFF, 3, 999, {keys::kDown}, 0xFFFF, 0,
+       "655", 0xE0},
+      {"digits typed over it are taken", 5000, 3, 999, Typed({bs, bs, bs, bs}, "12"), 12, 0,
+       "12 ", 13},
+      {"erasing a digit takes what is left", 5000, 3, 999, Typed({bs}, ""), 500, 0, "500", 13},
   };
   for (const NumberCase& c : cases) {
     StartCase(c.keys);
     const int beepsBefore = console.Beeps();
-    EXPECT_EQ(EditNumber(kColumn, kRow, c.initial, c.maxDigits, c.maxValue), c.result) << c.name;
+    const auto edited = EditNumber(kColumn, kRow, c.initial, c.maxDigits, c.maxValue);
+    EXPECT_EQ(edited.value, c.result) << c.name;
     EXPECT_EQ(console.Beeps() - beepsBefore, c.beeps) << c.name;
-    EXPECT_EQ(FieldText(c.maxDigits), c.shown) << c.name;
+    EXPECT_EQ(FieldText(c.maxDigits + 1), c.shown + " ") << c.name << ": nothing past the field";
     EXPECT_EQ(AttributeAt(kColumn, kRow), kInactive) << c.name;
-    EXPECT_EQ(LastExitKey(), c.exitKey) << c.name;
+    EXPECT_EQ(edited.key.ascii, c.exitKey) << c.name;
   }
+}
+
+TEST_F(FieldEditorsTest, EditNumberRefusesAStoredNegativeValueWithDigitsTypedBehindIt) {
+  StartCase({Key('5'), keys::kEnter});
+  const auto negative = EditNumber(kColumn, kRow, -1, 3, 999);
+  EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 3), "-1" + kFill);
+  EXPECT_EQ(negative.value, -1) << "-15 is refused";
+  EXPECT_EQ(FieldText(3), "-1 ");
+  EXPECT_EQ(console.Beeps(), 1);
+}
+
+struct MeaningCase {
+  const char* name;
+  YesNoMeaning meaning;
+  std::uint8_t value;
+  std::vector<KeyStroke> keys;
+  std::uint8_t result;
+  std::string shownFirst;
+};
+
+TEST_F(FieldEditorsTest, YesNoFieldsReadTheirByteByTheirMeaning) {
+  const MeaningCase cases[] = {
+      {"nonzero: 2 shows Yes and passes unchanged", YesNoMeaning::kNonzeroIsYes, 2,
+       {keys::kDown}, 2, "Yes"},
+      {"nonzero: Left stores 0", YesNoMeaning::kNonzeroIsYes, 2, {keys::kLeft, keys::kEnter}, 0,
+       "Yes"},
+      {"nonzero: Right stores 1", YesNoMeaning::kNonzeroIsYes, 0, {keys::kRight, keys::kEnter}, 1,
+       "No" + kFill},
+      {"inverted: 0 shows Yes, Left stores 1", YesNoMeaning::kZeroIsYes, 0,
+       {keys::kLeft, keys::kEnter}, 1, "Yes"},
+      {"inverted: Right stores 0", YesNoMeaning::kZeroIsYes, 1, {keys::kRight, keys::kUp}, 0,
+       "No" + kFill},
+  };
+  for (const MeaningCase& c : cases) {
+    StartCase(c.keys);
+    const auto edited = EditYesNo(kColumn, kRow, c.value, c.meaning);
+    EXPECT_EQ(edited.value, c.result) << c.name;
+    EXPECT_EQ(edited.key, c.keys.back()) << c.name;
+    EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 3), c.shownFirst) << c.name;
+    EXPECT_EQ(FieldText(3), ReadsAsYes(c.meaning, c.result) ? "Yes" : "No ") << c.name;
+  }
+}
+
+const std::string_view kFormats[] = {"MM\\DD\\YY", "YY\\MM\\DD", "DD\\MM\\YY"};
+const ValueChoices kFormatChoices{kFormats, 8};
+
+TEST_F(FieldEditorsTest, StepThroughChoicesMovesOneChoiceAndNoFurtherThanTheEnds) {
+  struct StepCase {
+    int value;
+    std::vector<KeyStroke> keys;
+    int result;
+    std::string shownFirst;
+  };
+  const StepCase cases[] = {
+      {0, {keys::kLeft, keys::kRight, keys::kRight, keys::kRight, keys::kEnter}, 2, "MM\\DD\\YY"},
+      {2, {keys::kLeft, keys::kEsc}, 1, "DD\\MM\\YY"},
+      {5, {keys::kRight, keys::kLeft, keys::kLeft, keys::kDown}, 3, "Code 5" + kFill + kFill},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    StartCase(c.keys);
+    const auto stepped = StepThroughChoices(kColumn, kRow, kFormatChoices, c.value);
+    EXPECT_EQ(stepped.value, c.result);
+    EXPECT_EQ(stepped.key, c.keys.back());
+    EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 8), c.shownFirst);
+    EXPECT_EQ(FieldText(9), ChoiceText(kFormatChoices, c.result) + Repeat(' ', 9 - static_cast<int>(ChoiceText(kFormatChoices, c.result).size())));
+  }
+}
+
+const std::string_view kKinds[] = {"Local", "Netmail", "Echomail", "Pvt Echomail"};
+const ValueChoices kKindChoices{kKinds, 13};
+
+// The value picker at 19, 7: its list rows are screen rows 9 to 12 from column 20.
+class ValuePickerTest : public FieldEditorsTest {
+ protected:
+  FieldResult<int> Pick(int code, const std::vector<KeyStroke>& keys) {
+    StartCase(keys);
+    return pickValue(19, 7, kKindChoices, code);
+  }
+  static std::string ListRow(const testing::RecordingConsole::Frame& frame, int listRow) {
+    return frame.TextAt(20, 9 + listRow, 14);
+  }
+  static std::string Line(std::string_view text) {
+    std::string line = " " + std::string(text);
+    line.resize(14, ' ');
+    return line;
+  }
+};
+
+TEST_F(ValuePickerTest, EnterDownDownEnterPicksTheThirdChoiceAndStaysOnTheField) {
+  const auto picked = Pick(0, {keys::kEnter, keys::kDown, keys::kDown, keys::kEnter});
+  EXPECT_EQ(picked.value, 2);
+  EXPECT_EQ(picked.key, keys::kEnter) << "neither moves nor ends the form";
+  EXPECT_EQ(Frame(0).TextAt(19, 7, 6), "Local ");
+  EXPECT_EQ(Frame(0).AttributeAt(19, 7), kActive);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(ListRow(Frame(1), row), Line(kKinds[row]));
+  EXPECT_EQ(Frame(1).AttributeAt(20, 9), kActive) << "the present code highlighted";
+  EXPECT_EQ(Frame(1).AttributeAt(33, 10), 0x1E) << "the others yellow on blue";
+  EXPECT_EQ(Frame(1).CharAt(19, 8), 0xDA) << "the box below the value";
+  EXPECT_EQ(Frame(1).CharAt(34, 8), 0xBF) << "as wide as the longest text and two";
+  EXPECT_EQ(Frame(3).AttributeAt(20, 11), kActive);
+  EXPECT_EQ(TextAt(19, 7, 14), "Echomail      ");
+  EXPECT_EQ(AttributeAt(31, 7), kInactive);
+  EXPECT_EQ(TextAt(19, 9, 16), Repeat(' ', 16)) << "the list is gone";
+  EXPECT_EQ(ScreenStackDepth(), 0);
+}
+
+TEST_F(ValuePickerTest, EscInTheListKeepsTheCodeAndGoesNoFurther) {
+  const auto picked = Pick(3, {keys::kEnter, keys::kUp, keys::kUp, keys::kEsc});
+  EXPECT_EQ(picked.value, 3);
+  EXPECT_EQ(picked.key, KeyStroke{});
+  EXPECT_EQ(TextAt(19, 7, 13), "Pvt Echomail ");
+}
+
+TEST_F(ValuePickerTest, DownUpOrEscOnTheFieldOpenNoList) {
+  for (KeyStroke end : {keys::kDown, keys::kUp, keys::kEsc}) {
+    const auto picked = Pick(1, {Key('x'), keys::kLeft, end});
+    EXPECT_EQ(picked.value, 1);
+    EXPECT_EQ(picked.key, end);
+    EXPECT_EQ(console.frames.size(), 3U);
+  }
+}
+
+TEST_F(ValuePickerTest, ACodeBeyondTheChoicesShowsItsNumberAndOpensTheListOnTheFirst) {
+  auto picked = Pick(7, {keys::kEnter, keys::kEsc});
+  EXPECT_EQ(Frame(0).TextAt(19, 7, 7), "Code 7 ");
+  EXPECT_EQ(Frame(1).AttributeAt(20, 9), kActive);
+  EXPECT_EQ(picked.value, 7);
+  EXPECT_EQ(TextAt(19, 7, 13), "Code 7       ");
+
+  picked = Pick(7, {keys::kEnter, keys::kDown, keys::kEnter});
+  EXPECT_EQ(picked.value, 1);
 }
 
 struct YesNoCase {
@@ -273,13 +452,13 @@ TEST_F(FieldEditorsTest, EditYesNoCases) {
   };
   for (const YesNoCase& c : cases) {
     StartCase(c.keys);
-    LastExitKey() = 99;
-    EXPECT_EQ(EditYesNo(kColumn, kRow, c.value), c.result) << c.name;
+    const auto edited = EditYesNo(kColumn, kRow, c.value);
+    EXPECT_EQ(edited.value, c.result) << c.name;
     EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 3), c.shownFirst) << c.name;
     EXPECT_EQ(Frame(0).AttributeAt(kColumn, kRow), kActive) << c.name;
     EXPECT_EQ(FieldText(3), c.shownAfter) << c.name;
     EXPECT_EQ(AttributeAt(kColumn + 2, kRow), kInactive) << c.name;
-    EXPECT_EQ(LastExitKey(), 99) << c.name;
+    EXPECT_EQ(edited.key, c.keys.back()) << c.name;
     EXPECT_EQ(console.PendingKeys(), 0U) << c.name;
   }
 }
@@ -289,14 +468,14 @@ TEST_F(FieldEditorsTest, EditFlagsShowsTheFlagRowAndEndsWithoutTheBox) {
   for (const std::vector<KeyStroke>& keys : std::vector<std::vector<KeyStroke>>{
            {keys::kDown}, {keys::kUp}, {keys::kEsc}, {Key('b'), keys::kKeypadDown}}) {
     StartCase(keys);
-    LastExitKey() = 99;
-    EXPECT_EQ(EditFlags(kColumn, kRow, 0x80000001), 0x80000001U);
+    const auto edited = EditFlags(kColumn, kRow, 0x80000001);
+    EXPECT_EQ(edited.value, 0x80000001U);
+    EXPECT_EQ(edited.key, keys.back());
     EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 32), row);
     EXPECT_EQ(Frame(0).AttributeAt(kColumn + 31, kRow), kActive);
     EXPECT_EQ(FieldText(32), row);
     EXPECT_EQ(AttributeAt(kColumn + 31, kRow), kInactive);
     EXPECT_EQ(console.frames.size(), keys.size());
-    EXPECT_EQ(LastExitKey(), 99);
   }
 }
 
@@ -304,7 +483,8 @@ TEST_F(FieldEditorsTest, EditFlagsBoxFlipsTypedFlagsUntilEnterEndsBoxAndEditor) 
   for (int row = kRow - 1; row <= kRow + 1; ++row) WriteAt(1, row, 0, 7, Repeat('x', 80));
   PushKeys({keys::kEnter, Key('a'), Key('a'), Key('7'), keys::kEsc, Key('b'), Key('1'),
             keys::kEnter, Key('c')});
-  const std::uint32_t result = EditFlags(kColumn, kRow, 0x80000001);
+  const auto [result, key] = EditFlags(kColumn, kRow, 0x80000001);
+  EXPECT_EQ(key, keys::kEnter);
   EXPECT_EQ(result, 0xC0000021U);  // A as it was, B and 1 set
   EXPECT_EQ(console.PendingKeys(), 1U);
 

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zorvan::engine {
+
+// How a field keeps its value in the record's bytes. Integers are little-endian and
+// unaligned; texts are zero-terminated within their width; kept bytes are carried
+// and never read as a value.
+enum class FieldStorage { kText, kUnsigned8, kSigned8, kUnsigned16, kSigned16, kFlags32, kKept };
+
+// One field of a record kind: the one place its offset is written. A row with a
+// count above 1 is that many fields of one width one after the other (Group #1 to
+// Group #4), read and written by index from 0.
+struct FieldSpec {
+  std::string_view name;
+  std::size_t offset;
+  std::size_t width;  // bytes of one member; a text's width holds its terminator
+  FieldStorage storage;
+  int count = 1;
+
+  constexpr std::size_t At(int index = 0) const {
+    return offset + static_cast<std::size_t>(index) * width;
+  }
+  constexpr std::size_t End() const { return At(count); }
+  constexpr bool IsNumber() const {
+    return storage != FieldStorage::kText && storage != FieldStorage::kKept;
+  }
+};
+
+using FieldTable = std::span<const FieldSpec>;
+
+constexpr std::size_t StorageWidth(FieldStorage storage) {
+  switch (storage) {
+    case FieldStorage::kUnsigned8:
+    case FieldStorage::kSigned8:
+      return 1;
+    case FieldStorage::kUnsigned16:
+    case FieldStorage::kSigned16:
+      return 2;
+    case FieldStorage::kFlags32:
+      return 4;
+    case FieldStorage::kText:
+    case FieldStorage::kKept:
+      return 0;  // any width
+  }
+  return 0;
+}
+
+// The row of a field by its name; a name the table does not hold is a fault of the
+// caller: at compile time it does not compile, at run time it throws.
+constexpr const FieldSpec& FieldNamed(FieldTable table, std::string_view name) {
+  for (const FieldSpec& field : table) {
+    if (field.name == name) return field;
+  }
+  throw std::out_of_range("no field " + std::string(name));
+}
+
+// Nullptr for a name the table does not hold.
+const FieldSpec* FindField(FieldTable table, std::string_view name);
+
+// The rows lie in order, one behind the other without gap or overlap, each number
+// as wide as its storage, and cover the whole record.
+constexpr bool CoversRecord(FieldTable table, std::size_t recordSize) {
+  std::size_t next = 0;
+  for (const FieldSpec& field : table) {
+    const std::size_t storageWidth = StorageWidth(field.storage);
+    if (field.offset != next || field.count < 1 || field.width == 0) return false;
+    if (storageWidth != 0 && storageWidth != field.width) return false;
+    next = field.End();
+  }
+  return next == recordSize;
+}
+
+// A number field's value with its sign (flag sets as unsigned 32 bits).
+std::int64_t ReadNumber(std::span<const std::uint8_t> record, const FieldSpec& field,
+                        int index = 0);
+// Stores the low bytes of the value, as wide as the field.
+void WriteNumber(std::span<std::uint8_t> record, const FieldSpec& field, std::int64_t value,
+                 int index = 0);
+// Up to the first zero, at most the field's width.
+std::string ReadTextField(std::span<const std::uint8_t> record, const FieldSpec& field);
+// At most width - 1 characters and a zero; the bytes behind the zero stay.
+void WriteTextField(std::span<std::uint8_t> record, const FieldSpec& field, std::string_view text);
+// Zeroes every byte from the first field's offset to the end of the last one.
+void ClearFields(std::span<std::uint8_t> record, const FieldSpec& first, const FieldSpec& last);
+// True when the two records differ anywhere in the bytes of the fields first to last.
+bool FieldsDiffer(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                  const FieldSpec& first, const FieldSpec& last);
+
+}  // namespace zorvan::engine
+
+namespace zorvan::engine {
+
+// The bytes of a record over some storage: an owned array, or a span into a buffer
+// of the engine (the current record, the edit copy, a block of the file), so a
+// record is read and changed in place. The kinds' accessors are built on it.
+template <class Storage>
+class BasicRecord {
+ public:
+  BasicRecord() = default;
+  explicit BasicRecord(Storage bytes) : bytes_(bytes) {}
+
+  auto bytes() const { return std::span(bytes_); }
+  auto bytes() { return std::span(bytes_); }
+
+ protected:
+  // The value fits the accessor's type, which is the field's storage.
+  std::int64_t Number(const FieldSpec& field, int index = 0) const {
+    return ReadNumber(bytes_, field, index);
+  }
+  void Set(const FieldSpec& field, std::int64_t value, int index = 0) {
+    WriteNumber(bytes_, field, value, index);
+  }
+  std::string Text(const FieldSpec& field) const { return ReadTextField(bytes_, field); }
+  void SetText(const FieldSpec& field, std::string_view text) {
+    WriteTextField(bytes_, field, text);
+  }
+
+ private:
+  Storage bytes_{};
+};
+
+}  // namespace zorvan::engine

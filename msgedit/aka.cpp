@@ -1,0 +1,90 @@
+#include "msgedit/aka.h"
+
+#include <algorithm>
+
+#include "engine/record_bytes.h"
+#include "platform/files.h"
+#include "platform/record_file.h"
+#include "toolkit/pick_list.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::msgedit {
+
+namespace {
+
+constexpr int kNarrowestField = 20;
+constexpr int kNarrowestListLine = 18;
+constexpr int kListBackground = 1;
+
+bool HoldsPosition(std::span<const AkaAddress> addresses, int position) {
+  return position >= 0 && static_cast<std::size_t>(position) < addresses.size();
+}
+
+int LongestAddress(std::span<const AkaAddress> addresses) {
+  std::size_t longest = 0;
+  for (const AkaAddress& address : addresses) {
+    longest = std::max(longest, AddressText(address).size());
+  }
+  return static_cast<int>(longest);
+}
+
+}  // namespace
+
+std::vector<AkaAddress> ReadAkaFile() {
+  platform::RecordFile file = platform::RecordFile::OpenForReading(kAkaFile, kAkaRecordSize);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.SizeInRecords()) * kAkaRecordSize);
+  file.Read(0, bytes);
+  file.Close();
+  std::vector<AkaAddress> addresses;
+  for (std::size_t at = 0; at < bytes.size(); at += kAkaRecordSize) {
+    auto word = [&](std::size_t part) { return engine::record_bytes::ReadWord(bytes, at + part); };
+    addresses.push_back({word(0), word(2), word(4), word(6)});
+  }
+  return addresses;
+}
+
+std::string AddressText(const AkaAddress& address) {
+  return std::to_string(address.zone) + ":" + std::to_string(address.net) + "/" +
+         std::to_string(address.node) + "." + std::to_string(address.point);
+}
+
+std::string akaText(std::span<const AkaAddress> addresses, int position) {
+  if (addresses.empty()) return "0:0/0.0";
+  if (!HoldsPosition(addresses, position)) {
+    return "#" + std::to_string(position) + " not in AKA.PRO";
+  }
+  return AddressText(addresses[static_cast<std::size_t>(position)]);
+}
+
+std::string akaText(int position) { return akaText(ReadAkaFile(), position); }
+
+std::string akaReportText(int position) {
+  if (!platform::FileExists(kAkaFile)) return "File AKA.PRO not found !";
+  const std::vector<AkaAddress> addresses = ReadAkaFile();
+  if (!HoldsPosition(addresses, position)) return akaText(addresses, position);
+  return "@" + AddressText(addresses[static_cast<std::size_t>(position)]);
+}
+
+toolkit::FieldResult<int> pickAka(int column, int row, int position) {
+  const std::vector<AkaAddress> addresses = ReadAkaFile();
+  const int longest = LongestAddress(addresses);
+  const std::string shown = akaText(addresses, position);
+  const int fieldWidth =
+      std::max({kNarrowestField, longest, static_cast<int>(shown.size())});
+  toolkit::DrawActiveField(column, row, fieldWidth, shown);
+  toolkit::FieldResult<int> picked{position, toolkit::WaitForFieldEnd()};
+  toolkit::PushScreen();
+  if (toolkit::IsEnter(picked.key) && !addresses.empty()) {
+    const toolkit::PickList list{column, row, std::max(kNarrowestListLine, longest + 1),
+                                 kListBackground, static_cast<int>(addresses.size()),
+                                 [&](int item) { return akaText(addresses, item); }};
+    // A position that names no address opens the list on the first one.
+    const int first = HoldsPosition(addresses, position) ? position : 0;
+    picked = toolkit::RunPickList(list, first, first, position);
+  }
+  toolkit::PopScreen();
+  toolkit::DrawInactiveField(column, row, fieldWidth, akaText(addresses, picked.value));
+  return picked;
+}
+
+}  // namespace zorvan::msgedit

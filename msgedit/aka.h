@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "toolkit/field_editors.h"
+
+namespace zorvan::msgedit {
+
+// AKA.PRO holds the network addresses, 8-byte records without a header: zone, net,
+// node and point, unsigned 16 bits each. A message area names its address by the
+// record's position from 0.
+inline constexpr std::size_t kAkaRecordSize = 8;
+inline constexpr std::string_view kAkaFile = "AKA.PRO";
+
+struct AkaAddress {
+  std::uint16_t zone, net, node, point;
+};
+
+// The whole records of AKA.PRO, read at once; a missing file ends the program with
+// the run-time error stop.
+std::vector<AkaAddress> ReadAkaFile();
+
+// zone:net/node.point with every digit, so 1:2/3.0 and 2:280/12345.0.
+std::string AddressText(const AkaAddress& address);
+
+// What the form and the picker show for a stored position: its address;
+// "0:0/0.0" when the file holds no address; "#N not in AKA.PRO" for a position
+// that names no record.
+std::string akaText(std::span<const AkaAddress> addresses, int position);
+std::string akaText(int position);
+
+// The report's text: "@" and the address, "File AKA.PRO not found !" when there is
+// no such file, "0:0/0.0" for an empty one, and the form's text for a position
+// that names no record.
+std::string akaReportText(int position);
+
+// The AKA picker at a cell: the position's address as a field; Enter opens the
+// list of all addresses (unless there are none) on the position, or on the first
+// address when the position names none. Field and list are as wide as the longest
+// address needs, at least 20 and 18 columns. Returns the position and the key as a
+// picker does.
+toolkit::FieldResult<int> pickAka(int column, int row, int position);
+
+}  // namespace zorvan::msgedit

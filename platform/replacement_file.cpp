@@ -1,0 +1,162 @@
+#include "platform/replacement_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <memory>
+
+#include "platform/error_stop.h"
+#include "platform/files.h"
+
+namespace zorvan::platform {
+
+namespace {
+
+constexpr std::string_view kScratchPrefix = "ZORKAL.";
+constexpr std::string_view kScratchSuffix = ".TMP";
+
+int FlushToDisk(int fd) { return ::fsync(fd); }
+int RenameEntry(const char* from, const char* to) { return ::rename(from, to); }
+
+[[noreturn]] void StopWithLastError(const std::string& place) {
+  const int error = errno;
+  RuntimeErrorStop(error, place);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a scratch file name ("ZORKAL.<pid>-<n>.TMP"), 0 for any other name.
+pid_t ScratchOwner(std::string_view name) {
+  if (!name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) return 0;
+  name.remove_prefix(kScratchPrefix.size());
+  name.remove_suffix(kScratchSuffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) ||
+      !AllDigits(name.substr(dash + 1))) {
+    return 0;
+  }
+  pid_t owner = 0;
+  std::from_chars(name.data(), name.data() + dash, owner);
+  return owner;
+}
+
+bool ProcessLives(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// A scratch file is in use while the process named in it lives (it may just have
+// made the file and not locked it yet) or while any process holds it locked. This
+// process makes one at a time, so one of its own names that is not locked is left.
+bool IsAbandoned(const std::string& path, pid_t owner) {
+  if (owner != getpid() && ProcessLives(owner)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // a link or a file we cannot open: no scratch file in use
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return !locked;
+}
+
+// Best effort: what cannot be removed stays, and is then a name this process skips.
+void RemoveAbandonedScratchFiles(const std::string& directory) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
+                                          closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    const pid_t owner = ScratchOwner(entry->d_name);
+    const std::string path = directory + entry->d_name;
+    if (owner > 0 && IsAbandoned(path, owner)) ::unlink(path.c_str());
+  }
+}
+
+// The new file keeps what the sysop gave the old one: its permission bits, and when
+// run as root its owner and group; a link in place of our own file gives nothing.
+void TakeOverAttributes(int fd, const std::string& target, const std::string& scratch) {
+  struct stat info;
+  if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (geteuid() == 0) {
+    if (fchown(fd, info.st_uid, info.st_gid) != 0) StopWithLastError("chown " + scratch);
+  } else if (info.st_gid != getegid()) {
+    // A group the sysop shares the directory with is kept where we belong to it.
+    [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+  }
+  if (fchmod(fd, info.st_mode & 0777) != 0) StopWithLastError("chmod " + scratch);
+}
+
+void FlushDirectory(const std::string& directory) {
+  const std::string path = directory.empty() ? "." : directory;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) StopWithLastError("flush " + path);
+  const int result = TheReplacementCalls().flush(fd);
+  const int error = errno;
+  ::close(fd);
+  // A file system that cannot flush a directory says EINVAL; the rename is then as
+  // lasting as that file system makes it.
+  if (result != 0 && error != EINVAL) RuntimeErrorStop(error, "flush " + path);
+}
+
+}  // namespace
+
+ReplacementCalls& TheReplacementCalls() {
+  static ReplacementCalls calls{FlushToDisk, RenameEntry};
+  return calls;
+}
+
+std::string ScratchFileName(const std::string& directory, int attempt) {
+  return directory + std::string(kScratchPrefix) + std::to_string(getpid()) + "-" +
+         std::to_string(attempt) + std::string(kScratchSuffix);
+}
+
+ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule)
+    : target_(rule == LinkRule::kReplaceWhatItLeadsTo ? RealFileName(target)
+                                                      : ResolveFileName(target)) {
+  const std::size_t slash = target_.rfind('/');
+  if (slash != std::string::npos) directory_ = target_.substr(0, slash + 1);
+  RemoveAbandonedScratchFiles(directory_);
+  // Names all taken by things that cannot be removed end the program: a planted name
+  // is never written through, only given up.
+  for (int attempt = 0; attempt < kScratchFileAttempts && !file_; ++attempt) {
+    scratch_ = ScratchFileName(directory_, attempt);
+    file_ = RecordFile::CreateNew(scratch_, 1);
+  }
+  if (!file_) RuntimeErrorStop(EEXIST, "create " + scratch_);
+  // Held while the file is being written, so that no other process takes it for a
+  // leftover; a file system without locks still has the process id in the name.
+  flock(file_->descriptor(), LOCK_EX | LOCK_NB);
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (file_) ::unlink(scratch_.c_str());
+}
+
+void ReplacementFile::Append(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  file_->Write(written_, bytes);
+  written_ += static_cast<std::int64_t>(bytes.size());
+}
+
+void ReplacementFile::Append(std::string_view text) {
+  Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void ReplacementFile::Commit() {
+  const int fd = file_->descriptor();
+  TakeOverAttributes(fd, target_, scratch_);
+  // Flushed before the rename: after a crash the new name must never stand for a
+  // file whose blocks were not yet written.
+  if (TheReplacementCalls().flush(fd) != 0) StopWithLastError("flush " + scratch_);
+  if (TheReplacementCalls().rename(scratch_.c_str(), target_.c_str()) != 0) {
+    StopWithLastError("rename " + scratch_ + " to " + target_);
+  }
+  std::optional<RecordFile> renamed = std::move(file_);
+  file_.reset();
+  renamed->Close();
+  FlushDirectory(directory_);
+}
+
+}  // namespace zorvan::platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/record_file.h"
+
+namespace zorvan::platform {
+
+// What a symbolic link in place of the file to be replaced stands for.
+enum class LinkRule {
+  // The area files: a link is the sysop's configuration, so the file it leads to is
+  // replaced and the link stays.
+  kReplaceWhatItLeadsTo,
+  // The programs' own files (backup, settings, reports): the link itself is replaced
+  // by the new file, and nothing is ever written through it.
+  kReplaceTheLink,
+};
+
+// The one way the programs write a file, whole, in a directory other users and
+// sessions may share:
+// - the new content goes to a scratch file beside the target, created exclusively
+//   and never through a link (O_CREAT | O_EXCL | O_NOFOLLOW, mode from the umask),
+//   under a name holding this process's id ("ZORKAL.<pid>-<n>.TMP") that no live
+//   process uses; the scratch file is locked (flock) while this object lives, and a
+//   leftover of a process that is gone is removed before the next one is made;
+// - Commit gives it the target's permission bits (and, when run as root, its owner
+//   and group), flushes it, renames it over the target and flushes the directory, so
+//   the target is at every moment either the whole old file or the whole new one;
+// - an object destroyed without Commit removes its scratch file.
+// Every failure ends the program with the run-time error stop, naming the file.
+class ReplacementFile {
+ public:
+  ReplacementFile(std::string_view target, LinkRule rule);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Adds bytes behind what was written so far.
+  void Append(std::span<const std::uint8_t> bytes);
+  void Append(std::string_view text);
+  void Commit();
+
+  // The name the content goes to until Commit, and the name it then has.
+  const std::string& scratchName() const { return scratch_; }
+  const std::string& targetName() const { return target_; }
+
+ private:
+  std::string target_;
+  std::string directory_;  // "" for the current directory, else ending in "/"
+  std::string scratch_;
+  std::optional<RecordFile> file_;
+  std::int64_t written_ = 0;
+};
+
+// The name of the n-th scratch file this process tries in a directory ("" or ending
+// in "/"), of kScratchFileAttempts; the tests plant things there.
+inline constexpr int kScratchFileAttempts = 8;
+std::string ScratchFileName(const std::string& directory, int attempt);
+
+// The flush and rename calls of Commit, in one table so a test can watch their
+// order. Each returns 0 or -1 with errno set, as the system calls do.
+struct ReplacementCalls {
+  int (*flush)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+ReplacementCalls& TheReplacementCalls();
+
+}  // namespace zorvan::platform

@@ -1,0 +1,180 @@
+#include "platform/replacement_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/error_stop.h"
+#include "tests/support/scratch_directory.h"
+
+namespace zorvan::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+void Replace(const std::string& target, LinkRule rule, const Bytes& content) {
+  ReplacementFile file(target, rule);
+  file.Append(content);
+  file.Commit();
+}
+
+// Records the calls Commit makes, in order, and passes them on.
+class WatchedCalls {
+ public:
+  explicit WatchedCalls(std::vector<std::string>& seen) {
+    original = TheReplacementCalls();
+    seenCalls = &seen;
+    TheReplacementCalls() = {
+        [](int fd) {
+          struct stat info;
+          fstat(fd, &info);
+          seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
+          return original.flush(fd);
+        },
+        [](const char* from, const char* to) {
+          seenCalls->push_back("rename");
+          return original.rename(from, to);
+        }};
+  }
+  ~WatchedCalls() { TheReplacementCalls() = original; }
+
+ private:
+  static inline ReplacementCalls original{};
+  static inline std::vector<std::string>* seenCalls = nullptr;
+};
+
+TEST(ReplacementFile, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("MESSAGES.PB", {1, 2, 3});
+  std::vector<std::string> seen;
+  {
+    WatchedCalls watch(seen);
+    Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, {4, 5});
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"flush file", "rename", "flush directory"}));
+  EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (Bytes{4, 5}));
+}
+
+// A link in place of an area file is the sysop's configuration and leads the write;
+// a link in place of one of our own files is replaced and leads nowhere.
+TEST(ReplacementFile, FollowsALinkOnlyWhereTheRuleSaysSo) {
+  testing::ScratchDirectory directory;
+  fs::create_directory("config");
+  WriteFileBytes("config/MESSAGES.PB", {1});
+  fs::create_symlink("config/MESSAGES.PB", "MESSAGES.PB");
+  WriteFileBytes("victim", {9, 9});
+  fs::create_symlink("victim", "MESSAGES.ZRV");
+
+  Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, {2});
+  Replace("MESSAGES.ZRV", LinkRule::kReplaceTheLink, {3});
+
+  EXPECT_TRUE(fs::is_symlink("MESSAGES.PB"));
+  EXPECT_EQ(ReadFileBytes("config/MESSAGES.PB"), (Bytes{2}));
+  EXPECT_FALSE(fs::is_symlink("MESSAGES.ZRV"));
+  EXPECT_EQ(ReadFileBytes("MESSAGES.ZRV"), (Bytes{3}));
+  EXPECT_EQ(ReadFileBytes("victim"), (Bytes{9, 9}));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+  EXPECT_FALSE(testing::AnyScratchFileLeft("config"));
+}
+
+// Another process puts links to a victim under every scratch name it can guess, again
+// and again, while the file is replaced: not one byte may reach the victim.
+TEST(ReplacementFile, ALinkRaceOnTheScratchNamesNeverReachesTheVictim) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("victim", {7, 7, 7});
+  WriteFileBytes("MESSAGES.PB", {0});
+  std::vector<std::string> guesses = {"ZORKAL.TMP"};
+  for (int attempt = 0; attempt < 3; ++attempt) guesses.push_back(ScratchFileName("", attempt));
+  std::atomic<bool> done = false;
+  std::thread attacker([&] {
+    while (!done) {
+      for (const std::string& name : guesses) symlink("victim", name.c_str());
+    }
+  });
+  for (std::uint8_t round = 1; round <= 200; ++round) {
+    Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, Bytes(600, round));
+  }
+  done = true;
+  attacker.join();
+  EXPECT_EQ(ReadFileBytes("victim"), (Bytes{7, 7, 7}));
+  EXPECT_FALSE(fs::is_symlink("MESSAGES.PB"));
+  EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes(600, 200));
+}
+
+pid_t DeadProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What a killed run left is cleared; what a live process is writing is not touched.
+TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("FILECFG.PRO", {1});
+  const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
+  const std::string inUse = "ZORKAL." + std::to_string(getppid()) + "-0.TMP";
+  const std::string ownLocked = ScratchFileName("", 0);
+  for (const std::string& name : {leftover, inUse, ownLocked}) WriteFileBytes(name, {5});
+  // The lock a nested scratch file of this very process would hold.
+  const int held = open(ownLocked.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  Replace("FILECFG.PRO", LinkRule::kReplaceWhatItLeadsTo, {2});
+  close(held);
+
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(inUse));
+  EXPECT_EQ(ReadFileBytes(ownLocked), (Bytes{5}));
+  EXPECT_EQ(ReadFileBytes("FILECFG.PRO"), (Bytes{2}));
+}
+
+TEST(ReplacementFile, KeepsPermissionsAndAsRootOwnerAndGroup) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("MESSAGES.PB", {1});
+  chmod("MESSAGES.PB", 0640);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown("MESSAGES.PB", 1234, 5678), 0);
+  }
+  Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, {2});
+  struct stat info;
+  ASSERT_EQ(stat("MESSAGES.PB", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+  }
+  // A new file takes its mode from the umask.
+  const mode_t old = umask(027);
+  Replace("NEW.LST", LinkRule::kReplaceTheLink, {3});
+  umask(old);
+  ASSERT_EQ(stat("NEW.LST", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(ReplacementFile, AFileNotCommittedLeavesTheTargetAndNoScratchFile) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("MESSAGES.PB", {1, 2});
+  {
+    ReplacementFile file("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo);
+    file.Append(Bytes{3});
+    EXPECT_TRUE(fs::exists(file.scratchName()));
+  }
+  EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (Bytes{1, 2}));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+}  // namespace
+}  // namespace zorvan::platform
