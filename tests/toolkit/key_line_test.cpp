@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/toolkit/toolkit_console.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/field_editors.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -94,13 +96,37 @@ TEST_F(KeyLineTest, KeyNamesInTheirOwnColourAndNeitherCursorNorColoursMove) {
   EXPECT_EQ(CharAt(2, 24), ' ');
 }
 
-TEST_F(KeyLineTest, AQuestionShowsItsOwnLineAndGivesTheOneBeneathBack) {
-  const std::vector<KeyLineEntry> entries = {{"F1", "Help"}};
-  DrawKeyLine(entries);
-  PushKeys({keys::kEnter});
-  EXPECT_TRUE(Confirm("Sure ?", false));
-  EXPECT_EQ(console.frames.at(0).TextAt(1, 25, 28), " \x1B\x1A Tab Choose  Enter Answer");
-  EXPECT_EQ(KeyLineShown(), " F1 Help");
+struct BoxLineCase {
+  const char* box;
+  std::vector<platform::KeyStroke> keys;  // the second is read with the box open
+  std::function<void()> run;
+  std::string line;
+};
+
+// The boxes of the toolkit draw their line over the one beneath and give it back.
+TEST_F(KeyLineTest, EachBoxShowsItsOwnLineAndGivesTheOneBeneathBack) {
+  constexpr std::string_view kTexts[] = {"First", "Second"};
+  const ValueChoices choices{kTexts, 7};
+  const std::vector<BoxLineCase> cases = {
+      {"question", {keys::kTab, keys::kEnter}, [] { Confirm("Sure ?", false); },
+       " \x1B\x1A Tab Choose  Enter Answer"},
+      {"value list", {keys::kEnter, keys::kEsc}, [&] { pickValue(10, 5, choices, 0); },
+       " \x18\x19 Choose  Enter Take  Esc Cancel"},
+      {"flag box", {keys::kEnter, keys::kEnter}, [] { EditFlags(10, 5, 0); },
+       " A-Z 1-6 Set or clear the flag  Enter Done"},
+  };
+  const std::vector<KeyLineEntry> beneath = {{"F1", "Help"}};
+  for (const BoxLineCase& c : cases) {
+    console.frames.clear();
+    DrawKeyLine(beneath);
+    PushKeys(c.keys);
+    c.run();
+    EXPECT_EQ(console.PendingKeys(), 0u) << c.box;
+    ASSERT_GE(console.frames.size(), 2u) << c.box;
+    const std::string shown = console.frames.at(1).TextAt(1, 25, 80);
+    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), c.line) << c.box;
+    EXPECT_EQ(KeyLineShown(), " F1 Help") << c.box;
+  }
 }
 
 }  // namespace
