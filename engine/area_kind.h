@@ -33,6 +33,8 @@ struct SortMenuLayout {
   int firstItemRow;
 };
 
+struct AreaForm;
+
 // Everything that makes the shared engine the message-area or the file-area editor.
 struct AreaKind {
   std::string areaFile;      // "MESSAGES.PB" / "FILECFG.PRO"
@@ -60,6 +62,8 @@ struct AreaKind {
   // The file-area key loop tests F5 and F6 after the delete rows and keypad slash
   // before keypad star.
   bool fileAreaKeyOrder = false;
+  // The full-screen form Enter opens on an area.
+  const AreaForm* form = nullptr;
   // Empties an area in place: the kind's blank record.
   void (*blankRecord)(std::span<std::uint8_t> record) = nullptr;
 };

@@ -99,8 +99,9 @@ namespace zorvan::engine {
 
 // The bytes of a record over some storage: an owned array, or a span into a buffer
 // of the engine (the current record, the edit copy, a block of the file), so a
-// record is read and changed in place. The kinds' accessors are built on it.
-template <class Storage>
+// record is read and changed in place. Fields is the kind's table; the kinds'
+// accessors are built on it, and those every kind has are here.
+template <class Storage, const auto& Fields>
 class BasicRecord {
  public:
   BasicRecord() = default;
@@ -109,7 +110,21 @@ class BasicRecord {
   auto bytes() const { return std::span(bytes_); }
   auto bytes() { return std::span(bytes_); }
 
+  std::string name() const { return Text(Field("name")); }
+  // Group #1 is index 0.
+  std::uint8_t groups(int index) const { return Number(Field("groups"), index); }
+  std::uint8_t allGroups() const { return Number(Field("allGroups")); }
+  std::uint8_t keptByte() const { return Number(Field("keptByte")); }
+
+  void setName(std::string_view text) { SetText(Field("name"), text); }
+  void setGroups(int index, std::uint8_t value) { Set(Field("groups"), value, index); }
+  void setAllGroups(std::uint8_t value) { Set(Field("allGroups"), value); }
+  void setKeptByte(std::uint8_t value) { Set(Field("keptByte"), value); }
+
  protected:
+  static consteval const FieldSpec& Field(std::string_view name) {
+    return FieldNamed(Fields, name);
+  }
   // The value fits the accessor's type, which is the field's storage.
   std::int64_t Number(const FieldSpec& field, int index = 0) const {
     return ReadNumber(bytes_, field, index);

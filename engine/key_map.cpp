@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/area_commands.h"
+#include "engine/area_form.h"
 #include "engine/browser.h"
 #include "engine/groups.h"
 #include "engine/search.h"
@@ -105,6 +106,7 @@ const KeyRow kKeyMap[] = {
     {"F4", kAny, 0x3E, nullptr, SearchAreas},
     {"F1", kAny, 0x3B, nullptr, [](Editor& e) { ShowHelp(e); }},
     {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
+    {"enter", kEnter, 0x1C, nullptr, EditArea},
     {"cursor down", kAny, 0x50, CanGoDown, CursorDown},
     {"cursor up", kAny, 0x48, CanGoUp, CursorUp},
     {"page down", kAny, 0x51, CanPageDown, PageDown},

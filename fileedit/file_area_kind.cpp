@@ -1,5 +1,6 @@
 #include "fileedit/file_area_kind.h"
 
+#include "fileedit/file_area_form.h"
 #include "fileedit/file_area_record.h"
 
 namespace zorvan::fileedit {
@@ -32,6 +33,7 @@ const engine::AreaKind& FileAreaKind() {
           },
       .sortMenu = {.top = 9, .bottom = 15, .captionRow = 10, .firstItemRow = 12},
       .fileAreaKeyOrder = true,
+      .form = &FileAreaForm(),
       .blankRecord = BlankFileArea,
   };
   return kind;

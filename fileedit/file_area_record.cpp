@@ -7,23 +7,6 @@ std::string DateFormatText(std::uint8_t dateFormat) {
   return toolkit::ChoiceText(kDateFormatTexts, dateFormat);
 }
 
-toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
-  using toolkit::YesNoMeaning;
-  switch (field) {
-    case YesNoField::kCopyLocal:
-      return reader == YesNoReader::kReport ? YesNoMeaning::kOneIsYes
-                                            : YesNoMeaning::kNonzeroIsYes;
-    case YesNoField::kNotInTopFiles:
-      return YesNoMeaning::kZeroIsYes;
-    case YesNoField::kFreeArea:
-      return reader == YesNoReader::kFormDisplay ? YesNoMeaning::kNonzeroIsYes
-                                                 : YesNoMeaning::kOneIsYes;
-    case YesNoField::kAllGroups:
-      return YesNoMeaning::kOneIsYes;
-  }
-  return YesNoMeaning::kOneIsYes;
-}
-
 bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value) {
   return toolkit::ReadsAsYes(MeaningOf(field, reader), value);
 }

@@ -43,8 +43,9 @@ consteval const engine::FieldSpec& FileField(std::string_view name) {
 // The accessors of a file area. Whole-record copies carry every byte, the kept
 // ones and those behind the terminators included.
 template <class Storage>
-class BasicFileArea : public engine::BasicRecord<Storage> {
-  using Base = engine::BasicRecord<Storage>;
+class BasicFileArea : public engine::BasicRecord<Storage, kFileAreaFields> {
+  using Base = engine::BasicRecord<Storage, kFileAreaFields>;
+  using Base::Field;
   using Base::Number;
   using Base::Set;
   using Base::SetText;
@@ -53,38 +54,29 @@ class BasicFileArea : public engine::BasicRecord<Storage> {
  public:
   using Base::Base;
 
-  std::string name() const { return Text(FileField("name")); }
-  std::string listingFile() const { return Text(FileField("listingFile")); }
-  std::string fileLocation() const { return Text(FileField("fileLocation")); }
-  std::uint16_t accessLevel() const { return Number(FileField("accessLevel")); }
-  std::uint32_t accessFlags() const { return Number(FileField("accessFlags")); }
-  std::uint8_t copyLocal() const { return Number(FileField("copyLocal")); }
-  std::uint16_t maxFiles() const { return Number(FileField("maxFiles")); }
-  std::uint16_t maxKBytes() const { return Number(FileField("maxKBytes")); }
-  std::uint8_t notInTopFiles() const { return Number(FileField("notInTopFiles")); }
-  std::uint8_t freeArea() const { return Number(FileField("freeArea")); }
-  // Group #1 is index 0.
-  std::uint8_t groups(int index) const { return Number(FileField("groups"), index); }
-  std::uint8_t allGroups() const { return Number(FileField("allGroups")); }
-  std::uint8_t keptByte() const { return Number(FileField("keptByte")); }
-  std::uint32_t deniedFlags() const { return Number(FileField("deniedFlags")); }
-  std::uint8_t dateFormat() const { return Number(FileField("dateFormat")); }
+  std::string listingFile() const { return Text(Field("listingFile")); }
+  std::string fileLocation() const { return Text(Field("fileLocation")); }
+  std::uint16_t accessLevel() const { return Number(Field("accessLevel")); }
+  std::uint32_t accessFlags() const { return Number(Field("accessFlags")); }
+  std::uint8_t copyLocal() const { return Number(Field("copyLocal")); }
+  std::uint16_t maxFiles() const { return Number(Field("maxFiles")); }
+  std::uint16_t maxKBytes() const { return Number(Field("maxKBytes")); }
+  std::uint8_t notInTopFiles() const { return Number(Field("notInTopFiles")); }
+  std::uint8_t freeArea() const { return Number(Field("freeArea")); }
+  std::uint32_t deniedFlags() const { return Number(Field("deniedFlags")); }
+  std::uint8_t dateFormat() const { return Number(Field("dateFormat")); }
 
-  void setName(std::string_view text) { SetText(FileField("name"), text); }
-  void setListingFile(std::string_view text) { SetText(FileField("listingFile"), text); }
-  void setFileLocation(std::string_view text) { SetText(FileField("fileLocation"), text); }
-  void setAccessLevel(std::uint16_t value) { Set(FileField("accessLevel"), value); }
-  void setAccessFlags(std::uint32_t value) { Set(FileField("accessFlags"), value); }
-  void setCopyLocal(std::uint8_t value) { Set(FileField("copyLocal"), value); }
-  void setMaxFiles(std::uint16_t value) { Set(FileField("maxFiles"), value); }
-  void setMaxKBytes(std::uint16_t value) { Set(FileField("maxKBytes"), value); }
-  void setNotInTopFiles(std::uint8_t value) { Set(FileField("notInTopFiles"), value); }
-  void setFreeArea(std::uint8_t value) { Set(FileField("freeArea"), value); }
-  void setGroups(int index, std::uint8_t value) { Set(FileField("groups"), value, index); }
-  void setAllGroups(std::uint8_t value) { Set(FileField("allGroups"), value); }
-  void setKeptByte(std::uint8_t value) { Set(FileField("keptByte"), value); }
-  void setDeniedFlags(std::uint32_t value) { Set(FileField("deniedFlags"), value); }
-  void setDateFormat(std::uint8_t value) { Set(FileField("dateFormat"), value); }
+  void setListingFile(std::string_view text) { SetText(Field("listingFile"), text); }
+  void setFileLocation(std::string_view text) { SetText(Field("fileLocation"), text); }
+  void setAccessLevel(std::uint16_t value) { Set(Field("accessLevel"), value); }
+  void setAccessFlags(std::uint32_t value) { Set(Field("accessFlags"), value); }
+  void setCopyLocal(std::uint8_t value) { Set(Field("copyLocal"), value); }
+  void setMaxFiles(std::uint16_t value) { Set(Field("maxFiles"), value); }
+  void setMaxKBytes(std::uint16_t value) { Set(Field("maxKBytes"), value); }
+  void setNotInTopFiles(std::uint8_t value) { Set(Field("notInTopFiles"), value); }
+  void setFreeArea(std::uint8_t value) { Set(Field("freeArea"), value); }
+  void setDeniedFlags(std::uint32_t value) { Set(Field("deniedFlags"), value); }
+  void setDateFormat(std::uint8_t value) { Set(Field("dateFormat"), value); }
 };
 
 // An owned record, 266 zero bytes to begin with.
@@ -107,7 +99,22 @@ enum class YesNoReader { kFormDisplay, kFormEditing, kReport };
 // How the reader takes the byte of the field; the form edits each field with the
 // yes/no editor of its kFormEditing meaning (copyLocal any byte but 0, In TOPFILES
 // inverted).
-toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader);
+constexpr toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
+  using toolkit::YesNoMeaning;
+  switch (field) {
+    case YesNoField::kCopyLocal:
+      return reader == YesNoReader::kReport ? YesNoMeaning::kOneIsYes
+                                            : YesNoMeaning::kNonzeroIsYes;
+    case YesNoField::kNotInTopFiles:
+      return YesNoMeaning::kZeroIsYes;
+    case YesNoField::kFreeArea:
+      return reader == YesNoReader::kFormDisplay ? YesNoMeaning::kNonzeroIsYes
+                                                 : YesNoMeaning::kOneIsYes;
+    case YesNoField::kAllGroups:
+      return YesNoMeaning::kOneIsYes;
+  }
+  return YesNoMeaning::kOneIsYes;
+}
 // Whether the byte of the field reads as Yes ("In TOPFILES" for kNotInTopFiles).
 bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value);
 

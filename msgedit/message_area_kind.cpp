@@ -1,5 +1,6 @@
 #include "msgedit/message_area_kind.h"
 
+#include "msgedit/message_area_form.h"
 #include "msgedit/message_area_record.h"
 
 namespace zorvan::msgedit {
@@ -41,6 +42,7 @@ const engine::AreaKind& MessageAreaKind() {
       .msgBaseOffset = MessageField("msgBase").offset,
       .hudsonBaseOffset = MessageField("hudsonBase").offset,
       .fileAreaKeyOrder = false,
+      .form = &MessageAreaForm(),
       .blankRecord = BlankMessageArea,
   };
   return kind;

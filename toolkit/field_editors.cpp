@@ -173,7 +173,6 @@ KeyStroke ReadEditorKey() {
   return LastKey();
 }
 
-
 // Letter index k names bit 31 - k; -1 for a key that is no flag.
 int FlagBit(std::uint8_t ascii) {
   const std::size_t k = kFlagNames.find(UpperCased(ascii));
@@ -197,8 +196,7 @@ std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
   DrawBox(kFlagBoxBackground, kFlagBoxForeground, column - 1, row - 1, column + 31, row + 1);
   WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(flags));
   for (;;) {
-    ReadKeyStroke();
-    const std::uint8_t ascii = LastKey().ascii;
+    const std::uint8_t ascii = ReadEditorKey().ascii;
     if (ascii == kEnter) break;
     const int bit = FlagBit(ascii);
     if (bit < 0) continue;

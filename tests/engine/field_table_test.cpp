@@ -118,7 +118,8 @@ TEST(FieldTable, NumbersReadAndWriteTheirOwnLittleEndianBytesWithTheirSign) {
         WriteNumber(written, field, 0x81020304, index);
         Bytes wanted(layout.recordSize, 0x5A);
         const std::uint8_t littleEndian[4] = {0x04, 0x03, 0x02, 0x81};
-        std::copy(littleEndian, littleEndian + expected.width, wanted.begin() + static_cast<long>(at));
+        std::copy(littleEndian, littleEndian + expected.width,
+                  wanted.begin() + static_cast<long>(at));
         EXPECT_EQ(written, wanted);
       }
     }

@@ -25,10 +25,10 @@ struct NumericField {
 
 template <auto Getter, auto Setter>
 NumericField Numeric(const char* label, std::size_t offset, std::size_t width) {
-  return {label, offset, width, [](const Const& area) { return std::int64_t{(area.*Getter)()}; },
+  return {label, offset, width, [](const Const& area) { return std::int64_t{std::invoke(Getter, area)}; },
           [](View& area, std::uint32_t value) {
             using Value = std::invoke_result_t<decltype(Getter), const Const&>;
-            (area.*Setter)(static_cast<Value>(value));
+            std::invoke(Setter, area, static_cast<Value>(value));
           }};
 }
 

@@ -29,10 +29,10 @@ using Const = ConstMessageAreaView;
 template <auto Getter, auto Setter>
 NumericField Numeric(const char* label, std::size_t offset, std::size_t width, bool isSigned) {
   return {label, offset, width, isSigned,
-          [](const ConstMessageAreaView& area) { return std::int64_t{(area.*Getter)()}; },
+          [](const ConstMessageAreaView& area) { return std::int64_t{std::invoke(Getter, area)}; },
           [](MessageAreaView& area, std::uint32_t value) {
             using Value = std::invoke_result_t<decltype(Getter), const Const&>;
-            (area.*Setter)(static_cast<Value>(value));
+            std::invoke(Setter, area, static_cast<Value>(value));
           }};
 }
 
@@ -123,8 +123,8 @@ struct TextField {
 
 template <auto Getter, auto Setter>
 TextField Text(const char* label, std::size_t offset, std::size_t width) {
-  return {label, offset, width, [](const Const& area) { return (area.*Getter)(); },
-          [](View& area, const std::string& text) { (area.*Setter)(text); }};
+  return {label, offset, width, [](const Const& area) { return std::invoke(Getter, area); },
+          [](View& area, const std::string& text) { std::invoke(Setter, area, text); }};
 }
 
 const std::vector<TextField>& TextFields() {

@@ -354,7 +354,9 @@ TEST_F(FieldEditorsTest, StepThroughChoicesMovesOneChoiceAndNoFurtherThanTheEnds
     EXPECT_EQ(stepped.value, c.result);
     EXPECT_EQ(stepped.key, c.keys.back());
     EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, 8), c.shownFirst);
-    EXPECT_EQ(FieldText(9), ChoiceText(kFormatChoices, c.result) + Repeat(' ', 9 - static_cast<int>(ChoiceText(kFormatChoices, c.result).size())));
+    std::string shownAfter = ChoiceText(kFormatChoices, c.result);
+    shownAfter.resize(9, ' ');
+    EXPECT_EQ(FieldText(9), shownAfter);
   }
 }
 

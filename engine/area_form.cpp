@@ -1,0 +1,201 @@
+#include "engine/area_form.h"
+
+#include <stdexcept>
+
+#include "engine/area_file.h"
+#include "engine/browser.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+constexpr int kFormBackground = 5;
+constexpr int kLabelForeground = 14;
+constexpr int kValueForeground = 15;
+constexpr int kTitleNameLength = 67;
+
+const FieldSpec& FieldIn(FieldTable fields, std::string_view name) {
+  const FieldSpec* field = FindField(fields, name);
+  if (!field) throw std::logic_error("the form names no field " + std::string(name));
+  return *field;
+}
+
+bool Skipped(const FormRow& row, FieldTable fields, std::span<const std::uint8_t> editCopy) {
+  if (row.onlyWhileZero.empty()) return false;
+  return ReadNumber(editCopy, FieldIn(fields, row.onlyWhileZero)) != 0;
+}
+
+std::string CutTo(std::string text, int width) {
+  if (width >= 0 && text.size() > static_cast<std::size_t>(width)) {
+    text.resize(static_cast<std::size_t>(width));
+  }
+  return text;
+}
+
+// The value of a row as the form shows it when it opens.
+std::string ShownText(const FormSession& session, const FormRow& row) {
+  const FieldSpec& field = session.FieldOf(row);
+  if (field.storage == FieldStorage::kText) {
+    return CutTo(ReadTextField(session.editor.editCopy, field),
+                 row.shownWidth > 0 ? row.shownWidth : row.width);
+  }
+  const std::int64_t value = session.ValueOf(row);
+  if (row.shownText) return row.shownText(value);
+  switch (row.editor) {
+    case FormEditor::kYesNo:
+      return std::string(toolkit::YesNoText(row.shownMeaning, static_cast<std::uint8_t>(value)));
+    case FormEditor::kFlags:
+      return toolkit::FlagRow(static_cast<std::uint32_t>(value));
+    case FormEditor::kValuePicker:
+    case FormEditor::kStepper:
+      return toolkit::ChoiceText(*row.choices, static_cast<int>(value));
+    default:
+      // Nothing is drawn past the field, not even for a value it cannot hold.
+      return CutTo(std::to_string(value), row.width);
+  }
+}
+
+void DrawForm(FormSession& session) {
+  const AreaKind& kind = *session.editor.kind;
+  toolkit::DrawBox(kFormBackground, kLabelForeground, 2, 3, 78, 24);
+  const std::string name = CutTo(AreaName(kind, session.asRead()), kTitleNameLength);
+  toolkit::WriteGlyphsAt(3, 3, kFormBackground, kLabelForeground, " AREA : " + name);
+  for (const FormLabel& label : session.form.labels) {
+    toolkit::WriteAt(label.column, label.row, kFormBackground, kLabelForeground, label.text);
+  }
+  for (const FormRow& row : session.form.rows) {
+    toolkit::WriteGlyphsAt(row.column, row.row, kFormBackground, kValueForeground,
+                           ShownText(session, row));
+  }
+}
+
+// Esc ends the form from any row, after that row's editor has stored its value.
+void RunFieldLoop(FormSession& session) {
+  const FieldTable fields = session.editor.kind->fields;
+  const AreaForm& form = session.form;
+  int current = 0;
+  for (;;) {
+    const FormRow& row = form.rows[static_cast<std::size_t>(current)];
+    const toolkit::KeyStroke key =
+        row.ownEditor ? row.ownEditor(session, row) : RunRowEditor(session, row);
+    if (toolkit::IsEsc(key)) {
+      const int goOn = form.beforeEnd ? form.beforeEnd(session, current) : -1;
+      if (goOn < 0) return;
+      current = goOn;
+      continue;
+    }
+    current = NextRow(form, fields, session.editor.editCopy, current, key);
+  }
+}
+
+}  // namespace
+
+const FieldSpec& FormSession::FieldOf(const FormRow& row) const {
+  return FieldIn(editor.kind->fields, row.field);
+}
+
+std::int64_t FormSession::ValueOf(const FormRow& row) const {
+  return ReadNumber(editor.editCopy, FieldOf(row), row.index);
+}
+
+void FormSession::Store(const FormRow& row, std::int64_t value) {
+  WriteNumber(editor.editCopy, FieldOf(row), value, row.index);
+}
+
+int NextRow(const AreaForm& form, FieldTable fields, std::span<const std::uint8_t> editCopy,
+            int current, toolkit::KeyStroke key) {
+  const int step = toolkit::MovesDown(key) ? 1 : toolkit::MovesUp(key) ? -1 : 0;
+  if (step == 0) return current;
+  const int count = static_cast<int>(form.rows.size());
+  int next = current;
+  do {
+    next = (next + step + count) % count;
+  } while (next != current && Skipped(form.rows[static_cast<std::size_t>(next)], fields, editCopy));
+  return next;
+}
+
+bool AreaChanged(const AreaForm& form, FieldTable fields, std::span<const std::uint8_t> asRead,
+                 std::span<const std::uint8_t> editCopy) {
+  return FieldsDiffer(asRead, editCopy, FieldIn(fields, form.comparedFrom),
+                      FieldIn(fields, form.comparedTo));
+}
+
+toolkit::KeyStroke EditTextRow(FormSession& session, const FormRow& row, std::string_view start) {
+  const FieldSpec& field = session.FieldOf(row);
+  const auto edited =
+      toolkit::EditLine(row.column, row.row, row.width, row.limit, start, row.upperCase);
+  // A walk through a full-width name without a terminator leaves it whole.
+  if (edited.value != ReadTextField(session.editCopy(), field)) {
+    WriteTextField(session.editCopy(), field, edited.value);
+  }
+  return edited.key;
+}
+
+toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
+  const int column = row.column;
+  const int line = row.row;
+  switch (row.editor) {
+    case FormEditor::kLine:
+      return EditTextRow(session, row, ReadTextField(session.editCopy(), session.FieldOf(row)));
+    case FormEditor::kNumber: {
+      const auto edited =
+          toolkit::EditNumber(column, line, static_cast<std::int32_t>(session.ValueOf(row)),
+                              row.width, static_cast<std::uint32_t>(row.limit));
+      session.Store(row, edited.value);
+      return edited.key;
+    }
+    case FormEditor::kYesNo: {
+      const auto edited = toolkit::EditYesNo(
+          column, line, static_cast<std::uint8_t>(session.ValueOf(row)), row.meaning);
+      session.Store(row, edited.value);
+      return edited.key;
+    }
+    case FormEditor::kFlags: {
+      const auto edited =
+          toolkit::EditFlags(column, line, static_cast<std::uint32_t>(session.ValueOf(row)));
+      session.Store(row, edited.value);
+      return edited.key;
+    }
+    case FormEditor::kValuePicker:
+    case FormEditor::kStepper: {
+      const int value = static_cast<int>(session.ValueOf(row));
+      const auto edited = row.editor == FormEditor::kValuePicker
+                              ? toolkit::pickValue(column, line, *row.choices, value)
+                              : toolkit::StepThroughChoices(column, line, *row.choices, value);
+      session.Store(row, edited.value);
+      return edited.key;
+    }
+    case FormEditor::kOwn:
+      break;
+  }
+  throw std::logic_error("the row of " + std::string(row.field) + " has an editor of its own");
+}
+
+void RunAreaForm(Editor& editor) {
+  FormSession session{editor, *editor.kind->form, {}};
+  if (session.form.onOpen) session.form.onOpen(session);
+  DrawForm(session);
+  RunFieldLoop(session);
+}
+
+void EditArea(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  toolkit::PushScreen();
+  editor.editCopy = editor.current;
+  RunAreaForm(editor);
+  toolkit::PopScreen();
+  toolkit::PushScreen();
+  if (AreaChanged(*kind.form, kind.fields, editor.current, editor.editCopy)) {
+    toolkit::DrawSaveQuestionFrame();
+    if (toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons)) {
+      editor.current = editor.editCopy;
+      WriteCurrentArea(editor);
+    }
+  }
+  toolkit::PopScreen();
+  ShowCursorLine(editor);
+}
+
+}  // namespace zorvan::engine

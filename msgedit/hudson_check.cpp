@@ -1,0 +1,52 @@
+#include "msgedit/hudson_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/field_table.h"
+#include "platform/record_file.h"
+#include "toolkit/field_editors.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::msgedit {
+
+namespace {
+
+// Records read at a time: a whole file of 32,768 areas passes in a few reads.
+constexpr std::int64_t kBlockRecords = 2048;
+
+}  // namespace
+
+bool HudsonBoardTaken(const engine::AreaKind& kind, int board, int exceptIndex) {
+  const engine::FieldSpec& hudsonBase = engine::FieldNamed(kind.fields, "hudsonBase");
+  platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
+  const std::int64_t count = file.SizeInRecords();
+  std::vector<std::uint8_t> block;
+  bool taken = false;
+  for (std::int64_t first = 0; first < count && !taken; first += kBlockRecords) {
+    const std::int64_t inBlock = std::min(kBlockRecords, count - first);
+    block.resize(static_cast<std::size_t>(inBlock) * kind.recordSize);
+    file.Read(first, block);
+    for (std::int64_t i = 0; i < inBlock && !taken; ++i) {
+      const auto record = std::span(block).subspan(static_cast<std::size_t>(i) * kind.recordSize,
+                                                   kind.recordSize);
+      taken = first + i != exceptIndex && engine::ReadNumber(record, hudsonBase) == board;
+    }
+  }
+  file.Close();
+  return taken;
+}
+
+void hudsonNotice(std::string_view text) {
+  toolkit::PushScreen();
+  // The red window of the wait notices, with its blinking text.
+  toolkit::ShowWaitNotice(text);
+  toolkit::Beep();
+  for (;;) {
+    const toolkit::KeyStroke key = toolkit::ReadKeyLeavingLastKey();
+    if (toolkit::IsEnter(key) || toolkit::IsEsc(key)) break;
+  }
+  toolkit::PopScreen();
+}
+
+}  // namespace zorvan::msgedit
