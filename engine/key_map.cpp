@@ -146,7 +146,7 @@ const KeyRow kKeyMap[] = {
 // the Ctrl keys that every terminal sends; the help pages have all of them.
 constexpr toolkit::KeyLineEntry kListKeyLine[] = {
     {"F1", "Help"},
-    {"Tab", "Move"},
+    {"Enter", "Edit"},
     {"^T", "Mark", "KPEnter"},
     {"^D", "Copy", "KP+"},
     {"Ins", "New"},

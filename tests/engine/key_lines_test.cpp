@@ -21,10 +21,10 @@ using testing::RecordingConsole;
 const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
 
 const std::string kListLine =
-    " F1 Help  Tab Move  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
+    " F1 Help  Enter Edit  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
 // Longer keypad names: the gaps narrow to one blank and every entry stays.
 const std::string kKeypadListLine =
-    " F1 Help Tab Move KPEnter Mark KP+ Copy Ins New Del Delete F5 Sort Esc Back";
+    " F1 Help Enter Edit KPEnter Mark KP+ Copy Ins New Del Delete F5 Sort Esc Back";
 
 // Row 25 of a frame, trailing blanks cut.
 std::string KeyLineOf(const RecordingConsole::Frame& frame) {
@@ -38,6 +38,7 @@ class KeyLinesTest : public testing::EditorScenario {
   KeyLinesTest() {
     fixtures::BbsContents bbs;
     bbs.messageAreas = fixtures::NumberedMessageAreas(30);
+    bbs.messageAreas[0].msgBase = 0;  // a Hudson area without a board number
     bbs.fileAreas = fixtures::NumberedFileAreas(3);
     bbs.messageGroups = {"Fido", "Local"};
     fixtures::WriteBbsDirectory(".", bbs);
@@ -81,6 +82,15 @@ TEST_F(KeyLinesTest, EveryScreenThatReadsKeysShowsItsLineAndTheListsLineComesBac
       {"group list", {keys::kKeypadSlash, keys::kEnter}, {keys::kEsc},
        " \x18\x19 Choose  Enter Take  Esc Cancel"},
       {"question", {keys::kDelete}, {keys::kTab, keys::kEnter},
+       " \x1B\x1A Tab Choose  Enter Answer"},
+      {"form", {keys::kEnter}, {keys::kEsc},
+       " \x18\x19 Next field  \x1B\x1A Choose  Enter Open list  Esc End form"},
+      {"board notice",
+       {keys::kEnter, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown,
+        keys::kDown, keys::kEnter},
+       {keys::kEnter, keys::kEsc, keys::kEnter},  // a board of 0 warns on every way out
+       " Enter/Esc Back to the form"},
+      {"save question", {keys::kEnter, testing::Key('x'), keys::kEsc}, {keys::kTab, keys::kEnter},
        " \x1B\x1A Tab Choose  Enter Answer"},
   };
   for (const ScreenLineCase& c : cases) {

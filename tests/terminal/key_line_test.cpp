@@ -18,7 +18,7 @@ const std::string kUpDown = "\xE2\x86\x91\xE2\x86\x93";
 const std::string kLeftRight = "\xE2\x86\x90\xE2\x86\x92";
 
 const std::string kListLine =
-    " F1 Help  Tab Move  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
+    " F1 Help  Enter Edit  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
 
 // The key names' colour as the terminal shows it: PC 11, bright cyan.
 constexpr int kLightCyan = 14;
@@ -29,12 +29,13 @@ std::string Dots(int count) {
   return dots;
 }
 
-// 30 message areas "Area 1" ... "Area 30", two message groups.
+// 30 message areas "Area 1" ... "Area 30", two message groups, two addresses.
 std::string Prepared(const std::string& path) {
   fixtures::BbsContents bbs;
   bbs.messageAreas = fixtures::NumberedMessageAreas(30);
   bbs.fileAreas = fixtures::NumberedFileAreas(2);
   bbs.messageGroups = {"Fido", "Local"};
+  bbs.akas = {{2, 280, 1, 0}, {2, 280, 2, 0}};
   fixtures::WriteBbsDirectory(path, bbs);
   return path;
 }
@@ -85,7 +86,7 @@ TEST_F(KeyLineTerminalTest, TheListNamesItsKeysOnRow25WithTheNamesInASecondColou
   const std::vector<KeyLineEntry> entries = KeyLineEntries(tmux);
   std::string keys;
   for (const KeyLineEntry& entry : entries) keys += entry.key + " ";
-  EXPECT_EQ(keys, "F1 Tab ^T ^D Ins Del F5 Esc ");
+  EXPECT_EQ(keys, "F1 Enter ^T ^D Ins Del F5 Esc ");
   EXPECT_EQ(BackgroundAt(tmux, 1, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 3, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 80, 25), kBlue);
@@ -135,36 +136,36 @@ TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
          tmux.SendKey("Escape");
          EXPECT_FALSE(RowHas(3, " HELP "));
        }}},
-      {"Tab", {"Move", [&] {
-         tmux.SendKeys({"Tab", "Down", "Tab"});  // Area 1 carried below Area 2
-         EXPECT_TRUE(RowHas(4, "Area 2 "));
-         EXPECT_TRUE(RowHas(5, "Area 1 "));
-         EXPECT_EQ(BackgroundAt(tmux, 10, 5), kRed);
+      {"Enter", {"Edit", [&] {
+         tmux.SendKey("Enter");
+         EXPECT_TRUE(tmux.WaitForText("AREA : Area 1"));
+         tmux.SendKey("Escape");
+         EXPECT_TRUE(tmux.WaitForTextGone("AREA :"));
        }}},
       {"^T", {"Mark", [&] {
-         tmux.SendKey("C-t");  // Area 1 marked, the cursor on Area 3
-         EXPECT_EQ(BackgroundAt(tmux, 10, 5), kGreen);
-         EXPECT_EQ(BackgroundAt(tmux, 10, 6), kRed);
+         tmux.SendKey("C-t");  // Area 1 marked, the cursor on Area 2
+         EXPECT_EQ(BackgroundAt(tmux, 10, 4), kGreen);
+         EXPECT_EQ(BackgroundAt(tmux, 10, 5), kRed);
        }}},
       {"^D", {"Copy", [&] {
-         tmux.SendKey("C-d");  // Area 3 twice, the cursor on the copy
+         tmux.SendKey("C-d");  // Area 2 twice, the cursor on the copy
          EXPECT_EQ(AreasInFile(), 31u);
-         EXPECT_TRUE(RowHas(6, "Area 3 "));
-         EXPECT_TRUE(RowHas(7, "Area 3 "));
-         EXPECT_EQ(BackgroundAt(tmux, 10, 7), kRed);
+         EXPECT_TRUE(RowHas(5, "Area 2 "));
+         EXPECT_TRUE(RowHas(6, "Area 2 "));
+         EXPECT_EQ(BackgroundAt(tmux, 10, 6), kRed);
        }}},
       {"Ins", {"New", [&] {
          tmux.SendKey("IC");
          EXPECT_EQ(AreasInFile(), 32u);
-         EXPECT_TRUE(RowHas(8, Dots(70)));
-         EXPECT_TRUE(RowHas(9, "Area 4 "));
+         EXPECT_TRUE(RowHas(7, Dots(70)));
+         EXPECT_TRUE(RowHas(8, "Area 3 "));
        }}},
       {"Del", {"Delete", [&] {
          tmux.SendKey("DC");
          EXPECT_TRUE(tmux.WaitForText("DELETE area ? Are you sure ?"));
          tmux.SendKey("Enter");
          EXPECT_EQ(AreasInFile(), 31u);
-         EXPECT_TRUE(RowHas(8, "Area 4 "));
+         EXPECT_TRUE(RowHas(7, "Area 3 "));
        }}},
       {"F5", {"Sort", [&] {
          tmux.SendKey("F5");
@@ -187,6 +188,40 @@ TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
     EXPECT_EQ(entry.word, walk->second.word);
     walk->second.walk();
   }
+}
+
+TEST_F(KeyLineTerminalTest, TheFormItsListsItsFlagBoxAndTheSaveQuestionNameTheirKeys) {
+  const std::string formLine =
+      " " + kUpDown + " Next field  " + kLeftRight + " Choose  Enter Open list  Esc End form";
+  const std::string listLine = " " + kUpDown + " Choose  Enter Take  Esc Cancel";
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("AREA : Area 1"));
+  EXPECT_EQ(tmux.Row(25), formLine);
+
+  tmux.SendKeys({"Down", "Down", "Enter"});  // the list of Message Kind
+  EXPECT_EQ(tmux.Row(25), listLine);
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.Row(25), formLine);
+
+  for (int i = 0; i < 8; ++i) tmux.SendKey("Down");  // Use AKA, behind the skipped board
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("2:280/2"));
+  EXPECT_EQ(tmux.Row(25), listLine);
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.Row(25), formLine);
+
+  for (int i = 0; i < 10; ++i) tmux.SendKey("Down");  // Read Flags
+  tmux.SendKey("Enter");
+  EXPECT_EQ(tmux.Row(25), " A-Z 1-6 Set or clear the flag  Enter Done");
+  tmux.SendText("a");
+  tmux.SendKey("Enter");
+  EXPECT_EQ(tmux.Row(25), formLine);
+
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Changes have been made !"));
+  EXPECT_EQ(tmux.Row(25), " " + kLeftRight + " Tab Choose  Enter Answer");
+  tmux.SendKeys({"Right", "Enter"});  // CANCEL
+  EXPECT_EQ(tmux.Row(25), kListLine);
 }
 
 struct ScreenLine {
