@@ -38,6 +38,9 @@ class Bbs {
     engine::OpenBrowser(*editor);
   }
 
+  // The keys the operator gives the command's questions.
+  platform::MemoryConsole& console() { return console_; }
+
   std::unique_ptr<engine::Editor> editor;
 
  private:

@@ -48,6 +48,8 @@ void BM_SortAreas(benchmark::State& state, int key) {
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();
+    // Boards held twice leave named areas out: the operator goes on.
+    if (key == kByHudsonBase) bbs.console().PushKey(platform::keys::kEnter);
     state.ResumeTiming();
     engine::SortAreas(*bbs.editor, key);
   }

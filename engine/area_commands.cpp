@@ -85,7 +85,7 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
     RedrawPageAndCursor(editor, c - r);  // covers the wait notice
     return;
   }
-  AreaBytes records = ReadAllAreas(kind);
+  auto [records, tail] = ReadAreaFileContent(kind);
   AreaBytes added;
   if (source) {
     added = *source;
@@ -97,7 +97,7 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   records.insert(records.begin() + static_cast<long>((c + 1) * kind.recordSize), added.begin(),
                  added.end());
   RenumberAreas(kind, records);
-  ReplaceAreaFile(kind, records);
+  ReplaceAreaFile(kind, records, tail);
   editor.lastIndex = RecordCount(kind, records) - 1;
 
   auto marks = editor.marks.begin();
@@ -179,11 +179,11 @@ void DeleteArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  AreaBytes records = ReadAllAreas(kind);
+  auto [records, tail] = ReadAreaFileContent(kind);
   auto gone = records.begin() + static_cast<long>(c * kind.recordSize);
   records.erase(gone, gone + static_cast<long>(kind.recordSize));
   RenumberAreas(kind, records);
-  ReplaceAreaFile(kind, records);
+  ReplaceAreaFile(kind, records, tail);
 
   const int oldLast = editor.lastIndex;
   editor.lastIndex = RecordCount(kind, records) - 1;
@@ -200,7 +200,7 @@ void DeleteArea(Editor& editor) {
 
 void DeleteMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  AreaBytes records = ReadAllAreas(kind);
+  const auto [records, tail] = ReadAreaFileContent(kind);
   const int count = RecordCount(kind, records);
   AreaBytes kept;
   kept.reserve(records.size());
@@ -216,7 +216,7 @@ void DeleteMarkedAreas(Editor& editor) {
     kind.blankRecord(kept);
   }
   RenumberAreas(kind, kept);
-  ReplaceAreaFile(kind, kept);
+  ReplaceAreaFile(kind, kept, tail);
 
   editor.lastIndex = RecordCount(kind, kept) - 1;
   editor.cursorIndex = std::min(editor.cursorIndex, editor.lastIndex);
@@ -227,7 +227,7 @@ void DeleteMarkedAreas(Editor& editor) {
 void MoveMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
-  AreaBytes records = ReadAllAreas(kind);
+  const auto [records, tail] = ReadAreaFileContent(kind);
   const int count = RecordCount(kind, records);
   // The marked areas gather behind the last unmarked one at or above the cursor.
   AreaBytes ordered;
@@ -245,7 +245,7 @@ void MoveMarkedAreas(Editor& editor) {
   append(split + 1, count - 1, true);
   append(split + 1, count - 1, false);
   RenumberAreas(kind, ordered);
-  ReplaceAreaFile(kind, ordered);
+  ReplaceAreaFile(kind, ordered, tail);
 
   std::fill(editor.marks.begin(), editor.marks.begin() + std::max(count, 0), 0);
   RedrawPageAndCursor(editor, editor.PageTop());

@@ -58,14 +58,59 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
   return records;
 }
 
+AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
+  RecordFile file = RecordFile::Open(kind.areaFile, 1);
+  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
+  if (!bytes.empty()) file.Read(0, bytes);
+  file.Close();
+  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
+  AreaFileContent content;
+  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
+  bytes.resize(whole);
+  content.records = std::move(bytes);
+  return content;
+}
+
+std::string BackupFileName(const AreaKind& kind, int generation) {
+  if (generation == 0) return kind.backupFile;
+  return kind.backupFile.substr(0, kind.backupFile.size() - 1) + std::to_string(generation);
+}
+
+namespace {
+
+// Only a regular file of that name counts as a backup; a link or anything else in
+// its place is replaced, never read through.
+bool NewestBackupHolds(const AreaKind& kind, const AreaBytes& records) {
+  const std::string newest = BackupFileName(kind, 0);
+  if (!platform::IsRegularFile(newest)) return false;
+  RecordFile backup = RecordFile::OpenForReading(newest, 1);
+  if (backup.SizeInRecords() != static_cast<std::int64_t>(records.size())) return false;
+  AreaBytes held(records.size());
+  if (!held.empty()) backup.Read(0, held);
+  backup.Close();
+  return held == records;
+}
+
+// The new backup is complete and flushed before the generations move, and every move
+// is a rename, so a failure at any step loses no generation.
+void WriteNewBackupGeneration(const AreaKind& kind, const AreaBytes& records) {
+  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink);
+  backup.Append(records);
+  for (int generation = kBackupGenerations - 1; generation > 0; --generation) {
+    platform::RenameIfPresent(BackupFileName(kind, generation - 1),
+                              BackupFileName(kind, generation));
+  }
+  backup.Commit();
+}
+
+}  // namespace
+
 void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
   const AreaBytes records = ReadAllAreas(kind);
-  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink);
-  backup.Append(records);
-  backup.Commit();
+  if (!NewestBackupHolds(kind, records)) WriteNewBackupGeneration(kind, records);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

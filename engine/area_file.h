@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "engine/editor.h"
 
@@ -14,8 +15,14 @@ int LastAreaIndex(const AreaKind& kind);
 void ReadCurrentArea(Editor& editor);
 // Writes the current record over the record at the cursor index.
 void WriteCurrentArea(Editor& editor);
-// Copies the area file to the kind's backup, under a wait notice.
+// Copies the area file to the kind's backup, under a wait notice, when the newest
+// backup does not already hold it; the older backups move one generation down first.
 void BackUpAreaFile(Editor& editor);
+
+// The backups, newest first: the kind's backup file (generation 0), then the same name
+// ending in 1 to 9. The oldest falls away when a new one is made.
+inline constexpr int kBackupGenerations = 10;
+std::string BackupFileName(const AreaKind& kind, int generation);
 
 // The record at a position of a buffer of whole records.
 std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index);
@@ -24,6 +31,13 @@ int RecordCount(const AreaKind& kind, const AreaBytes& records);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);
+// The whole area file in one read: its records, and the bytes of an incomplete last
+// record, which are no area but are kept behind the records by every rebuild.
+struct AreaFileContent {
+  AreaBytes records;
+  AreaBytes tail;
+};
+AreaFileContent ReadAreaFileContent(const AreaKind& kind);
 // Records first .. first + count - 1 in one read.
 AreaBytes ReadAreas(const AreaKind& kind, int first, int count);
 

@@ -40,7 +40,9 @@ struct AreaKind {
   std::string areaFile;      // "MESSAGES.PB" / "FILECFG.PRO"
   std::size_t recordSize;    // 500 / 266
   FieldTable fields;         // every field of the record, in file order
-  std::string backupFile;    // "MESSAGES.ZRV" / "FILECFG.ZRV"
+  std::string backupFile;    // "MESSAGES.ZRV" / "FILECFG.ZRV"; older ones end in 1 to 9
+  // Held locked by the one editor of the area file, beside the file a link leads to.
+  std::string lockFile;      // "MESSAGES.ZLK" / "FILECFG.ZLK"
   std::size_t nameOffset;    // 4 / 0
   std::size_t nameWidth;     // 81 / 80
   // Message areas show and renumber the signed 16-bit area number at offset 0;

@@ -1,13 +1,16 @@
 #include "engine/editor_program.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
+#include "engine/rebuild.h"
 #include "engine/search.h"
 #include "platform/error_stop.h"
-#include "platform/record_file.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "toolkit/program.h"
 #include "toolkit/screen.h"
@@ -43,19 +46,38 @@ std::string FirstParameter(const std::vector<std::string>& args) {
                                      " can be edited."};
 }
 
-// An empty area file gets one blank area, so the list has a line for the cursor.
+// An area file without a whole record gets one blank area, so the list has a line
+// for the cursor; the bytes it held stay behind that area.
 void WriteFirstArea(const AreaKind& kind) {
   AreaBytes blank(kind.recordSize, 0);
   if (kind.numbersAreas) blank[0] = 1;
-  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, kind.recordSize);
-  file.Write(0, blank);
-  file.Close();
+  ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
+}
+
+// One editor per area file: the lock lies beside the file a link leads to, so two
+// directories linking one file share it, and its name stays while rebuilds replace
+// the area file. A second editor is refused with one line before it touches a file.
+std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
+  const std::string directory = platform::DirectoryOf(platform::RealFileName(kind.areaFile));
+  auto lock = std::make_unique<platform::ExclusiveLock>(directory + kind.lockFile);
+  if (lock->Held()) return lock;
+  const pid_t holder = lock->HolderId();
+  std::string by = " by another process";
+  if (holder > 0) {
+    by = " by process " + std::to_string(holder);
+    const std::string program = platform::ProgramNameOf(holder);
+    if (!program.empty()) by += " (" + program + ")";
+  }
+  throw platform::ProgramExit{
+      1, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" + by +
+                               "; it can be edited here once that has ended.")};
 }
 
 }  // namespace
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
+  const auto lock = LockAreaFile(kind);
   const int areas = LastAreaIndex(kind) + 1;
   if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
   if (areas == 0) WriteFirstArea(kind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "engine/record_bytes.h"
 #include "engine/rebuild.h"
 #include "platform/record_file.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
@@ -41,24 +43,42 @@ std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> rec
   return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
 }
 
-// The whole file as the passes see it: its records, and the bytes of an incomplete
-// last record, which no pass touches and which therefore stay behind the records.
-struct AreaFileContent {
-  AreaBytes records;
-  AreaBytes tail;
-};
+// The named Hudson areas the layout leaves out: those with a board of 0 or less,
+// and those whose board a later area takes. Blank areas go without a word.
+int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    const int board = BoardNumber(kind, area);
+    if (IsHudsonArea(kind, area) && board > 0) boardHolder[static_cast<std::size_t>(board)] = i;
+  }
+  int leftOut = 0;
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    const int board = BoardNumber(kind, area);
+    const bool named = area[kind.nameOffset] != 0;
+    if (IsHudsonArea(kind, area) && named &&
+        (board <= 0 || boardHolder[static_cast<std::size_t>(board)] != i)) {
+      ++leftOut;
+    }
+  }
+  return leftOut;
+}
 
-AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
-  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
-  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
-  if (!bytes.empty()) file.Read(0, bytes);
-  file.Close();
-  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
-  AreaFileContent content;
-  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
-  bytes.resize(whole);
-  content.records = std::move(bytes);
-  return content;
+// The gaps before the highest board can make more areas than the list holds: then
+// the boards are not laid out and the areas stay in name order.
+bool HudsonLayoutOverfills(const AreaKind& kind, const AreaBytes& records) {
+  return RecordCount(kind, HudsonLayout(kind, records)) > kMaxAreas;
+}
+
+// True when the layout loses no named area, or the operator wants it all the same. A
+// layout too large to be made leaves nothing out.
+bool HudsonLayoutAgreed(const AreaKind& kind, const AreaBytes& records) {
+  const int leftOut = NamedAreasLeftOut(kind, records);
+  if (leftOut == 0 || HudsonLayoutOverfills(kind, records)) return true;
+  return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
+                          (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
 }
 
 }  // namespace
@@ -241,6 +261,11 @@ void SortAreas(Editor& editor, int key) {
   toolkit::PopScreen();
 
   if (sortKey.hudsonIndexing) {
+    // Stopped at the question, the file is as it was: nothing has been written yet.
+    if (!HudsonLayoutAgreed(kind, content.records)) {
+      ShowCursorLine(editor);
+      return;
+    }
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
     IndexHudsonAreas(editor, content.records, content.tail);
   }
@@ -257,15 +282,12 @@ void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
                       std::span<const std::uint8_t> tail) {
   const AreaKind& kind = *editor.kind;
   if (sortedRecords.empty()) return;
-  AreaBytes layout = HudsonLayout(kind, sortedRecords);
-  // The gaps before the highest board can make more areas than the list holds: then
-  // the boards are not laid out and the areas stay in name order.
-  if (RecordCount(kind, layout) > kMaxAreas) {
+  if (HudsonLayoutOverfills(kind, sortedRecords)) {
     toolkit::Beep();
     ReplaceAreaFile(kind, sortedRecords, tail);
     return;
   }
-  ReplaceAreaFile(kind, layout);
+  ReplaceAreaFile(kind, HudsonLayout(kind, sortedRecords), tail);
 }
 
 }  // namespace zorvan::engine

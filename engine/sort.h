@@ -13,7 +13,7 @@ int ChooseSortKey(const AreaKind& kind);
 void SortAreas(Editor& editor, int key);
 // Makes the Hudson layout of the name-sorted records the area file, in one rebuild
 // (the sort by HUDSON BASE hands over its result rather than writing it first). The
-// tail, bytes of an incomplete last record, stays only if the layout is not made.
+// tail, bytes of an incomplete last record, stays behind the areas either way.
 void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
                       std::span<const std::uint8_t> tail = {});
 

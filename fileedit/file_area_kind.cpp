@@ -13,6 +13,7 @@ const engine::AreaKind& FileAreaKind() {
       .recordSize = kFileAreaSize,
       .fields = kFileAreaFields,
       .backupFile = "FILECFG.ZRV",
+      .lockFile = "FILECFG.ZLK",
       .nameOffset = FileField("name").offset,
       .nameWidth = FileField("name").width,
       .numbersAreas = false,

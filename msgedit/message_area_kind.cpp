@@ -13,6 +13,7 @@ const engine::AreaKind& MessageAreaKind() {
       .recordSize = kMessageAreaSize,
       .fields = kMessageAreaFields,
       .backupFile = "MESSAGES.ZRV",
+      .lockFile = "MESSAGES.ZLK",
       .nameOffset = MessageField("name").offset,
       .nameWidth = MessageField("name").width,
       .numbersAreas = true,

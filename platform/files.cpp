@@ -52,6 +52,11 @@ bool FileExists(std::string_view name) {
   return stat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 bool RenameIfPresent(std::string_view from, std::string_view to) {
   const std::string source = ResolveFileName(from);
   const std::string target = ResolveFileName(to);

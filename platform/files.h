@@ -22,6 +22,9 @@ bool IsRegularFile(std::string_view name);
 // the link serves instead of the link.
 std::string RealFileName(std::string_view name);
 
+// The directory part of a path, ending in "/"; "" for a name of the current directory.
+std::string DirectoryOf(const std::string& path);
+
 // Gives a file a new name, replacing what has that name (a link is replaced, never
 // followed). A missing file is no error: false. Other failures end the program with
 // the run-time error stop.

@@ -35,7 +35,11 @@ bool AllDigits(std::string_view text) {
 
 // The process id in a scratch file name ("ZORKAL.<pid>-<n>.TMP"), 0 for any other name.
 pid_t ScratchOwner(std::string_view name) {
-  if (!name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) return 0;
+  // "ZORKAL.TMP" both begins and ends so; only a longer name can hold a number.
+  if (name.size() <= kScratchPrefix.size() + kScratchSuffix.size() ||
+      !name.starts_with(kScratchPrefix) || !name.ends_with(kScratchSuffix)) {
+    return 0;
+  }
   name.remove_prefix(kScratchPrefix.size());
   name.remove_suffix(kScratchSuffix.size());
   const std::size_t dash = name.find('-');
@@ -114,9 +118,8 @@ std::string ScratchFileName(const std::string& directory, int attempt) {
 
 ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule)
     : target_(rule == LinkRule::kReplaceWhatItLeadsTo ? RealFileName(target)
-                                                      : ResolveFileName(target)) {
-  const std::size_t slash = target_.rfind('/');
-  if (slash != std::string::npos) directory_ = target_.substr(0, slash + 1);
+                                                      : ResolveFileName(target)),
+      directory_(DirectoryOf(target_)) {
   RemoveAbandonedScratchFiles(directory_);
   // Names all taken by things that cannot be removed end the program: a planted name
   // is never written through, only given up.

@@ -60,6 +60,7 @@ class TerminalConsole final : public Console {
  private:
   KeyboardMode DetectKeyboardMode();
   bool WaitForInput(int timeoutMs);
+  void DropKeysWhileTooSmall();
   void ReadAvailableBytes();
   void HandleSignals();
   void MeasureTerminal();
@@ -122,6 +123,7 @@ void TerminalConsole::Present(const ScreenImage& image, CursorView cursor) {
 
 KeyStroke TerminalConsole::ReadKey() {
   for (;;) {
+    DropKeysWhileTooSmall();
     if (std::optional<KeyStroke> key = decoder_.Next()) return *key;
     const bool awaiting = decoder_.AwaitingMore();
     if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
@@ -134,7 +136,14 @@ bool TerminalConsole::KeyWaiting() {
   if (!decoder_.HasKey() && decoder_.AwaitingMore() && !WaitForInput(kEscPauseMs)) {
     decoder_.Timeout();
   }
+  DropKeysWhileTooSmall();
   return decoder_.HasKey();
+}
+
+// While the too-small notice stands in for the screen, a key would act on areas
+// the operator cannot see (Delete, then Enter, deletes one): such keys are dropped.
+void TerminalConsole::DropKeysWhileTooSmall() {
+  if (tooSmall_ && !suspended_) decoder_.DropKeys();
 }
 
 void TerminalConsole::FlushKeys() {

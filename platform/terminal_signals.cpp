@@ -56,6 +56,8 @@ void (*HandlerFor(int signal))(int) {
       return NoteSignal;
     case SIGTSTP:
       return StopOnSignal;
+    case SIGXFSZ:
+      return SIG_IGN;
     default:
       return EndOnSignal;
   }

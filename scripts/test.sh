@@ -16,4 +16,6 @@ for variant in build build-asan; do
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L unit
   # The terminal tests type like a person; fewer at once keeps their timing honest.
   ctest --test-dir "$variant" --output-on-failure -j 4 -L terminal
+  # Editors killed at random moments for about a minute.
+  ctest --test-dir "$variant" --output-on-failure -L crash
 done

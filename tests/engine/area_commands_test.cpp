@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "engine/browser.h"
 #include "engine/rebuild.h"
+#include "engine/sort.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
@@ -455,6 +458,35 @@ TEST_F(AreaCommandsTest, ALeftoverScratchFileIsReplacedAndALinkOfThatNameNotFoll
   Records expected(records.begin() + 1, records.end());
   Renumber(Messages(), expected);
   EXPECT_EQ(FileBytes(), Joined(expected));
+}
+
+// The bytes of an incomplete last record are no area, but they are the sysop's:
+// every command that rewrites the file keeps them behind the last record.
+TEST_F(AreaCommandsTest, EveryCommandKeepsTheBytesBehindTheLastWholeRecord) {
+  const AreaBytes tail = {0x5A, 0x00, 0xFF, 0x13, 0x37, 0x5A, 0x01};
+  const std::vector<std::pair<std::string, std::function<void(Editor&)>>> commands = {
+      {"delete", DeleteArea},
+      {"delete marked", DeleteMarkedAreas},
+      {"move marked", MoveMarkedAreas},
+      {"insert", InsertArea},
+      {"copy", [](Editor& e) { CopyArea(e, e.current); }},
+      {"clear", ClearArea},
+      {"move down", MoveAreaDown},
+      {"sort by name", [](Editor& e) { SortAreas(e, 1); }},
+  };
+  for (const auto& [what, command] : commands) {
+    SCOPED_TRACE(what);
+    Records records = MessageRecords(4);
+    std::reverse(records.begin(), records.end());  // so that the sort has work
+    Open(Messages(), records, 1, 1, {2});
+    AreaBytes bytes = Joined(records);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    fixtures::WriteBytes(Messages().areaFile, bytes);
+    command(*editor);
+    const AreaBytes after = FileBytes();
+    ASSERT_EQ(after.size() % Messages().recordSize, tail.size()) << after.size();
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), after.end() - static_cast<long>(tail.size())));
+  }
 }
 
 TEST_F(AreaCommandsTest, ARebuildKeepsTheAreaFilesPermissions) {

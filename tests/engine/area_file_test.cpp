@@ -1,6 +1,10 @@
 #include "engine/area_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <algorithm>
 #include <string>
@@ -8,7 +12,9 @@
 
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
+#include "platform/memory_console.h"
 #include "tests/support/scratch_directory.h"
+#include "toolkit/screen.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::engine {
@@ -64,6 +70,98 @@ TEST_F(AreaFileTest, ReadAreasReadsARunOfRecords) {
   EXPECT_TRUE(std::equal(middle.begin(), middle.end(), bytes.begin() + 500, bytes.begin() + 1500));
   EXPECT_TRUE(ReadAreas(Messages(), 4, 0).empty());
   EXPECT_EQ(ReadAllAreas(Messages()), bytes);
+}
+
+class BackupTest : public AreaFileTest {
+ protected:
+  void SetUp() override { toolkit::AttachConsole(console); }
+
+  // One start of the editor as far as the backup goes, on an area file of one area.
+  void StartOn(const std::string& name) {
+    testing::WriteFileBytes("MESSAGES.PB", Version(name));
+    Editor editor(Messages());
+    BackUpAreaFile(editor);
+    EXPECT_EQ(toolkit::ScreenStackDepth(), 0);
+  }
+
+  static AreaBytes Version(const std::string& name) {
+    return fixtures::MessageAreas({{.name = name}});
+  }
+
+  // What every generation holds, newest first; "" for one that is missing.
+  static std::vector<std::string> Generations() {
+    std::vector<std::string> names;
+    for (int generation = 0; generation <= kBackupGenerations; ++generation) {
+      const std::string file = BackupFileName(Messages(), generation);
+      names.push_back(testing::PathExists(file) ? NameIn(testing::ReadFileBytes(file)) : "");
+    }
+    return names;
+  }
+
+  static std::string NameIn(const AreaBytes& record) {
+    return reinterpret_cast<const char*>(record.data() + Messages().nameOffset);
+  }
+
+  platform::MemoryConsole console;
+};
+
+TEST_F(BackupTest, EachChangedStartMovesTheOlderBackupsOneGenerationDown) {
+  StartOn("first");
+  StartOn("second");
+  StartOn("third");
+  std::vector<std::string> expected(kBackupGenerations + 1, "");
+  expected[0] = "third", expected[1] = "second", expected[2] = "first";
+  EXPECT_EQ(Generations(), expected);
+  EXPECT_EQ(BackupFileName(Messages(), 2), "MESSAGES.ZR2");
+
+  StartOn("third");  // nothing changed since: nothing moves
+  EXPECT_EQ(Generations(), expected);
+}
+
+TEST_F(BackupTest, TenGenerationsAreKeptAndTheOldestFallsAway) {
+  for (int start = 1; start <= 12; ++start) StartOn("v" + std::to_string(start));
+  const std::vector<std::string> expected = {"v12", "v11", "v10", "v9", "v8", "v7",
+                                             "v6",  "v5",  "v4",  "v3", ""};
+  EXPECT_EQ(Generations(), expected);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR10"));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// Links planted under the backup names are moved or replaced, never written through.
+TEST_F(BackupTest, ALinkUnderABackupNameLeadsNowhere) {
+  testing::WriteFileBytes("victim", {1, 2, 3});
+  std::filesystem::create_symlink("victim", "MESSAGES.ZRV");
+  std::filesystem::create_symlink("victim", "MESSAGES.ZR9");
+  StartOn("new");
+  EXPECT_EQ(testing::ReadFileBytes("victim"), (AreaBytes{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::is_symlink("MESSAGES.ZRV"));
+  EXPECT_EQ(NameIn(testing::ReadFileBytes("MESSAGES.ZRV")), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink("MESSAGES.ZR1"));
+}
+
+TEST_F(BackupTest, ABackupThatCannotBeWrittenLosesNoGeneration) {
+  StartOn("first");
+  StartOn("second");
+  const auto before = Generations();
+  testing::WriteFileBytes("MESSAGES.PB", Version("third"));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100;  // the new backup's 500 bytes cannot be written
+  setrlimit(RLIMIT_FSIZE, &small);
+  Editor editor(Messages());
+  int code = 0;
+  try {
+    BackUpAreaFile(editor);
+  } catch (const platform::ProgramExit& stop) {
+    code = stop.code;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(code, platform::kShortWrite);
+  EXPECT_EQ(Generations(), before);
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 }  // namespace

@@ -502,6 +502,18 @@ TEST_F(EditorStartTest, AnEmptyAreaFileGetsOneBlankArea) {
   EXPECT_EQ(fileConsole.frames.at(0).TextAt(3, 4, 6), " \xFA\xFA\xFA" "0 ");
 }
 
+TEST_F(EditorStartTest, AnAreaFileShorterThanOneRecordKeepsItsBytesBehindTheBlankArea) {
+  const std::vector<std::uint8_t> held = {'h', 'e', 'l', 'd', 0, 0xFF, 0x1B};
+  fixtures::WriteBytes("MESSAGES.PB", held);
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  std::vector<std::uint8_t> expected(500, 0);
+  expected[0] = 1;
+  const std::vector<std::uint8_t> blank = expected;
+  expected.insert(expected.end(), held.begin(), held.end());
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), blank);
+}
+
 TEST_F(EditorStartTest, OpensAtMost32768Areas) {
   auto bytes = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
   bytes.resize(32768 * 266);

@@ -363,6 +363,45 @@ TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehi
   EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
+// Named Hudson areas without a board of their own would vanish: the operator is told
+// how many and may stop, which leaves the file as it was. Blank ones go silently.
+TEST_F(SortAreasTest, HudsonBaseAsksBeforeItLeavesOutNamedAreas) {
+  AreaBytes file = fixtures::MessageAreas({{.name = "Squish", .msgBase = 1},
+                                           {.name = "Old three", .msgBase = 0, .hudsonBase = 3},
+                                           {.name = "No board", .msgBase = 0, .hudsonBase = 0},
+                                           {.name = "", .msgBase = 0, .hudsonBase = 0},
+                                           {.name = "Board three", .msgBase = 0, .hudsonBase = 3}});
+  file.push_back(0x5A);  // an incomplete last record stays whatever the answer
+  const std::string question = "HUDSON BASE leaves out 2 named areas ! Go on ?";
+  auto asked = [&] {
+    return std::ranges::any_of(console.frames, [&](const platform::ScreenImage& frame) {
+      return PresentRecorder::TextIn(frame, 41 - static_cast<int>(question.size()) / 2, 12,
+                                     static_cast<int>(question.size())) == question;
+    });
+  };
+
+  Open(Messages(), file);
+  console.PushKeys({keys::kTab, keys::kEnter});  // NO
+  SortAreas(*editor, 6);
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(FileBytes(), file);
+
+  console.frames.clear();
+  console.PushKeys({keys::kEnter});  // YES
+  SortAreas(*editor, 6);
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"", "", "Old three", "Squish"}));
+  EXPECT_EQ(FileBytes().back(), 0x5A);
+
+  // Only a blank Hudson area left out: no question.
+  Open(Messages(), fixtures::MessageAreas({{.name = "Squish", .msgBase = 1},
+                                           {.name = "", .msgBase = 0, .hudsonBase = 0}}));
+  console.frames.clear();
+  SortAreas(*editor, 6);
+  EXPECT_FALSE(asked());
+  EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"Squish"}));
+}
+
 TEST_F(SortAreasTest, HudsonBaseThatWouldOverfillTheListKeepsTheNameOrderAndBeeps) {
   std::vector<fixtures::MessageAreaFields> areas = fixtures::NumberedMessageAreas(kMaxAreas - 1);
   std::reverse(areas.begin(), areas.end());

@@ -126,7 +126,11 @@ TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
   const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
   const std::string inUse = "ZORKAL." + std::to_string(getppid()) + "-0.TMP";
   const std::string ownLocked = ScratchFileName("", 0);
+  // Names not of the pattern are no scratch files of ours, however close.
+  const std::vector<std::string> others = {"ZORKAL.TMP", "ZORKAL.-0.TMP", "ZORKAL.12x-0.TMP",
+                                           "ZORKAL.1-.TMP"};
   for (const std::string& name : {leftover, inUse, ownLocked}) WriteFileBytes(name, {5});
+  for (const std::string& name : others) WriteFileBytes(name, {6});
   // The lock a nested scratch file of this very process would hold.
   const int held = open(ownLocked.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -137,6 +141,7 @@ TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(inUse));
   EXPECT_EQ(ReadFileBytes(ownLocked), (Bytes{5}));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_EQ(ReadFileBytes("FILECFG.PRO"), (Bytes{2}));
 }
 

@@ -12,39 +12,40 @@ namespace zorvan::testing {
 
 namespace {
 
-std::string RecordingShell(const std::string& commandLine) {
+std::string Script(const std::string& command) {
   return "sh -c 'trap \"\" HUP; stty -g >before; "
-         "sh -c \"echo \\$\\$ >pid; exec " + commandLine +
+         "sh -c \"echo \\$\\$ >pid; exec " + command +
          "\" 2>err; echo $? >rc; stty -g >settings; mv settings after; exec cat >/dev/null'";
 }
 
 }  // namespace
 
-ProgramOnTerminal::ProgramOnTerminal(const std::string& commandLine,
-                                     const std::string& workingDirectory)
-    : directory_(workingDirectory), tmux_(RecordingShell(commandLine), workingDirectory) {}
-
-std::string ProgramOnTerminal::FileText(const std::string& name) const {
-  std::ifstream in(directory_ + "/" + name);
+std::string FileText(const std::string& name) {
+  std::ifstream in(name);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::optional<int> ProgramOnTerminal::ExitCode() {
-  for (int waited = 0; waited < 5000; waited += 20) {
-    if (std::filesystem::exists(directory_ + "/after")) return std::stoi(FileText("rc"));
+ProgramOnTerminal::ProgramOnTerminal(const std::string& command, const std::string& directory)
+    : own_(directory.empty() ? std::make_unique<ScratchDirectory>() : nullptr),
+      directory_(own_ ? own_->path() : directory),
+      tmux_(Script(command), directory_) {}
+
+std::optional<int> ProgramOnTerminal::ExitCode(int timeoutMs) const {
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    if (std::filesystem::exists(directory_ + "/after")) return std::stoi(FileText(directory_ + "/rc"));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::nullopt;
 }
 
-std::string ProgramOnTerminal::StandardError() const { return FileText("err"); }
+std::string ProgramOnTerminal::StandardError() const { return FileText(directory_ + "/err"); }
 
-int ProgramOnTerminal::ProcessId() const { return std::stoi(FileText("pid")); }
+int ProgramOnTerminal::ProcessId() const { return std::stoi(FileText(directory_ + "/pid")); }
 
 void ProgramOnTerminal::ExpectTerminalRestored() const {
-  const std::string before = FileText("before");
+  const std::string before = FileText(directory_ + "/before");
   EXPECT_FALSE(before.empty());
-  EXPECT_EQ(FileText("after"), before);
+  EXPECT_EQ(FileText(directory_ + "/after"), before);
   EXPECT_EQ(tmux_.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag}'"),
             "0 1 0\n");
 }

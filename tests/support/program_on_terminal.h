@@ -1,26 +1,30 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 
 namespace zorvan::testing {
 
-// A program inside a shell on a tmux terminal; the shell records the terminal settings
-// before and after it, its process id, its standard error and its exit code in files
-// of the working directory. The shell stays, so that the terminal it finds after the
-// program can be looked at, and it outlives a hangup.
+// A program in tmux inside a shell that records, in the working directory, the
+// terminal settings before and after it ("before", "after"), its process id ("pid"),
+// its standard error ("err") and its exit code ("rc"). The shell stays, so that the
+// terminal it finds after the program can be looked at, and it outlives a hangup.
 class ProgramOnTerminal {
  public:
-  // The command line is run by sh in the working directory.
-  ProgramOnTerminal(const std::string& commandLine, const std::string& workingDirectory);
+  // The command is a program and its arguments, as sh runs it; without a working
+  // directory the program runs in a scratch directory of its own.
+  explicit ProgramOnTerminal(const std::string& command, const std::string& directory = "");
 
   TmuxSession& tmux() { return tmux_; }
+  const std::string& directory() const { return directory_; }
 
-  // Waits until the program has ended and the shell has noted the settings after it;
-  // the program's exit code.
-  std::optional<int> ExitCode();
+  // Waits until the program has ended and the shell has noted the settings after
+  // it; the program's exit code.
+  std::optional<int> ExitCode(int timeoutMs = 5000) const;
   std::string StandardError() const;
   int ProcessId() const;
 
@@ -29,10 +33,12 @@ class ProgramOnTerminal {
   void ExpectTerminalRestored() const;
 
  private:
-  std::string FileText(const std::string& name) const;
-
+  std::unique_ptr<ScratchDirectory> own_;
   std::string directory_;
   TmuxSession tmux_;
 };
+
+// The whole content of a text file, "" when there is none.
+std::string FileText(const std::string& name);
 
 }  // namespace zorvan::testing

@@ -8,23 +8,17 @@
 #include <string>
 
 #include "tests/support/program_on_terminal.h"
-#include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 
 namespace zorvan::testing {
 namespace {
 
-std::string DemoCommand(const std::string& arguments, const std::string& environment) {
-  return (environment.empty() ? "" : "env " + environment + " ") +
-         BuiltProgram("tests/zorvan_toolkit_demo") + " " + arguments;
-}
-
-// The demo in a directory of its own, its terminal recorded before and after it.
-class DemoOnTerminal : private ScratchDirectory, public ProgramOnTerminal {
+// The toolkit demo, its environment (if given) put before it as for env(1).
+class DemoOnTerminal : public ProgramOnTerminal {
  public:
-  // The environment, if given, is put before the program as for env(1).
   explicit DemoOnTerminal(const std::string& arguments = "", const std::string& environment = "")
-      : ProgramOnTerminal(DemoCommand(arguments, environment), path()) {}
+      : ProgramOnTerminal((environment.empty() ? "" : "env " + environment + " ") +
+                          BuiltProgram("tests/zorvan_toolkit_demo") + " " + arguments) {}
 };
 
 TEST(FoundationTerminal, QuestionLineEditorAndKeysThenTheTerminalIsAsBefore) {
@@ -78,7 +72,7 @@ TEST(FoundationTerminal, TheErrorStopRestoresTheTerminalBeforeItsMessage) {
 }
 
 TEST(FoundationTerminal, TerminatingSignalsRestoreTheTerminalAndEndWith128PlusTheSignal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
     DemoOnTerminal demo;
     ASSERT_TRUE(demo.tmux().WaitForText("Edit the text line ?"));
     demo.tmux().SendKeys({"Enter"});  // into the line editor: cursor shown

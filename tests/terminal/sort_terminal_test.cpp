@@ -126,6 +126,24 @@ TEST_F(SortTerminalTest, HudsonBasePutsTheBoardsAtTheirNumbers) {
   EXPECT_EQ(SortedFile("zorma", msgedit::kLaunchWord, "MESSAGES.PB", 6, 5, "2 alpha"), expected);
 }
 
+TEST_F(SortTerminalTest, HudsonBaseAsksBeforeLeavingOutANamedAreaAndNoKeepsTheFile) {
+  ScratchDirectory directory;
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = MessageAreas();
+  bbs.messageAreas[1].hudsonBase = 0;  // alpha has no board
+  bbs.fileAreas = FileAreas();
+  fixtures::WriteBbsDirectory(directory.path(), bbs);
+  const fixtures::Bytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+  TmuxSession tmux(BuiltProgram("zorma") + " " + msgedit::kLaunchWord, directory.path());
+  ASSERT_TRUE(tmux.WaitForText("ZORVAN v1.6"));
+  tmux.SendKeys({"F5", "Down", "Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("HUDSON BASE leaves out 1 named area ! Go on ?"));
+  tmux.SendKeys({"Tab", "Enter"});  // NO
+  ASSERT_TRUE(tmux.WaitForTextGone("Go on ?"));
+  tmux.WaitForIdle();
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+}
+
 TEST_F(SortTerminalTest, EveryKeyOfTheFileAreaEditor) {
   struct Case {
     int key;

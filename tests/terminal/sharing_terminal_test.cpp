@@ -1,0 +1,153 @@
+// The editors in a BBS directory that other sessions share, and every way out of them
+// giving the terminal back.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/area_file.h"
+#include "engine/rebuild.h"
+#include "engine/sort.h"
+#include "fileedit/file_area_kind.h"
+#include "msgedit/message_area_kind.h"
+#include "tests/support/program_on_terminal.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_session.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::testing {
+namespace {
+
+using engine::AreaBytes;
+using engine::AreaKind;
+
+const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
+const AreaKind& Files() { return fileedit::FileAreaKind(); }
+
+std::string Zorma() { return BuiltProgram("zorma") + " " + msgedit::kLaunchWord; }
+std::string Zorda() { return BuiltProgram("zorda") + " " + fileedit::kLaunchWord; }
+
+// Forty areas of each kind whose names are not in order, so that every sort works.
+std::string ShuffledName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Area %02d", i * 17 % 40);
+  return name;
+}
+
+fixtures::BbsContents ShuffledBbs() {
+  fixtures::BbsContents bbs;
+  for (int i = 0; i < 40; ++i) {
+    bbs.messageAreas.push_back({.name = ShuffledName(i), .filler = static_cast<std::uint8_t>(i)});
+    bbs.fileAreas.push_back({.name = ShuffledName(i), .filler = static_cast<std::uint8_t>(i)});
+  }
+  return bbs;
+}
+
+std::string Prepared(const ScratchDirectory& directory) {
+  fixtures::WriteBbsDirectory(directory.path(), ShuffledBbs());
+  return directory.path();
+}
+
+TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
+  ScratchDirectory directory;
+  TmuxSession first(Zorma(), Prepared(directory));
+  ASSERT_TRUE(first.WaitForText(ShuffledName(0)));
+  const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+
+  ProgramOnTerminal second(Zorma(), directory.path());
+  EXPECT_EQ(second.ExitCode(), 1);
+  const std::string refusal = second.StandardError();
+  EXPECT_EQ(refusal.rfind("MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
+  EXPECT_NE(refusal.find("(zorma)"), std::string::npos) << refusal;
+  EXPECT_EQ(refusal.find('\n'), refusal.size() - 1) << "one line";
+  second.ExpectTerminalRestored();
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+
+  // The first editor has kept its lock and its file.
+  first.SendKeys({"DC", "Enter"});
+  first.WaitForIdle();
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB").size(), before.size() - 500);
+  first.SendKey("Escape");
+  EXPECT_EQ(first.WaitForExit(), 0);
+}
+
+// What one round of keys does to the area file, on the test's own model: insert a
+// blank area behind the first, delete the one after it, sort by name.
+void OneRoundOnTheModel(const AreaKind& kind, AreaBytes& records) {
+  AreaBytes blank(records.begin(), records.begin() + static_cast<long>(kind.recordSize));
+  kind.blankRecord(blank);
+  records.insert(records.begin() + static_cast<long>(kind.recordSize), blank.begin(), blank.end());
+  const auto gone = records.begin() + static_cast<long>(2 * kind.recordSize);
+  records.erase(gone, gone + static_cast<long>(kind.recordSize));
+  engine::RenumberAreas(kind, records);
+  engine::SortAreaRecords(kind, kind.sortKeys.front(), records);
+}
+
+// Both editors work at the same moment, key for key, in one directory: each file is
+// exactly what its own editor's commands made of it.
+TEST(SharingTerminal, ZormaAndZordaDeleteAndSortSideBySide) {
+  ScratchDirectory directory;
+  TmuxSession messages(Zorma(), Prepared(directory));
+  TmuxSession files(Zorda(), directory.path());
+  ASSERT_TRUE(messages.WaitForText(ShuffledName(0)));
+  ASSERT_TRUE(files.WaitForText(ShuffledName(0)));
+  AreaBytes messageModel = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+  AreaBytes fileModel = ReadFileBytes(directory.path() + "/FILECFG.PRO");
+
+  const std::vector<std::string> round = {"IC", "Down", "DC", "Enter", "F5", "Enter"};
+  for (int rounds = 0; rounds < 8; ++rounds) {
+    for (const std::string& key : round) {
+      messages.Tmux("send-keys -t main " + key);
+      files.Tmux("send-keys -t main " + key);
+      messages.WaitForIdle();
+      files.WaitForIdle();
+    }
+    OneRoundOnTheModel(Messages(), messageModel);
+    OneRoundOnTheModel(Files(), fileModel);
+  }
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), messageModel);
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/FILECFG.PRO"), fileModel);
+  EXPECT_FALSE(AnyScratchFileLeft(directory.path()));
+  messages.SendKey("Escape");
+  files.SendKey("Escape");
+  EXPECT_EQ(messages.WaitForExit(), 0);
+  EXPECT_EQ(files.WaitForExit(), 0);
+}
+
+// A file-size limit makes the backup's write fail part-way: the run-time error, the
+// terminal restored, no scratch file left, the area file as it was.
+TEST(SharingTerminal, AFileSizeLimitEndsInTheRunTimeErrorWithTheTerminalRestored) {
+  ScratchDirectory directory;
+  Prepared(directory);
+  const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+  ProgramOnTerminal zorma("prlimit --fsize=8000 " + Zorma(), directory.path());
+  EXPECT_EQ(zorma.ExitCode(), 101);
+  EXPECT_EQ(zorma.StandardError().rfind("Runtime error 101 at write ", 0), 0u)
+      << zorma.StandardError();
+  zorma.ExpectTerminalRestored();
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+  EXPECT_FALSE(PathExists(directory.path() + "/MESSAGES.ZRV"));
+  EXPECT_FALSE(AnyScratchFileLeft(directory.path()));
+}
+
+// Keys typed at the notice would act on areas nobody sees.
+TEST(SharingTerminal, KeysTypedWhileTheTerminalIsTooSmallAreIgnored) {
+  ScratchDirectory directory;
+  TmuxSession tmux(Zorma(), Prepared(directory));
+  ASSERT_TRUE(tmux.WaitForText(ShuffledName(0)));
+  const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+  tmux.Tmux("resize-window -t main -x 70 -y 25");
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 25 needed"));
+  tmux.SendKeys({"DC", "Enter", "C-x", "Enter"});
+  tmux.Tmux("resize-window -t main -x 80 -y 25");
+  ASSERT_TRUE(tmux.WaitForText(ShuffledName(0)));
+  EXPECT_FALSE(tmux.WaitForText("Are you sure", 300));
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
