@@ -79,9 +79,12 @@ void ClearToGrey() {
   toolkit::ClearScreen();
 }
 
+constexpr toolkit::KeyLineEntry kMissingFilesKeyLine[] = {{"Any key", "Quit"}};
+
 // The texts also go to main, to stay readable once the program's screen is gone.
 [[noreturn]] void EndWithMissingFiles(const std::string& missing) {
   const std::string hint = "Please run ZORVAN within the ProBoard directory.";
+  toolkit::DrawKeyLine(kMissingFilesKeyLine);
   toolkit::HideCursor();
   toolkit::WriteText(" not found !\a");
   toolkit::GotoXY(17, 5);
