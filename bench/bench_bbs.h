@@ -5,7 +5,11 @@
 // least pay, copying the file once.
 
 #include <memory>
+#include <random>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
@@ -49,12 +53,41 @@ class Bbs {
   fixtures::Bytes original_;
 };
 
+// Shuffled names and read levels; one area in ten is a Hudson area with a board
+// number of 1 to 200.
+inline fixtures::Bytes ShuffledAreas(int count) {
+  std::mt19937 random(2024);
+  std::vector<fixtures::MessageAreaFields> areas(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto& area = areas[static_cast<std::size_t>(i)];
+    area.name = "Area " + std::to_string(random() % 100000);
+    area.readLevel = static_cast<std::uint16_t>(10 * (random() % 20));
+    if (i % 10 == 0) {
+      area.msgBase = 0;
+      area.hudsonBase = static_cast<std::int16_t>(1 + random() % 200);
+    }
+  }
+  return fixtures::MessageAreas(areas);
+}
+
 // Read the file, write it to a new one, flush that, rename it over the old one and
 // flush the directory.
 inline void CopyFileOnce(const engine::AreaKind& kind) {
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
   platform::ReplacementFile copy(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
   copy.Append(records);
+  copy.Commit();
+}
+
+// The same into a buffer that already holds the file's pages, as one kept from
+// command to command would: the least any rebuild of the file can cost.
+inline void CopyFileThrough(const engine::AreaKind& kind, std::span<std::uint8_t> buffer) {
+  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
+  const auto size = static_cast<std::size_t>(file.SizeInRecords());
+  file.Read(0, buffer.first(size));
+  file.Close();
+  platform::ReplacementFile copy(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  copy.Append(buffer.first(size));
   copy.Commit();
 }
 

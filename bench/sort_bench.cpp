@@ -1,11 +1,17 @@
-// What F5 costs on files of 1,000 and 32,768 message areas in shuffled name order,
-// by name and by Hudson base, next to copying the file once (read, write, flush,
-// rename), which every rebuild must at least do; and beside them, on 1,000 areas,
-// the pairwise passes over the file that read and rewrite neighbouring records.
+// What the sort itself costs on files of 1,000 and 32,768 message areas in shuffled
+// name order, by name and by Hudson base, run back to back next to copying the file
+// once (read, write, flush, rename), which every rebuild must at least do; and beside
+// them, on 1,000 areas, the pairwise passes over the file that read and rewrite
+// neighbouring records. The memory a sort holds at its peak is counted, as a multiple
+// of the file's size. What the operator waits for is operator_wait_bench.
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +19,30 @@
 #include "bench/bench_bbs.h"
 #include "engine/rebuild.h"
 #include "engine/sort.h"
+
+// Every allocation of the program is counted, so that the peak of one sort is known.
+namespace {
+std::size_t liveBytes = 0;
+std::size_t peakBytes = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (!block) throw std::bad_alloc();
+  liveBytes += malloc_usable_size(block);
+  peakBytes = std::max(peakBytes, liveBytes);
+  return block;
+}
+// The compiler takes the free of a block from the operator new above for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -23,36 +53,27 @@ using bench::Kind;
 constexpr int kByName = 1;
 constexpr int kByHudsonBase = 6;
 
-// Shuffled names; one area in ten is a Hudson area with a board number of 1 to 200.
-fixtures::Bytes ShuffledAreas(int count) {
-  std::mt19937 random(2024);
-  std::vector<fixtures::MessageAreaFields> areas(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    auto& area = areas[static_cast<std::size_t>(i)];
-    area.name = "Area " + std::to_string(random() % 100000);
-    if (i % 10 == 0) {
-      area.msgBase = 0;
-      area.hudsonBase = static_cast<std::int16_t>(1 + random() % 200);
-    }
-  }
-  return fixtures::MessageAreas(areas);
-}
-
 void BM_CopyFileOnce(benchmark::State& state) {
-  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  Bbs bbs(bench::ShuffledAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) bench::CopyFileOnce(Kind());
 }
 
 void BM_SortAreas(benchmark::State& state, int key) {
-  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  const fixtures::Bytes file = bench::ShuffledAreas(static_cast<int>(state.range(0)));
+  Bbs bbs(file);
+  std::size_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();
     // Boards held twice leave named areas out: the operator goes on.
     if (key == kByHudsonBase) bbs.console().PushKey(platform::keys::kEnter);
+    const std::size_t before = liveBytes;
+    peakBytes = liveBytes;
     state.ResumeTiming();
     engine::SortAreas(*bbs.editor, key);
+    peak = std::max(peak, peakBytes - before);
   }
+  state.counters["peak_per_file"] = static_cast<double>(peak) / static_cast<double>(file.size());
 }
 
 // n + 1 passes over the file, each record of a neighbouring pair read on its own and
@@ -78,7 +99,7 @@ void PairwisePasses(const engine::AreaKind& kind, const engine::SortKey& key) {
 }
 
 void BM_PairwisePassesByName(benchmark::State& state) {
-  Bbs bbs(ShuffledAreas(static_cast<int>(state.range(0))));
+  Bbs bbs(bench::ShuffledAreas(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     bbs.Restore();

@@ -1,5 +1,7 @@
 #include "engine/area_file.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
@@ -58,16 +60,17 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
   return records;
 }
 
-AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
+AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords) {
   RecordFile file = RecordFile::Open(kind.areaFile, 1);
-  AreaBytes bytes(static_cast<std::size_t>(file.SizeInRecords()));
-  if (!bytes.empty()) file.Read(0, bytes);
-  file.Close();
-  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
+  const auto size = static_cast<std::size_t>(file.SizeInRecords());
+  const std::size_t whole = size - size % kind.recordSize;
   AreaFileContent content;
-  content.tail.assign(bytes.begin() + static_cast<long>(whole), bytes.end());
-  bytes.resize(whole);
-  content.records = std::move(bytes);
+  content.records.reserve(whole + roomForRecords * kind.recordSize);
+  content.records.resize(whole);
+  content.tail.resize(size - whole);
+  if (whole > 0) file.Read(0, content.records);
+  if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
+  file.Close();
   return content;
 }
 

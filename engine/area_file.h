@@ -31,13 +31,14 @@ int RecordCount(const AreaKind& kind, const AreaBytes& records);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);
-// The whole area file in one read: its records, and the bytes of an incomplete last
+// The whole area file: its records, and the bytes of an incomplete last
 // record, which are no area but are kept behind the records by every rebuild.
 struct AreaFileContent {
   AreaBytes records;
   AreaBytes tail;
 };
-AreaFileContent ReadAreaFileContent(const AreaKind& kind);
+// Room for more records can be reserved behind them, for a layout that grows.
+AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords = 0);
 // Records first .. first + count - 1 in one read.
 AreaBytes ReadAreas(const AreaKind& kind, int first, int count);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/field_table.h"
+#include "engine/global_parameters.h"
 
 namespace zorvan::engine {
 
@@ -66,6 +67,10 @@ struct AreaKind {
   bool fileAreaKeyOrder = false;
   // The full-screen form Enter opens on an area.
   const AreaForm* form = nullptr;
+  // The global editor's parameter menu and dialogs, and the colours of its bar.
+  GlobalParameterTable globalParameters;
+  int globalBarBackground = 7;
+  int globalBarForeground = 15;
   // Empties an area in place: the kind's blank record.
   void (*blankRecord)(std::span<std::uint8_t> record) = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "engine/area_commands.h"
 #include "engine/area_form.h"
 #include "engine/browser.h"
+#include "engine/global_editor.h"
 #include "engine/groups.h"
 #include "engine/search.h"
 #include "engine/sort.h"
@@ -105,6 +106,7 @@ const KeyRow kKeyMap[] = {
     {"F3", kAny, 0x3D, nullptr, EditAutosearchColumn},
     {"F4", kAny, 0x3E, nullptr, SearchAreas},
     {"F1", kAny, 0x3B, nullptr, [](Editor& e) { ShowHelp(e); }},
+    {"F2", kAny, 0x3C, nullptr, runGlobalEditor},
     {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
     {"enter", kEnter, 0x1C, nullptr, EditArea},
     {"cursor down", kAny, 0x50, CanGoDown, CursorDown},

@@ -17,14 +17,13 @@ constexpr int kBarColumn = 20;
 constexpr int kBarCells = 41;  // cells behind the first one at 100 %
 constexpr int kPercentColumn = 38;
 
-// scale * done / total to the nearest whole number, halves away from zero.
+}  // namespace
+
 int RoundedShare(int scale, int done, int total) {
   if (total <= 0) return scale;  // nothing to do counts as done
   const std::int64_t numerator = std::int64_t{scale} * std::max(done, 0);
   return static_cast<int>((2 * numerator + total) / (2 * std::int64_t{total}));
 }
-
-}  // namespace
 
 void ShowProgressWindow(std::string_view title) {
   toolkit::DrawBox(kWindowBackground, 15, 15, 10, 65, 16);

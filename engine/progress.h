@@ -9,4 +9,8 @@ namespace zorvan::engine {
 void ShowProgressWindow(std::string_view title);
 void ShowProgress(int done, int total);
 
+// scale * done / total to the nearest whole number, halves away from zero, in 64-bit
+// arithmetic; a total of 0 counts as all done.
+int RoundedShare(int scale, int done, int total);
+
 }  // namespace zorvan::engine

@@ -43,42 +43,24 @@ std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> rec
   return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
 }
 
-// The named Hudson areas the layout leaves out: those with a board of 0 or less,
-// and those whose board a later area takes. Blank areas go without a word.
-int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
-  const int count = RecordCount(kind, records);
-  std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
-  for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) boardHolder[static_cast<std::size_t>(board)] = i;
-  }
-  int leftOut = 0;
-  for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    const bool named = area[kind.nameOffset] != 0;
-    if (IsHudsonArea(kind, area) && named &&
-        (board <= 0 || boardHolder[static_cast<std::size_t>(board)] != i)) {
-      ++leftOut;
+// Puts the records in a new order where order[p] is the record that goes to
+// position p, moving each record once; one record is held aside per cycle.
+void ApplyOrder(const AreaKind& kind, AreaBytes& records, std::vector<int>& order) {
+  const std::size_t size = kind.recordSize;
+  AreaBytes held(size);
+  auto at = [&](int i) { return records.begin() + static_cast<long>(i * size); };
+  for (int start = 0; start < static_cast<int>(order.size()); ++start) {
+    if (order[static_cast<std::size_t>(start)] == start) continue;
+    std::copy(at(start), at(start) + static_cast<long>(size), held.begin());
+    int to = start;
+    for (;;) {
+      const int from = std::exchange(order[static_cast<std::size_t>(to)], to);
+      if (from == start) break;
+      std::copy(at(from), at(from) + static_cast<long>(size), at(to));
+      to = from;
     }
+    std::copy(held.begin(), held.end(), at(to));
   }
-  return leftOut;
-}
-
-// The gaps before the highest board can make more areas than the list holds: then
-// the boards are not laid out and the areas stay in name order.
-bool HudsonLayoutOverfills(const AreaKind& kind, const AreaBytes& records) {
-  return RecordCount(kind, HudsonLayout(kind, records)) > kMaxAreas;
-}
-
-// True when the layout loses no named area, or the operator wants it all the same. A
-// layout too large to be made leaves nothing out.
-bool HudsonLayoutAgreed(const AreaKind& kind, const AreaBytes& records) {
-  const int leftOut = NamedAreasLeftOut(kind, records);
-  if (leftOut == 0 || HudsonLayoutOverfills(kind, records)) return true;
-  return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
-                          (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
 }
 
 }  // namespace
@@ -109,14 +91,24 @@ struct SortEntry {
 
 constexpr std::size_t kRankedNameBytes = 16;
 
+// Up to eight bytes as one number that grows in their byte order; missing bytes
+// count as zero.
+inline std::uint64_t BigEndianWord(const std::uint8_t* bytes, std::size_t count = 8) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 8; ++i) word = word << 8 | (i < count ? bytes[i] : 0);
+  return word;
+}
+
 SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> record,
                   int index) {
   std::array<std::uint64_t, 2> rank{};
   switch (key.order) {
     case SortOrder::kNameAscending:
-      for (std::size_t i = 0; i < kRankedNameBytes; ++i) {
-        std::uint64_t& part = rank[i / 8];
-        part = part << 8 | (i < kind.nameWidth ? record[key.offset + i] : 0);
+      for (std::size_t part = 0; part < rank.size(); ++part) {
+        const std::size_t from = part * 8;
+        const std::size_t count =
+            from < kind.nameWidth ? std::min<std::size_t>(8, kind.nameWidth - from) : 0;
+        rank[part] = BigEndianWord(record.data() + key.offset + from, count);
       }
       break;
     case SortOrder::kByteAscending:
@@ -129,22 +121,41 @@ SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std:
   return {rank, index};
 }
 
+// Bytes a against bytes b as unsigned values from the first, eight at a time:
+// negative, zero or positive, here rather than through a call per comparison.
+inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += 8) {
+    const std::size_t n = std::min<std::size_t>(8, count - i);
+    const std::uint64_t left = BigEndianWord(a + i, n);
+    const std::uint64_t right = BigEndianWord(b + i, n);
+    if (left != right) return left < right ? -1 : 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records) {
   const int count = RecordCount(kind, records);
-  auto record = [&](int i) { return RecordAt(kind, std::as_const(records), i); };
   const bool comparesRest =
       key.order == SortOrder::kNameAscending && kind.nameWidth > kRankedNameBytes;
-  auto follows = [&](const SortEntry& a, const SortEntry& b) {
-    if (a.rank != b.rank || !comparesRest) return a.rank > b.rank;
-    const std::size_t rest = key.offset + kRankedNameBytes;
-    return std::memcmp(record(a.index).data() + rest, record(b.index).data() + rest,
-                       kind.nameWidth - kRankedNameBytes) > 0;
+  const std::size_t rest = key.offset + kRankedNameBytes;
+  const std::size_t restWidth = comparesRest ? kind.nameWidth - kRankedNameBytes : 0;
+  const std::uint8_t* bytes = records.data();
+  // Which of two areas comes first under the key: negative, zero for equal keys, positive.
+  auto compare = [&](const SortEntry& a, const SortEntry& b) {
+    if (a.rank[0] != b.rank[0]) return a.rank[0] < b.rank[0] ? -1 : 1;
+    if (a.rank[1] != b.rank[1]) return a.rank[1] < b.rank[1] ? -1 : 1;
+    if (!comparesRest) return 0;
+    return CompareBytes(bytes + a.index * kind.recordSize + rest,
+                        bytes + b.index * kind.recordSize + rest, restWidth);
   };
+  auto follows = [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) > 0; };
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) entries.push_back(EntryOf(kind, key, record(i), i));
+  for (int i = 0; i < count; ++i) {
+    entries.push_back(EntryOf(kind, key, RecordAt(kind, std::as_const(records), i), i));
+  }
   auto entry = [&](int i) -> const SortEntry& { return entries[static_cast<std::size_t>(i)]; };
 
   // An exchange touches exactly the records that stand in some inversion: one
@@ -163,56 +174,158 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
   if (!anyExchanged) return false;
 
   std::stable_sort(entries.begin(), entries.end(),
-                   [&](const SortEntry& a, const SortEntry& b) { return follows(b, a); });
+                   [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) < 0; });
 
-  AreaBytes sorted;
-  sorted.reserve(records.size());
+  std::vector<int> order(static_cast<std::size_t>(count));
+  std::vector<bool> renumbered(static_cast<std::size_t>(count));
   for (int position = 0; position < count; ++position) {
     const int from = entry(position).index;
-    auto source = record(from);
-    sorted.insert(sorted.end(), source.begin(), source.end());
-    if (kind.numbersAreas && exchanged[static_cast<std::size_t>(from)]) {
-      SetStoredAreaNumber(RecordAt(kind, sorted, position), position + 1);
+    order[static_cast<std::size_t>(position)] = from;
+    renumbered[static_cast<std::size_t>(position)] = exchanged[static_cast<std::size_t>(from)];
+  }
+  entries = {};
+  ApplyOrder(kind, records, order);
+  if (kind.numbersAreas) {
+    for (int position = 0; position < count; ++position) {
+      if (renumbered[static_cast<std::size_t>(position)]) {
+        SetStoredAreaNumber(RecordAt(kind, records, position), position + 1);
+      }
     }
   }
-  records = std::move(sorted);
   return true;
 }
 
-AreaBytes HudsonLayout(const AreaKind& kind, const AreaBytes& records) {
-  const int count = RecordCount(kind, records);
-  if (count == 0) return {};
-  int highest = 0;
-  for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    if (IsHudsonArea(kind, area)) highest = std::max<int>(highest, BoardNumber(kind, area));
-  }
-  auto last = RecordAt(kind, records, count - 1);
-  AreaBytes blank(last.begin(), last.end());
-  kind.blankRecord(blank);
+namespace {
 
-  AreaBytes layout;
-  layout.reserve(records.size() + static_cast<std::size_t>(highest) * kind.recordSize);
-  for (int board = 0; board < highest; ++board) {
-    layout.insert(layout.end(), blank.begin(), blank.end());
+// How long the Hudson layout of some areas is: as many places as the highest board
+// number, then one for each area of another base; in whatever order the areas come.
+struct HudsonShape {
+  int highest = 0;
+  int others = 0;
+  // With neither boards nor other bases one blanked area stays, so that the browser
+  // has an area to stand on.
+  int Length() const { return std::max(highest + others, 1); }
+};
+
+HudsonShape ShapeOf(const AreaKind& kind, const AreaBytes& records) {
+  HudsonShape shape;
+  for (int i = 0; i < RecordCount(kind, records); ++i) {
+    auto area = RecordAt(kind, records, i);
+    if (IsHudsonArea(kind, area)) {
+      shape.highest = std::max<int>(shape.highest, BoardNumber(kind, area));
+    } else {
+      ++shape.others;
+    }
   }
-  // A later area with the same board number takes the place of the earlier one.
+  return shape;
+}
+
+// The record each position of the Hudson layout takes, -1 for a gap: board h at
+// position h - 1, a later area with the same board number in place of the earlier
+// one, then the other bases in their order.
+std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  const HudsonShape shape = ShapeOf(kind, records);
+  const int highest = shape.highest;
+  std::vector<int> positions(static_cast<std::size_t>(highest), -1);
+  positions.reserve(static_cast<std::size_t>(shape.Length()));
   for (int i = 0; i < count; ++i) {
     auto area = RecordAt(kind, records, i);
     const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) {
-      std::copy(area.begin(), area.end(), RecordAt(kind, layout, board - 1).begin());
-    }
+    if (IsHudsonArea(kind, area) && board > 0) positions[static_cast<std::size_t>(board - 1)] = i;
   }
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    if (!IsHudsonArea(kind, area)) layout.insert(layout.end(), area.begin(), area.end());
+    if (!IsHudsonArea(kind, RecordAt(kind, records, i))) positions.push_back(i);
   }
-  // With neither boards nor other bases the browser would have no area to stand on.
-  if (layout.empty()) layout = blank;
-  RenumberAreas(kind, layout);
-  return layout;
+  positions.resize(static_cast<std::size_t>(shape.Length()), -1);
+  return positions;
 }
+
+}  // namespace
+
+bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  if (count == 0) return true;
+  std::vector<int> positions = HudsonPositions(kind, records);
+  const int length = static_cast<int>(positions.size());
+  if (length > kMaxAreas) return false;
+  auto last = RecordAt(kind, std::as_const(records), count - 1);
+  AreaBytes blank(last.begin(), last.end());
+  kind.blankRecord(blank);
+
+  // The gaps, and the places behind the layout when it is shorter, take the records
+  // no position takes, so that the order becomes a whole permutation of the buffer.
+  const int span = std::max(count, length);
+  positions.resize(static_cast<std::size_t>(span), -1);
+  std::vector<bool> taken(static_cast<std::size_t>(span), false);
+  for (int from : positions) {
+    if (from >= 0) taken[static_cast<std::size_t>(from)] = true;
+  }
+  std::vector<int> gaps;
+  for (int p = 0; p < span; ++p) {
+    if (positions[static_cast<std::size_t>(p)] < 0) gaps.push_back(p);
+  }
+  for (int from = 0, gap = 0; from < span; ++from) {
+    if (!taken[static_cast<std::size_t>(from)]) {
+      positions[static_cast<std::size_t>(gaps[static_cast<std::size_t>(gap++)])] = from;
+    }
+  }
+  records.resize(static_cast<std::size_t>(span) * kind.recordSize);
+  ApplyOrder(kind, records, positions);
+  records.resize(static_cast<std::size_t>(length) * kind.recordSize);
+  for (int p : gaps) {
+    if (p < length) std::copy(blank.begin(), blank.end(), RecordAt(kind, records, p).begin());
+  }
+  RenumberAreas(kind, records);
+  return true;
+}
+
+namespace {
+
+// A layout longer than the file (gaps before the highest board) is made in the
+// buffer the file was read into, given room for it; the file is read once more for
+// that, rather than its records copied into a larger buffer.
+AreaFileContent ReadForHudsonLayout(const AreaKind& kind) {
+  AreaFileContent content = ReadAreaFileContent(kind);
+  const int growth = ShapeOf(kind, content.records).Length() - RecordCount(kind, content.records);
+  if (growth <= 0 || content.records.empty()) return content;
+  content = {};
+  return ReadAreaFileContent(kind, static_cast<std::size_t>(growth));
+}
+
+// The named Hudson areas the layout leaves out: those with a board of 0 or less,
+// and those whose board a later area takes. Blank areas go without a word.
+int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    const int board = BoardNumber(kind, area);
+    if (IsHudsonArea(kind, area) && board > 0) boardHolder[static_cast<std::size_t>(board)] = i;
+  }
+  int leftOut = 0;
+  for (int i = 0; i < count; ++i) {
+    auto area = RecordAt(kind, records, i);
+    const int board = BoardNumber(kind, area);
+    const bool named = area[kind.nameOffset] != 0;
+    if (IsHudsonArea(kind, area) && named &&
+        (board <= 0 || boardHolder[static_cast<std::size_t>(board)] != i)) {
+      ++leftOut;
+    }
+  }
+  return leftOut;
+}
+
+// True when the layout loses no named area, or the operator wants it all the same. A
+// layout too large to be made leaves nothing out.
+bool HudsonLayoutAgreed(const AreaKind& kind, const AreaBytes& records) {
+  const int leftOut = NamedAreasLeftOut(kind, records);
+  if (leftOut == 0 || ShapeOf(kind, records).Length() > kMaxAreas) return true;
+  return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
+                          (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
+}
+
+}  // namespace
 
 int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
@@ -244,7 +357,8 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  AreaFileContent content = ReadAreaFileContent(kind);
+  AreaFileContent content =
+      sortKey.hudsonIndexing ? ReadForHudsonLayout(kind) : ReadAreaFileContent(kind);
   const int count = RecordCount(kind, content.records);
   if (count <= 1) {
     toolkit::PopScreen();
@@ -278,16 +392,18 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
+void IndexHudsonAreas(Editor& editor, AreaBytes& sortedRecords,
                       std::span<const std::uint8_t> tail) {
   const AreaKind& kind = *editor.kind;
   if (sortedRecords.empty()) return;
-  if (HudsonLayoutOverfills(kind, sortedRecords)) {
+  // The gaps before the highest board can make more areas than the list holds: then
+  // the boards are not laid out and the areas stay in name order.
+  if (!LayOutHudsonAreas(kind, sortedRecords)) {
     toolkit::Beep();
     ReplaceAreaFile(kind, sortedRecords, tail);
     return;
   }
-  ReplaceAreaFile(kind, HudsonLayout(kind, sortedRecords), tail);
+  ReplaceAreaFile(kind, sortedRecords, tail);
 }
 
 }  // namespace zorvan::engine

@@ -12,22 +12,25 @@ int ChooseSortKey(const AreaKind& kind);
 // first page with the cursor on the first area.
 void SortAreas(Editor& editor, int key);
 // Makes the Hudson layout of the name-sorted records the area file, in one rebuild
-// (the sort by HUDSON BASE hands over its result rather than writing it first). The
-// tail, bytes of an incomplete last record, stays behind the areas either way.
-void IndexHudsonAreas(Editor& editor, const AreaBytes& sortedRecords,
+// (the sort by HUDSON BASE hands over its result rather than writing it first); the
+// layout is made in the records given. The tail, bytes of an incomplete last record,
+// stays behind the areas either way.
+void IndexHudsonAreas(Editor& editor, AreaBytes& sortedRecords,
                       std::span<const std::uint8_t> tail = {});
 
 // True when record a must come behind record b under the key.
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
                 std::span<const std::uint8_t> b);
 // Puts the records in the order of a stable sort by the key, which is the order
-// adjacent exchanges leave. Message areas that an exchange would move get their
-// new position + 1 as number; an area no exchange touches keeps its number. False
-// when no record is out of order (the records are left as they were).
+// adjacent exchanges leave, within the buffer they are in. Message areas that an
+// exchange would move get their new position + 1 as number; an area no exchange
+// touches keeps its number. False when no record is out of order (the records are
+// left as they were).
 bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records);
-// The Hudson layout of name-sorted message areas: board h at position h - 1,
-// gaps filled with the last area blanked, then the other bases in their order;
-// all renumbered. Never empty for a file with records.
-AreaBytes HudsonLayout(const AreaKind& kind, const AreaBytes& records);
+// Turns name-sorted message areas into their Hudson layout, within their buffer:
+// board h at position h - 1, gaps filled with the last area blanked, then the other
+// bases in their order; all renumbered. Never empty for a file with records. False,
+// the records left as they were, when the layout would hold more areas than the list.
+bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records);
 
 }  // namespace zorvan::engine

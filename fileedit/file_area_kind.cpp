@@ -2,6 +2,7 @@
 
 #include "fileedit/file_area_form.h"
 #include "fileedit/file_area_record.h"
+#include "fileedit/file_global_parameters.h"
 
 namespace zorvan::fileedit {
 
@@ -35,6 +36,9 @@ const engine::AreaKind& FileAreaKind() {
       .sortMenu = {.top = 9, .bottom = 15, .captionRow = 10, .firstItemRow = 12},
       .fileAreaKeyOrder = true,
       .form = &FileAreaForm(),
+      .globalParameters = FileGlobalParameters(),
+      .globalBarBackground = 5,
+      .globalBarForeground = 7,
       .blankRecord = BlankFileArea,
   };
   return kind;

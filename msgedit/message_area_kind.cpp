@@ -2,6 +2,7 @@
 
 #include "msgedit/message_area_form.h"
 #include "msgedit/message_area_record.h"
+#include "msgedit/message_global_parameters.h"
 
 namespace zorvan::msgedit {
 
@@ -44,6 +45,7 @@ const engine::AreaKind& MessageAreaKind() {
       .hudsonBaseOffset = MessageField("hudsonBase").offset,
       .fileAreaKeyOrder = false,
       .form = &MessageAreaForm(),
+      .globalParameters = MessageGlobalParameters(),
       .blankRecord = BlankMessageArea,
   };
   return kind;

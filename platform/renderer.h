@@ -10,10 +10,14 @@ namespace zorvan::platform {
 
 // Turns screen images into the bytes that bring an ECMA-48 terminal up to date. It
 // keeps what the terminal shows after the bytes it produced and sends only what
-// differs: changed cells, a cursor move where the next cell is not where the terminal
-// cursor stands, an SGR where the attribute changes. It does no I/O itself.
+// differs: changed cells, the shortest cursor move where the next cell is not where
+// the terminal cursor stands, the colour attributes that change. It does no I/O itself.
 class Renderer {
  public:
+  // A terminal that erases in the current background colour (xterm, tmux, kitty, the
+  // Linux console) gets a run of blanks as one erase instead of the blanks.
+  explicit Renderer(bool erasesInBackground = false) : erasesInBackground_(erasesInBackground) {}
+
   // The bytes to send so that the terminal shows the image at its top left and the
   // cursor as given. The first call after construction or Invalidate repaints all.
   std::string Render(const ScreenImage& image, CursorView cursor);
@@ -35,7 +39,13 @@ class Renderer {
     int attribute = -1;  // the attribute of the last SGR sent; -1 for none
   };
   void MoveTo(std::string& out, int column, int row);
+  void SetAttribute(std::string& out, std::uint8_t attribute);
   void HideTerminalCursor(std::string& out);
+  bool Changed(const ScreenImage& image, bool repaint, std::size_t at) const;
+  int ChangedBlanksFrom(const ScreenImage& image, bool repaint, int column, int row) const;
+  bool ErasingIsShorter(const ScreenImage& image, bool repaint, int column, int row,
+                        int blanks) const;
+  bool erasesInBackground_;
   std::optional<Shown> shown_;
 };
 

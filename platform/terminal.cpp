@@ -39,6 +39,20 @@ void Pause(long nanoseconds) {
   }
 }
 
+// Terminals that fill erased cells with the current background colour. GNU screen
+// does so only when told to and names itself as tmux does, so "screen" counts only
+// inside tmux.
+bool ErasesInBackground() {
+  const char* term = std::getenv("TERM");
+  if (!term) return false;
+  const std::string_view name(term);
+  if (name.starts_with("screen")) return std::getenv("TMUX") != nullptr;
+  for (std::string_view family : {"xterm", "tmux", "linux", "kitty", "alacritty", "foot", "rxvt"}) {
+    if (name.starts_with(family)) return true;
+  }
+  return false;
+}
+
 // Console on the process's own terminal: standard input for keys, standard output for
 // the screen.
 class TerminalConsole final : public Console {
@@ -73,7 +87,7 @@ class TerminalConsole final : public Console {
   TerminalSignals signals_;
   TerminalModes modes_{kInput, kOutput};
   KeyDecoder decoder_;
-  Renderer renderer_;
+  Renderer renderer_{ErasesInBackground()};
   KeyboardMode keyboardMode_ = KeyboardMode::kKeypadApplication;
   ScreenImage image_{};
   CursorView cursor_;

@@ -232,8 +232,16 @@ FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
   return {editor.text(), key};
 }
 
-FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
-                                     std::uint32_t maxValue) {
+namespace {
+
+// The number editor's run, and whether it refused what was typed.
+struct NumberEdit {
+  FieldResult<std::int32_t> result;
+  bool refused;
+};
+
+NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDigits,
+                           std::uint32_t maxValue) {
   ShowCursor();
   const std::string initialText = std::to_string(initial);
   std::string digits = initialText;
@@ -254,17 +262,34 @@ FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, 
   } while (!EndsField(key));
   HideCursor();
   std::int32_t result = initial;
+  bool refused = false;
   if (digits != initialText) {
     const std::optional<std::uint64_t> typed = DecimalValue(digits);
     if (!typed || *typed > maxValue) {
       digits = initialText;
+      refused = true;
       Beep();
     } else {
       result = static_cast<std::int32_t>(*typed);
     }
   }
   DrawInactiveField(column, row, maxDigits, digits);
-  return {result, key};
+  return {{result, key}, refused};
+}
+
+}  // namespace
+
+FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
+                                     std::uint32_t maxValue) {
+  return RunNumberEditor(column, row, initial, maxDigits, maxValue).result;
+}
+
+FieldResult<std::int32_t> EditNumberUntilAccepted(int column, int row, std::int32_t initial,
+                                                  int maxDigits, std::uint32_t maxValue) {
+  for (;;) {
+    const NumberEdit edit = RunNumberEditor(column, row, initial, maxDigits, maxValue);
+    if (!edit.refused || IsEsc(edit.result.key)) return edit.result;
+  }
 }
 
 bool ReadsAsYes(YesNoMeaning meaning, std::uint8_t value) {

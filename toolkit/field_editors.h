@@ -47,6 +47,12 @@ FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
 // cut to the field, and comes back as it was unless digits were typed or erased.
 FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
                                      std::uint32_t maxValue);
+// The same, but a refused number does not end the field: after the beep the editor
+// runs again from the initial value, until a number is accepted or Esc ends it. For
+// fields whose initial value is no stored value, so that a refusal that gives it
+// back would pass a value nobody typed.
+FieldResult<std::int32_t> EditNumberUntilAccepted(int column, int row, std::int32_t initial,
+                                                  int maxDigits, std::uint32_t maxValue);
 
 // How a yes/no field reads its stored byte: the toggle takes exactly 1 for Yes, some
 // fields any byte but 0, and the inverted ones 0. Left always means No and Right Yes;

@@ -12,6 +12,7 @@
 
 #include "engine/browser.h"
 #include "engine/rebuild.h"
+#include "engine/record_bytes.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
@@ -416,13 +417,60 @@ TEST_F(SortAreasTest, HudsonBaseThatWouldOverfillTheListKeepsTheNameOrderAndBeep
   EXPECT_EQ(console.Beeps(), 1);
 }
 
+// The indexing as its steps read: as many blanked copies of the last area as the
+// highest board, each board's area over its copy, the other bases appended, and all
+// numbered from 1; one blanked area when nothing is left.
+AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  auto hudson = [&](int i) { return RecordAt(kind, records, i)[kind.msgBaseOffset] == 0; };
+  auto board = [&](int i) {
+    return static_cast<int>(record_bytes::ReadInt16(RecordAt(kind, records, i), kind.hudsonBaseOffset));
+  };
+  int highest = 0;
+  for (int i = 0; i < count; ++i) {
+    if (hudson(i)) highest = std::max(highest, board(i));
+  }
+  AreaBytes blank(records.end() - static_cast<long>(kind.recordSize), records.end());
+  kind.blankRecord(blank);
+  AreaBytes result;
+  for (int h = 0; h < highest; ++h) result.insert(result.end(), blank.begin(), blank.end());
+  for (int i = 0; i < count; ++i) {
+    if (hudson(i) && board(i) > 0) {
+      std::ranges::copy(RecordAt(kind, records, i), RecordAt(kind, result, board(i) - 1).begin());
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!hudson(i)) {
+      auto area = RecordAt(kind, records, i);
+      result.insert(result.end(), area.begin(), area.end());
+    }
+  }
+  if (result.empty()) result = blank;
+  for (int i = 0; i < RecordCount(kind, result); ++i) {
+    SetStoredAreaNumber(RecordAt(kind, result, i), i + 1);
+  }
+  return result;
+}
+
+// Generated files give layouts longer and shorter than the file, with boards taken
+// twice, boards 0 and areas of every base.
+TEST(HudsonLayoutTest, GivesExactlyTheFileOfTheIndexingSteps) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    AreaGenerator generate(seed * 31);
+    const AreaBytes original = generate.Records(Messages(), 1 + generate.Count(), false);
+    AreaBytes layout = original;
+    ASSERT_TRUE(LayOutHudsonAreas(Messages(), layout));
+    ASSERT_EQ(layout, LiteralHudsonIndexing(Messages(), original)) << "seed " << seed;
+  }
+}
+
 TEST(HudsonLayoutTest, LaterBoardsWinAndBoardlessHudsonAreasAreDropped) {
-  const AreaBytes records = fixtures::MessageAreas({{.name = "A", .msgBase = 0, .hudsonBase = 2},
-                                                    {.name = "B", .msgBase = 0, .hudsonBase = 0},
-                                                    {.name = "C", .msgBase = 0, .hudsonBase = -4},
-                                                    {.name = "D", .msgBase = 2},
-                                                    {.name = "E", .msgBase = 0, .hudsonBase = 2}});
-  const AreaBytes layout = HudsonLayout(Messages(), records);
+  AreaBytes layout = fixtures::MessageAreas({{.name = "A", .msgBase = 0, .hudsonBase = 2},
+                                             {.name = "B", .msgBase = 0, .hudsonBase = 0},
+                                             {.name = "C", .msgBase = 0, .hudsonBase = -4},
+                                             {.name = "D", .msgBase = 2},
+                                             {.name = "E", .msgBase = 0, .hudsonBase = 2}});
+  ASSERT_TRUE(LayOutHudsonAreas(Messages(), layout));
   std::vector<std::string> names;
   for (int i = 0; i < RecordCount(Messages(), layout); ++i) {
     names.push_back(AreaName(Messages(), RecordAt(Messages(), layout, i)));
@@ -432,13 +480,14 @@ TEST(HudsonLayoutTest, LaterBoardsWinAndBoardlessHudsonAreasAreDropped) {
 }
 
 TEST(HudsonLayoutTest, WithNeitherBoardsNorOtherBasesOneBlankAreaNumberOneRemains) {
-  const AreaBytes records =
+  AreaBytes records =
       fixtures::MessageAreas({{.number = 7, .name = "A", .msgBase = 0},
                               {.number = 8, .name = "B", .msgBase = 0, .filler = 3}});
   AreaBytes expected(records.begin() + 500, records.end());
   Messages().blankRecord(expected);
   SetStoredAreaNumber(expected, 1);
-  EXPECT_EQ(HudsonLayout(Messages(), records), expected);
+  ASSERT_TRUE(LayOutHudsonAreas(Messages(), records));
+  EXPECT_EQ(records, expected);
 }
 
 // --- the key menu ---------------------------------------------------------------------

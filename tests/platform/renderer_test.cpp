@@ -2,22 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/support/least_terminal_bytes.h"
 
 namespace zorvan::platform {
 namespace {
 
 // A model terminal of 80 x 25 cells that understands exactly the sequences the
-// renderer may send (CUP, ED 2, SGR, DECTCEM) and fails the test on anything else:
-// an unknown sequence, a control byte, a C1 code, broken UTF-8, a write past the edge.
+// renderer may send (CR, CUP, CUU, CUD, CUF, CUB, CHA, VPA, ED 2, ECH where the
+// terminal erases in colour, SGR, DECTCEM) and fails the test on anything else: an
+// unknown sequence, a control byte, a C1 code, broken UTF-8, a write past the edge,
+// a relative move from behind the last column, where terminals disagree.
 class ModelTerminal {
  public:
+  explicit ModelTerminal(bool erasesInBackground = true) : erasesInBackground_(erasesInBackground) {}
+
   struct Cell {
     char32_t glyph = U' ';
     int foreground = 39;  // SGR colour numbers as the terminal received them
@@ -30,6 +37,9 @@ class ModelTerminal {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0x1B) {
         i = Sequence(bytes, i);
+      } else if (byte == '\r') {
+        column_ = 1;
+        ++i;
       } else {
         i = Text(bytes, i);
       }
@@ -63,8 +73,30 @@ class ModelTerminal {
       return at;
     }
     const char final = bytes[at];
+    const int count = std::max(parameters[0], 1);
+    if (!privateMode && std::string_view("ABCDX").find(final) != std::string_view::npos &&
+        column_ > kScreenColumns) {
+      ADD_FAILURE() << "relative " << final << " from behind the last column";
+    }
     if (privateMode && parameters == std::vector<int>{25} && (final == 'h' || final == 'l')) {
       cursorShown_ = final == 'h';
+    } else if (!privateMode && final == 'A') {
+      row_ = std::max(row_ - count, 1);
+    } else if (!privateMode && final == 'B') {
+      row_ = std::min(row_ + count, kScreenRows);
+    } else if (!privateMode && final == 'C') {
+      column_ = std::min(column_ + count, kScreenColumns);
+    } else if (!privateMode && final == 'D') {
+      column_ = std::max(column_ - count, 1);
+    } else if (!privateMode && final == 'G' && parameters.size() == 1) {
+      column_ = std::min(count, kScreenColumns);
+    } else if (!privateMode && final == 'd' && parameters.size() == 1) {
+      row_ = std::min(count, kScreenRows);
+    } else if (!privateMode && final == 'X' && erasesInBackground_ && parameters.size() == 1) {
+      // Erased cells take the background in force; the cursor stays.
+      for (int c = column_; c < column_ + count && c <= kScreenColumns; ++c) {
+        cells_[row_ - 1][c - 1] = Cell{U' ', 39, pen_.background, false};
+      }
     } else if (!privateMode && final == 'H') {
       row_ = parameters.size() > 0 && parameters[0] ? parameters[0] : 1;
       column_ = parameters.size() > 1 && parameters[1] ? parameters[1] : 1;
@@ -81,8 +113,8 @@ class ModelTerminal {
   void Graphic(int p) {
     if (p == 0) {
       pen_ = Cell{};
-    } else if (p == 5) {
-      pen_.blink = true;
+    } else if (p == 5 || p == 25) {
+      pen_.blink = p == 5;
     } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
       pen_.foreground = p;
     } else if (p >= 40 && p <= 47) {
@@ -118,6 +150,7 @@ class ModelTerminal {
     return i + length;
   }
 
+  bool erasesInBackground_;
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
   Cell pen_;
   int column_ = 1;
@@ -145,7 +178,8 @@ ScreenImage BlankImage() {
 
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The terminal shows every cell of the image with its glyph and colours.
+// The terminal shows every cell of the image with its glyph and colours; of a blank
+// only the background can be seen.
 void ExpectShows(const ModelTerminal& terminal, const ScreenImage& image) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
@@ -154,10 +188,13 @@ void ExpectShows(const ModelTerminal& terminal, const ScreenImage& image) {
       const ModelTerminal::Cell& cell = terminal.At(column, row);
       const int foreground = attribute & 0x0F;
       const int ansiForeground = foreground < 8 ? 30 + kAnsiOfPc[foreground] : 90 + kAnsiOfPc[foreground - 8];
-      ASSERT_EQ(cell.glyph, Cp437ToUnicode(character) == U'\u00A0' ? U' ' : Cp437ToUnicode(character))
+      const char32_t glyph = Cp437ToUnicode(character);
+      const bool blank = glyph == U'\u00A0' || glyph == U' ' || glyph == U'\0';
+      ASSERT_EQ(cell.glyph, blank ? U' ' : glyph)
           << "code " << int(character) << " at " << column << "," << row;
-      ASSERT_EQ(cell.foreground, ansiForeground) << "at " << column << "," << row;
       ASSERT_EQ(cell.background, 40 + kAnsiOfPc[(attribute >> 4) & 7]) << "at " << column << "," << row;
+      if (blank) continue;
+      ASSERT_EQ(cell.foreground, ansiForeground) << "at " << column << "," << row;
       ASSERT_EQ(cell.blink, (attribute & 0x80) != 0) << "at " << column << "," << row;
     }
   }
@@ -241,7 +278,7 @@ TEST(RendererTest, TheCursorIsShownAtItsPlaceOnlyWhileVisible) {
   EXPECT_EQ(terminal.row(), 5);
 
   EXPECT_EQ(renderer.Render(image, {10, 5, true}), "");
-  EXPECT_EQ(renderer.Render(image, {11, 5, true}), "\x1b[5;11H");
+  EXPECT_EQ(renderer.Render(image, {11, 5, true}), "\x1b[C");
 
   // Drawing elsewhere leaves the visible cursor where the program put it.
   Put(image, 70, 24, 'Q', 0x07);
@@ -256,18 +293,28 @@ TEST(RendererTest, TheCursorIsShownAtItsPlaceOnlyWhileVisible) {
   EXPECT_EQ(renderer.Render(image, {30, 9, false}), "") << "a hidden cursor does not move";
 }
 
-TEST(RendererTest, RandomChangesAlwaysLeaveTheTerminalShowingTheImage) {
+// A terminal that cannot erase in colour is never sent an erase: its model fails on one.
+class RandomChangesTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RandomChangesTest, AlwaysLeaveTheTerminalShowingTheImage) {
   std::mt19937 random(20240611);
   ScreenImage image = BlankImage();
-  Renderer renderer;
-  ModelTerminal terminal;
-  for (int frame = 0; frame < 200; ++frame) {
+  Renderer renderer(GetParam());
+  ModelTerminal terminal(GetParam());
+  for (int frame = 0; frame < 300; ++frame) {
     const int changes = static_cast<int>(random() % 40);
     for (int k = 0; k < changes; ++k) {
-      // Favour the last column and the bottom row, where terminals wrap and scroll.
+      // Favour the last column and the bottom row, where terminals wrap and scroll,
+      // and runs of blanks, which may be erased, ending anywhere.
       const int column = random() % 3 == 0 ? kScreenColumns : 1 + static_cast<int>(random() % kScreenColumns);
       const int row = random() % 4 == 0 ? kScreenRows : 1 + static_cast<int>(random() % kScreenRows);
-      Put(image, column, row, static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()));
+      const auto attribute = static_cast<std::uint8_t>(random() % 3 == 0 ? 0x07 : random());
+      if (random() % 3 == 0) {
+        const int end = std::min(kScreenColumns, column + static_cast<int>(random() % 30));
+        for (int c = column; c <= end; ++c) Put(image, c, row, random() % 2 ? ' ' : 0xFF, attribute);
+      } else {
+        Put(image, column, row, static_cast<std::uint8_t>(random()), attribute);
+      }
     }
     const CursorView cursor{1 + static_cast<int>(random() % kScreenColumns),
                             1 + static_cast<int>(random() % kScreenRows), random() % 2 == 0};
@@ -280,6 +327,141 @@ TEST(RendererTest, RandomChangesAlwaysLeaveTheTerminalShowingTheImage) {
       ASSERT_EQ(terminal.row(), cursor.row);
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(ErasingOrNot, RandomChangesTest, ::testing::Bool());
+
+TEST(RendererTest, TheCursorTakesTheShortestMove) {
+  struct Case {
+    int column, row;
+    std::string bytes;
+  };
+  // From column 10 of row 5; where a relative move is no shorter, the absolute one.
+  const Case cases[] = {
+      {11, 5, "\x1b[C"},     {9, 5, "\x1b[D"},    {3, 5, "\x1b[3G"},     {1, 5, "\r"},
+      {10, 6, "\x1b[B"},     {10, 4, "\x1b[A"},   {10, 1, "\x1b[d"},     {11, 4, "\x1b[A\x1b[C"},
+      {1, 6, "\x1b[6H"},     {1, 1, "\x1b[H"},     {40, 20, "\x1b[20;40H"}, {12, 4, "\x1b[4;12H"},
+      {70, 5, "\x1b[70G"},
+  };
+  const ScreenImage image = BlankImage();
+  for (const Case& c : cases) {
+    Renderer renderer;
+    renderer.Render(image, {10, 5, true});
+    EXPECT_EQ(renderer.Render(image, {c.column, c.row, true}), c.bytes)
+        << "to " << c.column << "," << c.row;
+  }
+}
+
+TEST(RendererTest, BehindTheLastColumnOnlyAnAbsoluteMoveIsSent) {
+  ScreenImage image = BlankImage();
+  Renderer renderer;
+  renderer.Render(image, {79, 3, true});
+  Put(image, 80, 3, 'Z', 0x07);
+  // A carriage return would do on some terminals, not on all.
+  EXPECT_EQ(renderer.Render(image, {1, 3, true}), "\x1b[?25l\x1b[CZ\x1b[3H\x1b[?25h");
+}
+
+TEST(RendererTest, OnlyTheColourAttributesThatChangeAreSent) {
+  struct Case {
+    std::uint8_t from, to;
+    std::string sgr;
+  };
+  const Case cases[] = {
+      {0x07, 0x0E, "\x1b[93m"},       {0x07, 0x47, "\x1b[41m"},   {0x4E, 0x07, "\x1b[37;40m"},
+      {0x07, 0x87, "\x1b[5m"},        {0x8F, 0x0F, "\x1b[25m"},   {0x87, 0x17, "\x1b[44;25m"},
+      // Blink off with both colours: the reset and the two colours are shorter.
+      {0x8F, 0x1E, "\x1b[0;93;44m"},
+  };
+  for (const Case& c : cases) {
+    ScreenImage image = BlankImage();
+    Renderer renderer;
+    renderer.Render(image, {1, 1, false});
+    Put(image, 5, 3, 'A', c.from);
+    renderer.Render(image, {1, 1, false});
+    Put(image, 6, 3, 'B', c.to);
+    EXPECT_EQ(renderer.Render(image, {1, 1, false}), c.sgr + "B")
+        << "from " << int(c.from) << " to " << int(c.to);
+  }
+}
+
+// Row 10 turns red with a short text in front of 70 blanks.
+TEST(RendererTest, ARunOfBlanksIsOneEraseOnlyWhereTheTerminalErasesInColour) {
+  for (const bool erases : {true, false}) {
+    ScreenImage image = BlankImage();
+    Renderer renderer(erases);
+    ModelTerminal terminal(erases);
+    terminal.Receive(renderer.Render(image, {1, 1, false}));
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Put(image, column, 10, column <= 4 ? 'a' : ' ', 0x4E);
+    }
+    Put(image, 80, 10, '|', 0x07);
+    const std::string bytes = renderer.Render(image, {1, 1, false});
+    terminal.Receive(bytes);
+    ExpectShows(terminal, image);
+    EXPECT_EQ(bytes.find("\x1b[75X") != std::string::npos, erases) << bytes;
+    EXPECT_EQ(bytes.find(std::string(75, ' ')) != std::string::npos, !erases) << bytes;
+  }
+}
+
+// The list as the editors draw it: a number right-aligned behind dots, the name, blanks.
+void PutListLine(ScreenImage& image, int row, int number, const std::string& name,
+                 std::uint8_t attribute) {
+  std::string digits = std::to_string(number);
+  std::string line = std::string(" \xFA\xFA\xFA\xFA").substr(0, 5 - digits.size()) + digits + ' ' + name;
+  line.resize(76, ' ');
+  for (int i = 0; i < 76; ++i) Put(image, 3 + i, row, static_cast<std::uint8_t>(line[i]), attribute);
+}
+
+ScreenImage ListPage(const std::vector<std::string>& names, int firstNumber, int cursorRow) {
+  ScreenImage image = BlankImage();
+  for (int row = 0; row < 20; ++row) {
+    PutListLine(image, 4 + row, firstNumber + row, names[static_cast<std::size_t>(row)],
+                row == cursorRow ? 0x4E : 0x07);
+  }
+  return image;
+}
+
+// How many bytes a move in the list sends to an xterm, against the least it needs.
+std::size_t BytesFor(const ScreenImage& before, const ScreenImage& after) {
+  Renderer renderer(true);
+  ModelTerminal terminal;
+  terminal.Receive(renderer.Render(before, {1, 1, false}));
+  const std::string bytes = renderer.Render(after, {1, 1, false});
+  terminal.Receive(bytes);
+  ExpectShows(terminal, after);
+  return bytes.size();
+}
+
+TEST(RendererTest, ACursorMoveInTheListSendsLittleMoreThanTheLeastAnXtermNeeds) {
+  std::vector<std::string> names(20);
+  for (int i = 0; i < 20; ++i) names[static_cast<std::size_t>(i)] = "Area " + std::to_string(i + 1);
+  const ScreenImage before = ListPage(names, 1, 0);
+  const ScreenImage after = ListPage(names, 1, 1);
+  // Each line: a move (6), both colours (8), " ···1 Area 1" (15: the dots are two
+  // bytes each) and one erase of the 64 blanks (5).
+  ASSERT_EQ(testing::LeastTerminalBytes(before, after), 68u);
+  EXPECT_LE(BytesFor(before, after), 68u * 3 / 2);
+  EXPECT_LE(BytesFor(after, before), 68u * 3 / 2);
+}
+
+TEST(RendererTest, APageMoveInTheListSendsLittleMoreThanTheLeastAnXtermNeeds) {
+  const std::vector<std::string> words = {"Amiga", "Fidonet", "local", "chat", "Sysop",
+                                          "news", "C++", "for sale", "Pascal", "games"};
+  std::mt19937 random(7);
+  auto names = [&] {
+    std::vector<std::string> page(20);
+    for (auto& name : page) {
+      for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+        name += (name.empty() ? "" : " ") + words[random() % words.size()];
+      }
+    }
+    return page;
+  };
+  const ScreenImage first = ListPage(names(), 1, 10);
+  const ScreenImage second = ListPage(names(), 21, 10);
+  const std::size_t least = testing::LeastTerminalBytes(first, second);
+  EXPECT_LE(BytesFor(first, second) * 10, least * 13);
+  EXPECT_LE(BytesFor(second, first) * 10, least * 13);
 }
 
 TEST(RendererTest, ASmallTerminalGetsTheNoticeCutToItsWidthAndThenAFullRepaint) {

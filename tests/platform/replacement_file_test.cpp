@@ -112,6 +112,20 @@ TEST(ReplacementFile, ALinkRaceOnTheScratchNamesNeverReachesTheVictim) {
   EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes(600, 200));
 }
 
+// Names that look like scratch files in part are another program's: they stay, and
+// reading them stops nothing.
+TEST(ReplacementFile, NamesThatOnlyLookLikeScratchFilesStay) {
+  for (const std::string name : {"ZORKAL.TMP", "ZORKAL..TMP", "ZORKAL.1.TMP", "ZORKAL.-1.TMP"}) {
+    SCOPED_TRACE(name);
+    testing::ScratchDirectory directory;
+    WriteFileBytes("MESSAGES.PB", {0});
+    WriteFileBytes(name, {1});
+    Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, Bytes(3, 2));
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes(3, 2));
+  }
+}
+
 pid_t DeadProcessId() {
   const pid_t child = fork();
   if (child == 0) _exit(0);

@@ -68,7 +68,9 @@ TEST_F(BrowserTerminalTest, MessageAreasThroughTheLauncher) {
   EXPECT_EQ(BackgroundAt(tmux, 21, 11), kGrey);
   EXPECT_EQ(BackgroundAt(tmux, 60, 11), kGrey);
   EXPECT_EQ(BackgroundAt(tmux, 21, 13), kRed);
-  EXPECT_EQ(BackgroundAt(tmux, 1, 2), kBlue);
+  // A capture leaves out erased cells behind the last one written on a row, so the
+  // blue background is read left of the menu rather than on the empty row 2.
+  EXPECT_EQ(BackgroundAt(tmux, 1, 11), kBlue);
 
   tmux.SendKey("Down");
   EXPECT_EQ(BackgroundAt(tmux, 21, 11), kRed);

@@ -1,0 +1,224 @@
+// What the operator waits for on a file of 32,768 message areas: from the key that
+// sets a command going (the one that answers its question, or chooses the sort key)
+// to the screen that shows the result, the editor's key loop run in-process against
+// the in-memory console; and the start, from the program's first step to its first
+// key read. Each key comes after a pause, as an operator's keys come, and every
+// figure has the copy floor beside it (floor_ms, and the run as a multiple of it,
+// per_floor), timed after the same pause in turn with the runs.
+//
+// "first" runs begin with the memory the process gave back, as the first command
+// after the start finds it; "later" runs find the memory of earlier commands.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_bbs.h"
+#include "engine/area_commands.h"
+#include "engine/browser.h"
+#include "msgedit/message_area_kind.h"
+#include "platform/key_stroke.h"
+#include "platform/memory_console.h"
+#include "toolkit/screen.h"
+
+namespace {
+
+using namespace zorvan;
+using Clock = std::chrono::steady_clock;
+namespace keys = platform::keys;
+
+constexpr auto kOperatorPause = std::chrono::milliseconds(300);
+constexpr int kRuns = 12;
+
+// Hands out scripted keys; before the timed key it pauses as the operator does, and
+// when the program asks for the key after it, the screen showing the result has just
+// been presented: the wait ends there.
+class WaitingConsole : public platform::MemoryConsole {
+ public:
+  void Expect(std::vector<platform::KeyStroke> keys, std::size_t timedKey) {
+    for (platform::KeyStroke key : keys) PushKey(key);
+    timedKey_ = timedKey;
+    handedOut_ = 0;
+  }
+  // For the start, which no key sets going.
+  void StartNow() { pressed_ = Clock::now(); }
+
+  platform::KeyStroke ReadKey() override {
+    const auto now = Clock::now();
+    if (handedOut_ == timedKey_ + 1 || (timedKey_ == kNoKey && handedOut_ == 0)) {
+      waited_ = now - pressed_;
+    }
+    if (handedOut_ == timedKey_) std::this_thread::sleep_for(kOperatorPause);
+    const platform::KeyStroke key = MemoryConsole::ReadKey();
+    if (handedOut_++ == timedKey_) pressed_ = Clock::now();
+    return key;
+  }
+
+  double WaitedSeconds() const { return std::chrono::duration<double>(waited_).count(); }
+
+  static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
+ private:
+  std::size_t timedKey_ = kNoKey;
+  std::size_t handedOut_ = 0;
+  Clock::time_point pressed_;
+  Clock::duration waited_{};
+};
+
+enum class Memory { kFirst, kLater };
+
+// The process gives its free memory back, as a new one has none: the next whole-file
+// buffer is faulted in afresh.
+void GiveMemoryBack(Memory memory) {
+  if (memory == Memory::kFirst) malloc_trim(0);
+}
+
+struct Scene {
+  bench::Bbs bbs;
+  WaitingConsole console;
+  std::size_t fileBytes;
+
+  explicit Scene(fixtures::Bytes file) : bbs(file), fileBytes(file.size()) {
+    toolkit::AttachConsole(console);
+  }
+};
+
+fixtures::Bytes NumberedAreas() {
+  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(engine::kMaxAreas));
+}
+
+void PutCursorInTheMiddle(engine::Editor& editor) {
+  editor.cursorIndex = editor.lastIndex / 2;
+  editor.cursorRow = 10;
+  engine::ShowCursorLine(editor);
+}
+
+void MarkEveryThird(engine::Editor& editor) {
+  for (int i = 0; i <= editor.lastIndex; i += 3) editor.marks[static_cast<std::size_t>(i)] = 1;
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The copy floor, taken before each timed run: the same pause, then the file read
+// into a buffer that already holds its pages, written to a new file, flushed and
+// renamed over the old one. Runs and floors alternate, so that both see the disk alike.
+class CopyFloor {
+ public:
+  explicit CopyFloor(std::size_t fileBytes) : buffer_(fileBytes) {}
+
+  void Take(bench::Bbs& bbs) {
+    bbs.Restore();
+    std::this_thread::sleep_for(kOperatorPause);
+    const auto start = Clock::now();
+    bench::CopyFileThrough(bench::Kind(), buffer_);
+    seconds_ += SecondsSince(start);
+  }
+
+  // The copy a new process makes: its buffer faulted in as the file is read into it.
+  void TakeAsNewProcess(bench::Bbs& bbs) {
+    bbs.Restore();
+    malloc_trim(0);
+    std::this_thread::sleep_for(kOperatorPause);
+    const auto start = Clock::now();
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[buffer_.size()]);
+    bench::CopyFileThrough(bench::Kind(), {buffer.get(), buffer_.size()});
+    seconds_ += SecondsSince(start);
+  }
+
+  void Report(benchmark::State& state, double runSeconds) const {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = 1000 * seconds_ / runs;
+    state.counters["per_floor"] = runSeconds / seconds_;
+  }
+
+ private:
+  std::vector<std::uint8_t> buffer_;
+  double seconds_ = 0;
+};
+
+// The editor from its first step (the backup among them) to the first key it reads,
+// beside the copy a new process makes.
+void BM_Start(benchmark::State& state) {
+  Scene scene(NumberedAreas());
+  CopyFloor floor(scene.fileBytes);
+  double seconds = 0;
+  for (auto _ : state) {
+    floor.TakeAsNewProcess(scene.bbs);
+    scene.bbs.Restore();
+    scene.console.Expect({keys::kEsc}, WaitingConsole::kNoKey);
+    GiveMemoryBack(Memory::kFirst);
+    std::this_thread::sleep_for(kOperatorPause);
+    scene.console.StartNow();
+    engine::EditorMain(bench::Kind(), {bench::Kind().launchWord});
+    state.SetIterationTime(scene.console.WaitedSeconds());
+    seconds += scene.console.WaitedSeconds();
+  }
+  floor.Report(state, seconds);
+}
+
+struct Command {
+  std::vector<platform::KeyStroke> keys;  // Esc ends the key loop after them
+  std::size_t timedKey;
+  fixtures::Bytes (*file)();
+  void (*prepare)(engine::Editor&);
+};
+
+void BM_Command(benchmark::State& state, const Command& command, Memory memory) {
+  Scene scene(command.file());
+  CopyFloor floor(scene.fileBytes);
+  std::vector<platform::KeyStroke> keys = command.keys;
+  keys.push_back(keys::kEsc);
+  double seconds = 0;
+  for (auto _ : state) {
+    floor.Take(scene.bbs);
+    scene.bbs.Restore();
+    PutCursorInTheMiddle(*scene.bbs.editor);
+    if (command.prepare) command.prepare(*scene.bbs.editor);
+    scene.console.Expect(keys, command.timedKey);
+    GiveMemoryBack(memory);
+    engine::RunBrowser(*scene.bbs.editor);
+    state.SetIterationTime(scene.console.WaitedSeconds());
+    seconds += scene.console.WaitedSeconds();
+  }
+  floor.Report(state, seconds);
+}
+
+fixtures::Bytes ShuffledAreas() { return bench::ShuffledAreas(engine::kMaxAreas); }
+
+const Command kDelete{{keys::kDelete, keys::kEnter}, 1, NumberedAreas, nullptr};
+const Command kInsert{{keys::kInsert}, 0, [] {
+                        return fixtures::MessageAreas(
+                            fixtures::NumberedMessageAreas(engine::kMaxAreas - 1));
+                      },
+                      nullptr};
+const Command kMoveMarked{{keys::kKeypadIns, keys::kEnter}, 1, NumberedAreas, MarkEveryThird};
+const Command kDeleteMarked{{keys::kKeypadDecimal, keys::kEnter}, 1, NumberedAreas, MarkEveryThird};
+const Command kSortByName{{keys::kF5, keys::kEnter}, 1, ShuffledAreas, nullptr};
+const Command kSortByReadLevel{{keys::kF5, keys::kDown, keys::kDown, keys::kEnter}, 3,
+                               ShuffledAreas, nullptr};
+const Command kSortByHudsonBase{{keys::kF5, keys::kUp, keys::kEnter}, 2, ShuffledAreas, nullptr};
+
+#define OPERATOR_WAIT(name, command)                                                   \
+  BENCHMARK_CAPTURE(BM_Command, name##_first, command, Memory::kFirst)                 \
+      ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);             \
+  BENCHMARK_CAPTURE(BM_Command, name##_later, command, Memory::kLater)                 \
+      ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond)
+
+OPERATOR_WAIT(delete_area, kDelete);
+OPERATOR_WAIT(insert_area, kInsert);
+OPERATOR_WAIT(move_marked_areas, kMoveMarked);
+OPERATOR_WAIT(delete_marked_areas, kDeleteMarked);
+OPERATOR_WAIT(sort_by_name, kSortByName);
+OPERATOR_WAIT(sort_by_read_level, kSortByReadLevel);
+OPERATOR_WAIT(sort_by_hudson_base, kSortByHudsonBase);
+BENCHMARK(BM_Start)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "engine/global_apply.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/area_file.h"
+#include "engine/progress.h"
+#include "engine/rebuild.h"
+#include "engine/record_bytes.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+constexpr int kBarCells = 41;
+constexpr int kBarColumn = 20;
+constexpr int kBarRow = 15;
+constexpr char kBarCell = '\xB1';
+
+bool HoldsFrom(std::span<const std::uint8_t> record, const GlobalChange& change) {
+  const FieldSpec& field = *change.field;
+  if (field.IsNumber()) return ReadNumber(record, field, change.index) == change.from->number;
+  return record_bytes::AsciiUpperCase(ReadTextField(record, field)) ==
+         record_bytes::AsciiUpperCase(change.from->text);
+}
+
+void StoreTo(std::span<std::uint8_t> record, const GlobalChange& change) {
+  const FieldSpec& field = *change.field;
+  if (field.IsNumber()) {
+    WriteNumber(record, field, change.to.number, change.index);
+  } else {
+    WriteTextField(record, field, change.to.text);
+  }
+}
+
+// Draws the bar on row 15 in the kind's colours, only when it has grown.
+class GlobalProgressBar {
+ public:
+  explicit GlobalProgressBar(const AreaKind& kind) : kind_(kind) {}
+
+  void Show(int done, int total) {
+    const int length = GlobalBarLength(done, total);
+    if (length == shown_) return;
+    shown_ = length;
+    toolkit::WriteAt(kBarColumn, kBarRow, kind_.globalBarBackground, kind_.globalBarForeground,
+                     std::string(static_cast<std::size_t>(length) + 1, kBarCell));
+    toolkit::UpdateScreen();
+  }
+
+ private:
+  const AreaKind& kind_;
+  int shown_ = -1;
+};
+
+}  // namespace
+
+bool IsGlobalTarget(const AreaKind& kind, std::span<const std::uint8_t> record, bool marked,
+                    int group, const GlobalChange& change) {
+  if (marked) return true;
+  // Group #1 is one unsigned byte: no area is in a group above 255.
+  if (group <= 0 || group > 0xFF || record[kind.groupOffset] != group) return false;
+  return !change.from || HoldsFrom(record, change);
+}
+
+bool ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
+                   std::span<const std::uint8_t> marks, int group, const GlobalChange& change,
+                   const std::function<void(int done, int total)>& afterRecord) {
+  const int total = static_cast<int>(records.size() / kind.recordSize);
+  AreaBytes before(kind.recordSize);
+  bool changed = false;
+  for (int index = 0; index < total; ++index) {
+    std::span<std::uint8_t> record =
+        records.subspan(static_cast<std::size_t>(index) * kind.recordSize, kind.recordSize);
+    const bool marked = static_cast<std::size_t>(index) < marks.size() &&
+                        marks[static_cast<std::size_t>(index)] != 0;
+    if (IsGlobalTarget(kind, record, marked, group, change)) {
+      std::copy(record.begin(), record.end(), before.begin());
+      StoreTo(record, change);
+      changed = changed || !std::equal(record.begin(), record.end(), before.begin());
+    }
+    afterRecord(index + 1, total);
+  }
+  return changed;
+}
+
+int GlobalBarLength(int done, int total) {
+  return std::min(RoundedShare(kBarCells, done, total), kBarCells);
+}
+
+void applyParameter(Editor& editor, const GlobalChange& change, int group) {
+  const AreaKind& kind = *editor.kind;
+  AreaFileContent content = ReadAreaFileContent(kind);
+  GlobalProgressBar bar(kind);
+  const bool changed = ChangeTargets(kind, content.records, editor.marks, group, change,
+                                     [&](int done, int total) { bar.Show(done, total); });
+  if (changed) ReplaceAreaFile(kind, content.records, content.tail);
+  if (editor.cursorIndex < RecordCount(kind, content.records)) {
+    const auto current = RecordAt(kind, content.records, editor.cursorIndex);
+    std::copy(current.begin(), current.end(), editor.current.begin());
+  }
+}
+
+}  // namespace zorvan::engine

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/global_parameters.h"
+
+namespace zorvan::fileedit {
+
+// The 15 parameters of the file-area global editor, in menu order.
+engine::GlobalParameterTable FileGlobalParameters();
+
+}  // namespace zorvan::fileedit

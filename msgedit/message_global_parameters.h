@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/global_parameters.h"
+
+namespace zorvan::msgedit {
+
+// The 20 parameters of the message-area global editor, in menu order.
+engine::GlobalParameterTable MessageGlobalParameters();
+
+}  // namespace zorvan::msgedit
