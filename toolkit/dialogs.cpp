@@ -1,6 +1,5 @@
 #include "toolkit/dialogs.h"
 
-#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -11,11 +10,6 @@ constexpr int kHighlightBackground = 2;
 constexpr int kHighlightForeground = 0;
 
 using namespace platform::codes;
-
-constexpr KeyLineEntry kQuestionKeyLine[] = {
-    {"\x1B\x1A Tab", "Choose"},
-    {"Enter", "Answer"},
-};
 
 void WriteButton(int column, int row, std::string_view label, bool highlighted,
                  const TwoButtonInstance& buttons) {
@@ -34,7 +28,7 @@ void DrawButtons(const TwoButtonInstance& buttons, bool firstChosen) {
 // The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
 // over the line of their keys.
 void DrawQuestionBox() {
-  DrawKeyLine(kQuestionKeyLine);
+  DrawKeyLine(kChoiceKeyLine);
   DrawBox(4, 15, 15, 10, 65, 17);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -14,12 +13,6 @@ constexpr int kBoxForeground = 15;
 constexpr int kLineForeground = 14;
 constexpr int kHighlightBackground = 7;
 constexpr int kHighlightForeground = 0;
-
-constexpr KeyLineEntry kPickListKeyLine[] = {
-    {"\x18\x19", "Choose"},
-    {"Enter", "Take"},
-    {"Esc", "Cancel"},
-};
 
 class OpenList {
  public:

@@ -90,6 +90,14 @@ TEST_F(KeyLinesTest, EveryScreenThatReadsKeysShowsItsLineAndTheListsLineComesBac
         keys::kDown, keys::kEnter},
        {keys::kEnter, keys::kEsc, keys::kEnter},  // a board of 0 warns on every way out
        " Enter/Esc Back to the form"},
+      {"global editor", {keys::kF2}, {keys::kEsc},
+       " \x18\x19 Parameter  Enter Edit it  Tab Group  Esc Back"},
+      {"global dialog", {keys::kF2, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter},
+       {keys::kEsc, keys::kEsc}, " Enter Take the value  Esc Cancel"},
+      {"start question",
+       {keys::kF2, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
+        testing::Key('3'), keys::kEnter},
+       {keys::kTab, keys::kEnter, keys::kEsc}, " \x1B\x1A Tab Choose  Enter Answer"},
       {"save question", {keys::kEnter, testing::Key('x'), keys::kEsc}, {keys::kTab, keys::kEnter},
        " \x1B\x1A Tab Choose  Enter Answer"},
   };

@@ -224,6 +224,47 @@ TEST_F(KeyLineTerminalTest, TheFormItsListsItsFlagBoxAndTheSaveQuestionNameTheir
   EXPECT_EQ(tmux.Row(25), kListLine);
 }
 
+TEST_F(KeyLineTerminalTest, TheGlobalEditorsMenuListsAndDialogsNameTheirKeys) {
+  const std::string menuLine = " " + kUpDown + " Parameter  Enter Edit it  Tab Group  Esc Back";
+  const std::string listLine = " " + kUpDown + " Choose  Enter Take  Esc Cancel";
+  tmux.SendKey("F2");
+  ASSERT_TRUE(tmux.WaitForText("SELECT PARAMETER :"));
+  EXPECT_EQ(tmux.Row(25), menuLine);
+  tmux.SendKey("Tab");  // the group list
+  EXPECT_EQ(tmux.Row(25), listLine);
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.Row(25), menuLine);
+
+  for (int i = 0; i < 4; ++i) tmux.SendKey("Down");  // READ LEVEL of the marked areas
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("READ LEVEL"));
+  EXPECT_EQ(tmux.Row(25), " Enter Take the value  Esc Cancel");
+  tmux.SendText("3");
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("- S T A R T -"));
+  EXPECT_EQ(tmux.Row(25), " " + kLeftRight + " Tab Choose  Enter Answer");
+  tmux.SendKeys({"Tab", "Enter"});  // CANCEL
+  EXPECT_EQ(tmux.Row(25), menuLine);
+
+  for (int i = 0; i < 5; ++i) tmux.SendKey("Up");  // round to FLAGS: which flags first
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText(" Write Flags "));
+  EXPECT_EQ(tmux.Row(25), listLine);
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.Row(25), menuLine);
+
+  // MESSAGE KIND of group 1 from Local to Local.
+  tmux.SendKeys({"Tab", "Down", "Enter", "Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Update MESSAGE KIND area : "));
+  tmux.SendKeys({"Enter", "Enter", "Enter", "Up", "Up", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Error ! You have insert the same parameters !"));
+  EXPECT_EQ(tmux.Row(25), " Any key Back to the menu");
+  tmux.SendText("x");
+  EXPECT_EQ(tmux.Row(25), menuLine);
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.Row(25), kListLine);
+}
+
 struct ScreenLine {
   std::vector<std::string> opening;
   std::string line;
