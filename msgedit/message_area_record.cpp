@@ -19,12 +19,12 @@ void BlankMessageArea(std::span<std::uint8_t> record) {
   area.setMsgType(0);
   area.setMsgKind(0);
   area.setMsgBase(0);
-  // The kept byte before the levels, the levels and the six flag sets.
-  engine::ClearFields(record, MessageField("keptByte"), MessageField("sysopFlagsDenied"));
+  // The byte before the levels, the levels and the six flag sets.
+  engine::ClearFields(record, MessageField("nameOptions"), MessageField("sysopFlagsDenied"));
   engine::ClearFields(record, MessageField("aka"), MessageField("maxMsgs"));
   area.setReplyArea(0);
-  // The four groups, allGroups and nameOptions behind them.
-  engine::ClearFields(record, MessageField("groups"), MessageField("nameOptions"));
+  // The four groups, allGroups and the byte behind it.
+  engine::ClearFields(record, MessageField("groups"), MessageField("keptByte"));
 }
 
 }  // namespace zorvan::msgedit

@@ -24,7 +24,7 @@ inline constexpr engine::FieldSpec kMessageAreaFields[] = {
     {"msgKind", 86, 1, engine::FieldStorage::kUnsigned8},
     {"msgBase", 87, 1, engine::FieldStorage::kUnsigned8},  // 0 = Hudson
     {"path", 88, 81, engine::FieldStorage::kText},
-    {"keptByte", 169, 1, engine::FieldStorage::kUnsigned8},
+    {"nameOptions", 169, 1, engine::FieldStorage::kUnsigned8},
     {"readLevel", 170, 2, engine::FieldStorage::kUnsigned16},
     {"readFlags", 172, 4, engine::FieldStorage::kFlags32},
     {"readFlagsDenied", 176, 4, engine::FieldStorage::kFlags32},
@@ -45,7 +45,7 @@ inline constexpr engine::FieldSpec kMessageAreaFields[] = {
     {"qwkName", 369, 13, engine::FieldStorage::kText},
     {"groups", 382, 1, engine::FieldStorage::kUnsigned8, 4},  // Group #1 .. #4
     {"allGroups", 386, 1, engine::FieldStorage::kUnsigned8},
-    {"nameOptions", 387, 1, engine::FieldStorage::kUnsigned8},  // far from the other codes
+    {"keptByte", 387, 1, engine::FieldStorage::kUnsigned8},
     {"keptTail", 388, 112, engine::FieldStorage::kKept},
 };
 static_assert(engine::CoversRecord(kMessageAreaFields, kMessageAreaSize));

@@ -29,7 +29,7 @@ const ExpectedField kMessageLayout[] = {
     {"areaNumber", 0, 2, S::kSigned16},       {"hudsonBase", 2, 2, S::kSigned16},
     {"name", 4, 81, S::kText},                {"msgType", 85, 1, S::kUnsigned8},
     {"msgKind", 86, 1, S::kUnsigned8},        {"msgBase", 87, 1, S::kUnsigned8},
-    {"path", 88, 81, S::kText},               {"keptByte", 169, 1, S::kUnsigned8},
+    {"path", 88, 81, S::kText},               {"nameOptions", 169, 1, S::kUnsigned8},
     {"readLevel", 170, 2, S::kUnsigned16},    {"readFlags", 172, 4, S::kFlags32},
     {"readFlagsDenied", 176, 4, S::kFlags32}, {"writeLevel", 180, 2, S::kUnsigned16},
     {"writeFlags", 182, 4, S::kFlags32},      {"writeFlagsDenied", 186, 4, S::kFlags32},
@@ -40,7 +40,7 @@ const ExpectedField kMessageLayout[] = {
     {"sysop", 270, 36, S::kText},             {"replyArea", 306, 2, S::kUnsigned16},
     {"echoTag", 308, 61, S::kText},           {"qwkName", 369, 13, S::kText},
     {"groups", 382, 1, S::kUnsigned8, 4},     {"allGroups", 386, 1, S::kUnsigned8},
-    {"nameOptions", 387, 1, S::kUnsigned8},   {"keptTail", 388, 112, S::kKept},
+    {"keptByte", 387, 1, S::kUnsigned8},      {"keptTail", 388, 112, S::kKept},
 };
 
 const ExpectedField kFileLayout[] = {
@@ -168,7 +168,7 @@ TEST(FieldTable, FieldsDifferOnlyInsideTheirRange) {
   Bytes a(msgedit::kMessageAreaSize, 0);
   Bytes b = a;
   const FieldSpec& first = *FindField(table, "hudsonBase");
-  const FieldSpec& last = *FindField(table, "nameOptions");
+  const FieldSpec& last = *FindField(table, "keptByte");
   b[1] = 7;    // areaNumber
   b[499] = 7;  // keptTail
   EXPECT_FALSE(FieldsDiffer(a, b, first, last));

@@ -51,7 +51,7 @@ const std::vector<NumericField>& NumericFields() {
       Numeric<&Const::msgType, &View::setMsgType>("msgType", 85, 1, false),
       Numeric<&Const::msgKind, &View::setMsgKind>("msgKind", 86, 1, false),
       Numeric<&Const::msgBase, &View::setMsgBase>("msgBase", 87, 1, false),
-      Numeric<&Const::keptByte, &View::setKeptByte>("keptByte", 169, 1, false),
+      Numeric<&Const::nameOptions, &View::setNameOptions>("nameOptions", 169, 1, false),
       Numeric<&Const::readLevel, &View::setReadLevel>("readLevel", 170, 2, false),
       Numeric<&Const::readFlags, &View::setReadFlags>("readFlags", 172, 4, false),
       Numeric<&Const::readFlagsDenied, &View::setReadFlagsDenied>("readFlagsDenied", 176, 4, false),
@@ -71,7 +71,7 @@ const std::vector<NumericField>& NumericFields() {
       Group(2),
       Group(3),
       Numeric<&Const::allGroups, &View::setAllGroups>("allGroups", 386, 1, false),
-      Numeric<&Const::nameOptions, &View::setNameOptions>("nameOptions", 387, 1, false),
+      Numeric<&Const::keptByte, &View::setKeptByte>("keptByte", 387, 1, false),
   };
   return fields;
 }
