@@ -8,6 +8,7 @@
 
 #include "engine/field_table.h"
 #include "engine/global_parameters.h"
+#include "engine/report.h"
 
 namespace zorvan::engine {
 
@@ -50,6 +51,7 @@ struct AreaKind {
   // file areas show their position from 0 and are never renumbered.
   bool numbersAreas;
   std::string reportFile;    // "MESSAGES.LST" / "FILECFG.LST"
+  const ReportLayout* report = nullptr;
   std::string settingsFile;  // "MZORVAN.CFG" / "FZORVAN.CFG"
   std::string groupFile;     // "MGROUPS.PB" / "FGROUPS.PB"
   std::size_t groupOffset;   // 382 / 253: Group #1 to Group #4

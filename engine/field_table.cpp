@@ -54,6 +54,10 @@ std::string ReadTextField(std::span<const std::uint8_t> record, const FieldSpec&
   return record_bytes::ReadText(record, field.offset, field.width);
 }
 
+std::string_view TextFieldIn(std::span<const std::uint8_t> record, const FieldSpec& field) {
+  return record_bytes::TextIn(record, field.offset, field.width);
+}
+
 void WriteTextField(std::span<std::uint8_t> record, const FieldSpec& field, std::string_view text) {
   record_bytes::WriteText(record, field.offset, field.width, text);
 }

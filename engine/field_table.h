@@ -83,8 +83,9 @@ std::int64_t ReadNumber(std::span<const std::uint8_t> record, const FieldSpec& f
 // Stores the low bytes of the value, as wide as the field.
 void WriteNumber(std::span<std::uint8_t> record, const FieldSpec& field, std::int64_t value,
                  int index = 0);
-// Up to the first zero, at most the field's width.
+// Up to the first zero, at most the field's width; the view lies in the record.
 std::string ReadTextField(std::span<const std::uint8_t> record, const FieldSpec& field);
+std::string_view TextFieldIn(std::span<const std::uint8_t> record, const FieldSpec& field);
 // At most width - 1 characters and a zero; the bytes behind the zero stay.
 void WriteTextField(std::span<std::uint8_t> record, const FieldSpec& field, std::string_view text);
 // Zeroes every byte from the first field's offset to the end of the last one.

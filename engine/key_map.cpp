@@ -109,6 +109,7 @@ const KeyRow kKeyMap[] = {
     {"F2", kAny, 0x3C, nullptr, runGlobalEditor},
     {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
     {"enter", kEnter, 0x1C, nullptr, EditArea},
+    {"F6", kAny, 0x40, nullptr, [](Editor& e) { WriteAreaReportShowingProgress(*e.kind); }},
     {"cursor down", kAny, 0x50, CanGoDown, CursorDown},
     {"cursor up", kAny, 0x48, CanGoUp, CursorUp},
     {"page down", kAny, 0x51, CanPageDown, PageDown},

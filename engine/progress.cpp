@@ -1,7 +1,6 @@
 #include "engine/progress.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "toolkit/screen.h"
@@ -19,10 +18,10 @@ constexpr int kPercentColumn = 38;
 
 }  // namespace
 
-int RoundedShare(int scale, int done, int total) {
+int RoundedShare(int scale, std::int64_t done, std::int64_t total) {
   if (total <= 0) return scale;  // nothing to do counts as done
-  const std::int64_t numerator = std::int64_t{scale} * std::max(done, 0);
-  return static_cast<int>((2 * numerator + total) / (2 * std::int64_t{total}));
+  const std::int64_t numerator = std::int64_t{scale} * std::clamp<std::int64_t>(done, 0, total);
+  return static_cast<int>((2 * numerator + total) / (2 * total));
 }
 
 void ShowProgressWindow(std::string_view title) {
@@ -33,13 +32,22 @@ void ShowProgressWindow(std::string_view title) {
   toolkit::UpdateScreen();
 }
 
-void ShowProgress(int done, int total) {
+void ShowProgress(std::int64_t done, std::int64_t total) {
   const int bar = RoundedShare(kBarCells, done, total);
   toolkit::WriteAt(kBarColumn, kBarRow, kWindowBackground, kBarForeground,
                    std::string(static_cast<std::size_t>(bar) + 1, '\xB1'));
   toolkit::GotoXY(kPercentColumn, kBarRow);
   toolkit::WriteText(" " + std::to_string(RoundedShare(100, done, total)) + "% ");
   toolkit::UpdateScreen();
+}
+
+void ProgressSteps::Show(std::int64_t done, std::int64_t total) {
+  const int bar = RoundedShare(kBarCells, done, total);
+  const int percent = RoundedShare(100, done, total);
+  if (bar == shownBar_ && percent == shownPercent_) return;
+  shownBar_ = bar;
+  shownPercent_ = percent;
+  ShowProgress(done, total);
 }
 
 }  // namespace zorvan::engine

@@ -1,16 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace zorvan::engine {
 
 // The progress window of the sort and the reports: a red box with a blinking title
-// and a bar on row 14.
+// and a bar on row 14. The bar stops at 100 % however far done runs.
 void ShowProgressWindow(std::string_view title);
-void ShowProgress(int done, int total);
+void ShowProgress(std::int64_t done, std::int64_t total);
+
+// The steps of a long run in the progress window: bar and percentage are drawn
+// again only when one of them changes, so tens of thousands of areas cost the
+// terminal a hundred updates at most.
+class ProgressSteps {
+ public:
+  void Show(std::int64_t done, std::int64_t total);
+
+ private:
+  int shownBar_ = -1;
+  int shownPercent_ = -1;
+};
 
 // scale * done / total to the nearest whole number, halves away from zero, in 64-bit
-// arithmetic; a total of 0 counts as all done.
-int RoundedShare(int scale, int done, int total);
+// arithmetic, with done taken within 0 .. total; a total of 0 counts as all done.
+int RoundedShare(int scale, std::int64_t done, std::int64_t total);
 
 }  // namespace zorvan::engine

@@ -26,10 +26,16 @@ void WriteLong(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t 
   WriteWord(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-std::string ReadText(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
+std::string_view TextIn(std::span<const std::uint8_t> bytes, std::size_t offset,
+                        std::size_t width) {
   auto field = bytes.subspan(offset, width);
   auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  return std::string(field.begin(), end);
+  return std::string_view(reinterpret_cast<const char*>(field.data()),
+                          static_cast<std::size_t>(end - field.begin()));
+}
+
+std::string ReadText(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
+  return std::string(TextIn(bytes, offset, width));
 }
 
 void WriteText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,

@@ -3,6 +3,7 @@
 #include "fileedit/file_area_form.h"
 #include "fileedit/file_area_record.h"
 #include "fileedit/file_global_parameters.h"
+#include "fileedit/file_report.h"
 
 namespace zorvan::fileedit {
 
@@ -19,6 +20,7 @@ const engine::AreaKind& FileAreaKind() {
       .nameWidth = FileField("name").width,
       .numbersAreas = false,
       .reportFile = "FILECFG.LST",
+      .report = &FileReportLayout(),
       .settingsFile = "FZORVAN.CFG",
       .groupFile = "FGROUPS.PB",
       .groupOffset = FileField("groups").offset,

@@ -43,6 +43,11 @@ std::vector<AkaAddress> ReadAkaFile() {
   return addresses;
 }
 
+std::optional<std::vector<AkaAddress>> ReadAkaFileIfPresent() {
+  if (!platform::FileExists(kAkaFile)) return std::nullopt;
+  return ReadAkaFile();
+}
+
 std::string AddressText(const AkaAddress& address) {
   return std::to_string(address.zone) + ":" + std::to_string(address.net) + "/" +
          std::to_string(address.node) + "." + std::to_string(address.point);
@@ -58,11 +63,10 @@ std::string akaText(std::span<const AkaAddress> addresses, int position) {
 
 std::string akaText(int position) { return akaText(ReadAkaFile(), position); }
 
-std::string akaReportText(int position) {
-  if (!platform::FileExists(kAkaFile)) return "File AKA.PRO not found !";
-  const std::vector<AkaAddress> addresses = ReadAkaFile();
-  if (!HoldsPosition(addresses, position)) return akaText(addresses, position);
-  return "@" + AddressText(addresses[static_cast<std::size_t>(position)]);
+std::string akaReportText(const std::optional<std::vector<AkaAddress>>& addresses, int position) {
+  if (!addresses) return "File AKA.PRO not found !";
+  if (!HoldsPosition(*addresses, position)) return akaText(*addresses, position);
+  return "@" + AddressText((*addresses)[static_cast<std::size_t>(position)]);
 }
 
 toolkit::FieldResult<int> pickAka(int column, int row, int position) {

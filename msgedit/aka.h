@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct AkaAddress {
 // the run-time error stop.
 std::vector<AkaAddress> ReadAkaFile();
 
+// The same for the report, which goes on without the file: nothing when there is
+// no AKA.PRO (found ignoring case).
+std::optional<std::vector<AkaAddress>> ReadAkaFileIfPresent();
+
 // zone:net/node.point with every digit, so 1:2/3.0 and 2:280/12345.0.
 std::string AddressText(const AkaAddress& address);
 
@@ -35,8 +40,9 @@ std::string akaText(int position);
 
 // The report's text: "@" and the address, "File AKA.PRO not found !" when there is
 // no such file, "0:0/0.0" for an empty one, and the form's text for a position
-// that names no record.
-std::string akaReportText(int position);
+// that names no record. A report reads the file once and renders every area from
+// what it read.
+std::string akaReportText(const std::optional<std::vector<AkaAddress>>& addresses, int position);
 
 // The AKA picker at a cell: the position's address as a field; Enter opens the
 // list of all addresses (unless there are none) on the position, or on the first

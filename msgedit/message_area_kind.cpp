@@ -3,6 +3,7 @@
 #include "msgedit/message_area_form.h"
 #include "msgedit/message_area_record.h"
 #include "msgedit/message_global_parameters.h"
+#include "msgedit/message_report.h"
 
 namespace zorvan::msgedit {
 
@@ -19,6 +20,7 @@ const engine::AreaKind& MessageAreaKind() {
       .nameWidth = MessageField("name").width,
       .numbersAreas = true,
       .reportFile = "MESSAGES.LST",
+      .report = &MessageReportLayout(),
       .settingsFile = "MZORVAN.CFG",
       .groupFile = "MGROUPS.PB",
       .groupOffset = MessageField("groups").offset,

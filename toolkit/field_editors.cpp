@@ -1,6 +1,7 @@
 #include "toolkit/field_editors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -397,10 +398,16 @@ std::string FlagRow(std::uint32_t flags) {
 
 std::string FlagLetters(std::uint32_t flags) {
   std::string letters;
-  for (std::size_t k = 0; k < kFlagNames.size(); ++k) {
-    if (BitIsSet(flags, 31 - static_cast<int>(k))) letters.push_back(kFlagNames[k]);
-  }
+  AppendFlagLetters(letters, flags);
   return letters;
+}
+
+// Set bits only, highest first: flag A is bit 31, so a flag's leading zeros are its
+// place in the names. A report appends six sets per area.
+void AppendFlagLetters(std::string& text, std::uint32_t flags) {
+  for (; flags != 0; flags &= ~(0x80000000U >> std::countl_zero(flags))) {
+    text.push_back(kFlagNames[static_cast<std::size_t>(std::countl_zero(flags))]);
+  }
 }
 
 }  // namespace zorvan::toolkit

@@ -95,5 +95,6 @@ std::uint32_t ClearBit(std::uint32_t value, int bit);
 std::string FlagRow(std::uint32_t flags);
 // The letters of the set flags only, in the same order.
 std::string FlagLetters(std::uint32_t flags);
+void AppendFlagLetters(std::string& text, std::uint32_t flags);
 
 }  // namespace zorvan::toolkit

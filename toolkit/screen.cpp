@@ -322,7 +322,7 @@ void ExitSilently() {
 }
 
 std::string TitleLine() {
-  const std::string title = "ZORVAN v1.6  -  ProBoard area manager";
+  const std::string title = std::string(kProgramVersion) + "  -  ProBoard area manager";
   std::string line((80 - title.size()) / 2, ' ');
   line += title;
   line.resize(80, ' ');

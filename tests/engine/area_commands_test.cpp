@@ -1,10 +1,8 @@
 #include "engine/area_commands.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "platform/error_stop.h"
 #include "platform/memory_console.h"
 #include "platform/replacement_file.h"
+#include "tests/support/program_stops.h"
 #include "tests/support/scratch_directory.h"
 #include "toolkit/screen.h"
 #include "tools/fixture_builder.h"
@@ -27,6 +26,7 @@ namespace zorvan::engine {
 namespace {
 
 using Records = std::vector<AreaBytes>;
+using testing::StopCodeOf;
 
 const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
 const AreaKind& Files() { return fileedit::FileAreaKind(); }
@@ -400,19 +400,6 @@ TEST_F(AreaCommandsTest, AFullListTakesNoFurtherAreaAndBeeps) {
 
 // --- failures --------------------------------------------------------------------
 
-// Ends the test's command with the run-time error it must stop with.
-template <class Command>
-int StopCodeOf(Command command) {
-  try {
-    command();
-  } catch (const platform::ProgramExit& stop) {
-    EXPECT_NE(stop.message.find("Runtime error " + std::to_string(stop.code)), std::string::npos);
-    return stop.code;
-  }
-  ADD_FAILURE() << "the command did not stop";
-  return 0;
-}
-
 TEST_F(AreaCommandsTest, AScratchFileThatCannotBeCreatedLeavesTheAreaFileAsItWas) {
   Open(Messages(), MessageRecords(5, 3), 2, 2);
   const AreaBytes before = FileBytes();
@@ -432,15 +419,11 @@ TEST_F(AreaCommandsTest, AFailedWriteLeavesTheAreaFileAsItWasAndRemovesTheScratc
   const AreaBytes before = FileBytes();
   // Files may grow to 3000 bytes only: the write of the new file stops part-way, a
   // short write.
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 3000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int code = StopCodeOf([&] { MoveMarkedAreas(*editor); });
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  int code = 0;
+  {
+    const testing::FileSizeLimit full(3000);
+    code = StopCodeOf([&] { MoveMarkedAreas(*editor); });
+  }
 
   EXPECT_EQ(code, platform::kShortWrite);
   EXPECT_EQ(FileBytes(), before);

@@ -18,15 +18,21 @@
 namespace zorvan::testing {
 
 // A recording console that can do something to the files just before a given key
-// is handed out (counted from 0), as another program would while the editor runs.
+// is handed out (counted from 0), as another program would while the editor runs,
+// and can watch every screen shown between two keys (a progress window).
 class ScenarioConsole : public RecordingConsole {
  public:
   platform::KeyStroke ReadKey() override {
     if (auto hook = beforeKey.find(frames.size()); hook != beforeKey.end()) hook->second();
     return RecordingConsole::ReadKey();
   }
+  void Present(const platform::ScreenImage& image, platform::CursorView cursor) override {
+    RecordingConsole::Present(image, cursor);
+    if (onPresent) onPresent(Frame{image, cursor});
+  }
 
   std::map<std::size_t, std::function<void()>> beforeKey;
+  std::function<void(const Frame&)> onPresent;
 };
 
 // One editor run in-process in a scratch directory: keys in, the screen at every key

@@ -45,6 +45,7 @@ TEST_F(ProgressTest, BarAndPercentageRoundHalvesAwayFromZero) {
       {3, 8, 35, " 38% "},                                 // 15.375 cells, 37.5 %
       {2, 3, 47, " 67% "},          {7, 7, 61, " 100% "},  // the full bar ends at column 61
       {32768, 32768, 61, " 100% "},
+      {9, 7, 61, " 100% "},  // more done than counted stays inside the window
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.done) + " of " + std::to_string(c.total));

@@ -75,13 +75,13 @@ TEST_F(AkaTest, TextsForTheFormAndTheReport) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(akaText(c.position), c.form) << c.position;
-    EXPECT_EQ(akaReportText(c.position), c.report) << c.position;
+    EXPECT_EQ(akaReportText(ReadAkaFileIfPresent(), c.position), c.report) << c.position;
   }
   WriteAkas({});
   EXPECT_EQ(akaText(3), "0:0/0.0");
-  EXPECT_EQ(akaReportText(3), "0:0/0.0");
+  EXPECT_EQ(akaReportText(ReadAkaFileIfPresent(), 3), "0:0/0.0");
   std::filesystem::remove("AKA.PRO");
-  EXPECT_EQ(akaReportText(0), "File AKA.PRO not found !");
+  EXPECT_EQ(akaReportText(ReadAkaFileIfPresent(), 0), "File AKA.PRO not found !");
 }
 
 TEST_F(AkaTest, AMissingFileStopsTheFormsText) {

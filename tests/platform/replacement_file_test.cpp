@@ -159,6 +159,16 @@ TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
   EXPECT_EQ(ReadFileBytes("FILECFG.PRO"), (Bytes{2}));
 }
 
+// "ZORKAL.TMP" begins and ends like our scratch names, the two overlapping: it is
+// none of them, and nothing of it is read as a process id.
+TEST(ReplacementFile, LeavesAFileNamedZorkalTmpAlone) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("ZORKAL.TMP", {5});
+  Replace("FILECFG.PRO", LinkRule::kReplaceTheLink, {2});
+  EXPECT_EQ(ReadFileBytes("ZORKAL.TMP"), (Bytes{5}));
+  EXPECT_EQ(ReadFileBytes("FILECFG.PRO"), (Bytes{2}));
+}
+
 TEST(ReplacementFile, KeepsPermissionsAndAsRootOwnerAndGroup) {
   testing::ScratchDirectory directory;
   WriteFileBytes("MESSAGES.PB", {1});
