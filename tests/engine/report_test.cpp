@@ -42,7 +42,7 @@ Bytes EveryKindOfMessageArea() {
       .readFlagsDenied = Flags("Z1"), .origin = "Our BBS - Somewhere", .aka = 0,
       .killRcvdDays = 30, .killDays = -1, .maxMsgs = 500, .sysop = "The Sysop",
       .qwkName = "HUDLOCAL", .groups = {1, 2, 3, 4}, .allGroups = 1,
-      // byte 387; byte 169, which is kept, holds the filler
+      // byte 169; byte 387, which is kept, holds the filler
       .nameOptions = 2, .filler = 0xEE};
   const fixtures::MessageAreaFields jam{
       .name = "Fido Echo", .msgType = 2, .msgKind = 2, .msgBase = 3,
