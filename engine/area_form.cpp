@@ -5,6 +5,7 @@
 #include "engine/area_file.h"
 #include "engine/browser.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -70,6 +71,15 @@ void DrawForm(FormSession& session) {
                            ShownText(session, row));
   }
 }
+
+// The field loop's keys and those its editors share; each list and box of a field
+// names its own while it is open.
+constexpr toolkit::KeyLineEntry kFormKeyLine[] = {
+    {"\x18\x19", "Next field"},
+    {"\x1B\x1A", "Choose"},
+    {"Enter", "Open list"},
+    {"Esc", "End form"},
+};
 
 // Esc ends the form from any row, after that row's editor has stored its value.
 void RunFieldLoop(FormSession& session) {
@@ -176,6 +186,7 @@ toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
 void RunAreaForm(Editor& editor) {
   FormSession session{editor, *editor.kind->form, {}};
   if (session.form.onOpen) session.form.onOpen(session);
+  toolkit::DrawKeyLine(kFormKeyLine);
   DrawForm(session);
   RunFieldLoop(session);
 }

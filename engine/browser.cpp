@@ -5,6 +5,7 @@
 
 #include "engine/area_file.h"
 #include "engine/record_bytes.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -98,6 +99,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 void OpenBrowser(Editor& editor) {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
+  DrawListKeyLine();
   toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
   toolkit::DrawBox(0, 2, 2, 3, 78, 24);
   editor.lastIndex = LastAreaIndex(*editor.kind);
@@ -235,8 +237,70 @@ constexpr HelpText kHelpTexts[] = {
     {45, 23, "ESC - CANCEL / QUIT PROGRAM "},
 };
 
+// The second page: every keypad command with the Ctrl key that every terminal sends
+// for it, and the terminals in which the keypad itself works.
+constexpr HelpText kCtrlKeyTexts[] = {
+    {30, 3, " KEYPAD AND CTRL KEYS "},
+    {4, 5, "KEYPAD        CTRL KEY   COMMAND"},
+    {4, 7, "+    (Num)    Ctrl+D     COPY AREA"},
+    {4, 8, "Enter(Num)    Ctrl+T     (DE)SELECT AREA"},
+    {4, 9, "*    (Num)    Ctrl+E     SELECT ALL AREAS"},
+    {4, 10, "/    (Num)    Ctrl+G     SELECT GROUP"},
+    {4, 11, "-    (Num)    Ctrl+U     DESELECT ALL SEL. AREAS"},
+    {4, 12, "0/Ins(Num)    Ctrl+O     MOVE ALL SEL. AREAS     (NumLock on)"},
+    {4, 13, "./Del(Num)    Ctrl+X     DELETE ALL SEL. AREAS   (NumLock on)"},
+    {4, 14, "Insert        Ctrl+N     INSERT AREA"},
+    {4, 16, "              Ctrl+L     REPAINT THE SCREEN"},
+    {4, 18, "THE KEYPAD KEYS WORK AS THEMSELVES IN"},
+    {4, 19, "kitty (keyboard protocol)     every keypad key, NumLock on or off"},
+    {4, 20, "xterm, tmux                   keypad + - * / and Enter, NumLock off"},
+    {4, 21, "other terminals, laptops      none: the Ctrl keys work everywhere"},
+};
+
 constexpr int kHelpBackground = 2;
 constexpr int kHelpForeground = 15;
+
+constexpr toolkit::KeyLineEntry kHelpKeyLine[] = {
+    {"PgDn", "Keypad and Ctrl keys"},
+    {"Esc", "Close"},
+};
+constexpr toolkit::KeyLineEntry kCtrlKeysKeyLine[] = {
+    {"PgUp", "First page"},
+    {"Esc", "Close"},
+};
+
+void WriteHelpTexts(std::span<const HelpText> texts) {
+  for (const HelpText& help : texts) {
+    toolkit::WriteAt(help.column, help.row, kHelpBackground, kHelpForeground, help.text);
+  }
+}
+
+void DrawHelpPage(const Editor& editor, int page) {
+  using KeyLine = std::span<const toolkit::KeyLineEntry>;
+  toolkit::DrawKeyLine(page == 1 ? KeyLine(kHelpKeyLine) : KeyLine(kCtrlKeysKeyLine));
+  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
+  if (page == 1) {
+    WriteHelpTexts(kHelpTexts);
+    toolkit::WriteAt(45, 16, kHelpBackground, kHelpForeground,
+                     "F6 - WRITE AREALIST (" + editor.kind->reportFile + ")");
+    return;
+  }
+  WriteHelpTexts(kCtrlKeyTexts);
+  toolkit::WriteAt(4, 23, kHelpBackground, kHelpForeground,
+                   toolkit::KeypadTellsApart()
+                       ? "THIS TERMINAL TELLS THE KEYPAD KEYS APART."
+                       : "THIS TERMINAL DOES NOT TELL EVERY KEYPAD KEY APART: USE THE CTRL KEYS.");
+}
+
+// The page keys: PgDn (grey or keypad) shows the second page, PgUp the first, F1
+// the other one. 0 for any other key.
+int PageTurnedTo(int page, platform::KeyStroke key) {
+  const bool pageKey = key.ascii == 0 || key.ascii == platform::codes::kGrey;
+  if (pageKey && key.scan == platform::codes::kPageDownScan) return 2;
+  if (pageKey && key.scan == platform::codes::kPageUpScan) return 1;
+  if (key == platform::keys::kF1) return 3 - page;
+  return 0;
+}
 
 }  // namespace
 
@@ -244,19 +308,23 @@ void MarkAll(Editor& editor) { SetAllMarks(editor, 1); }
 
 void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
 
+// Function keys and the keypad with NumLock off (ASCII 0) do not close the help, nor
+// do the page keys; every other key does, the grey keys included.
 void ShowHelp(const Editor& editor) {
   toolkit::PushScreen();
-  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
-  for (const HelpText& help : kHelpTexts) {
-    toolkit::WriteAt(help.column, help.row, kHelpBackground, kHelpForeground, help.text);
-  }
-  toolkit::WriteAt(45, 16, kHelpBackground, kHelpForeground,
-                   "F6 - WRITE AREALIST (" + editor.kind->reportFile + ")");
-  // Function keys and the keypad with NumLock off (ASCII 0) do not close the help;
-  // every other key does, the grey keys included.
-  do {
+  int page = 1;
+  DrawHelpPage(editor, page);
+  for (;;) {
     toolkit::ReadKeyStroke();
-  } while (toolkit::LastKey().ascii == 0);
+    const platform::KeyStroke key = toolkit::LastKey();
+    if (const int turned = PageTurnedTo(page, key)) {
+      if (turned == page) continue;
+      page = turned;
+      DrawHelpPage(editor, page);
+    } else if (key.ascii != 0) {
+      break;
+    }
+  }
   toolkit::PopScreen();
 }
 

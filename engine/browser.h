@@ -53,6 +53,9 @@ void MarkAll(Editor& editor);
 void UnmarkAll(Editor& editor);
 void ShowHelp(const Editor& editor);
 
+// Row 25 of the list: its keys as this terminal can type them.
+void DrawListKeyLine();
+
 // The key loop; returns on Esc.
 void RunBrowser(Editor& editor);
 

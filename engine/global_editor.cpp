@@ -8,6 +8,8 @@
 #include "engine/groups.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
+#include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -23,6 +25,19 @@ constexpr int kDialogBackground = 5;
 constexpr int kBlinkingYellow = 142;
 constexpr int kTargetColumn = 12;
 constexpr int kTargetRow = 6;
+
+constexpr toolkit::KeyLineEntry kMenuKeyLine[] = {
+    {"\x18\x19", "Parameter"},
+    {"Enter", "Edit it"},
+    {"Tab", "Group"},
+    {"Esc", "Back"},
+};
+// The value editors of a dialog; their lists and boxes name their own keys.
+constexpr toolkit::KeyLineEntry kDialogKeyLine[] = {
+    {"Enter", "Take the value"},
+    {"Esc", "Cancel"},
+};
+constexpr toolkit::KeyLineEntry kSameParametersKeyLine[] = {{"Any key", "Back to the menu"}};
 
 void DrawMenuItem(const GlobalParameter& parameter, bool highlighted) {
   toolkit::WriteAt(parameter.menuAt.column, parameter.menuAt.row,
@@ -104,6 +119,7 @@ struct DialogTarget {
 std::optional<DialogTarget> ChooseFlagSet(const GlobalParameter& parameter) {
   const std::span<const FlagSetChoice> sets = parameter.flagSets;
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(toolkit::kPickListKeyLine);
   toolkit::DrawBox(1, 14, 27, 8, 40, 12);
   auto drawSet = [&](int set, bool highlighted) {
     toolkit::WriteAt(28, 9 + set, highlighted ? 7 : 1, highlighted ? 0 : 14,
@@ -173,12 +189,14 @@ std::optional<GlobalChange> CollectValue(const Editor& editor, const GlobalParam
 }
 
 void ShowSameParametersError() {
+  toolkit::DrawKeyLine(kSameParametersKeyLine);
   toolkit::WriteAt(18, 15, kDialogBackground, kBlinkingYellow, kSameParametersText);
   toolkit::Beep();
   toolkit::ReadKeyLeavingLastKey();
 }
 
 void DrawDialog(const GlobalParameter& parameter, bool groupMode) {
+  toolkit::DrawKeyLine(kDialogKeyLine);
   toolkit::DrawBox(kDialogBackground, 14, 10, 6, 70, 20);
   toolkit::WriteAt(12, 6, kDialogBackground, 15, parameter.title);
   const std::string_view prompt =
@@ -204,6 +222,7 @@ void RunParameterDialog(Editor& editor, const GlobalParameter& parameter, int gr
     ShowSameParametersError();
     return;
   }
+  toolkit::DrawKeyLine(toolkit::kChoiceKeyLine);
   if (!toolkit::TwoButtonChoice(toolkit::kStartCancelButtons)) return;
   const DialogText& progress = parameter.progress;
   toolkit::WriteAt(progress.at.column, progress.at.row, kDialogBackground, kBlinkingYellow,
@@ -219,6 +238,7 @@ void runGlobalEditor(Editor& editor) {
   if (parameters.empty()) return;
   const int last = static_cast<int>(parameters.size()) - 1;
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kMenuKeyLine);
   int group = 0;
   // A group file that cannot be read stops the editor here, before the menu.
   countGroups(kind);

@@ -7,6 +7,7 @@
 #include "engine/browser.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 
@@ -21,6 +22,11 @@ constexpr int kFieldWidth = 58;
 constexpr int kListLineWidth = 56;  // a blank and 55 characters of the item
 constexpr int kListBackground = 5;
 using namespace platform::codes;
+
+constexpr toolkit::KeyLineEntry kGroupPromptKeyLine[] = {
+    {"Enter", "Choose group"},
+    {"Esc", "Cancel"},
+};
 
 std::string PadTo(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -112,6 +118,7 @@ toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, i
 void selectGroup(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kGroupPromptKeyLine);
   toolkit::DrawBox(1, 15, 11, 11, 69, 13);
   // A group file that cannot be read stops the editor here, before the prompt.
   countGroups(kind);

@@ -12,6 +12,7 @@
 #include "engine/search.h"
 #include "engine/sort.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -69,10 +70,18 @@ void MarkAndStepDown(Editor& editor) {
   if (CanGoDown(editor)) CursorDown(editor);
 }
 
+// What row 25 says while an area is carried.
+constexpr toolkit::KeyLineEntry kMoveKeyLine[] = {
+    {"\x18\x19", "Carry area"},
+    {"PgUp PgDn", "Carry a page"},
+    {"Tab/Enter", "Set down"},
+};
+
 // Move mode reads the character stream, so a grey key gives 0 and then its scan
 // code, and the capital letters P, H, I and Q carry the area like the cursor keys.
 // Only Tab or Enter set the area down; no flush happens between its keys.
 void CarryArea(Editor& editor) {
+  toolkit::DrawKeyLine(kMoveKeyLine);
   ShowBusyLine(editor);
   for (std::uint8_t ch = toolkit::ReadChar(); ch != kTab && ch != kEnter;
        ch = toolkit::ReadChar()) {
@@ -80,12 +89,13 @@ void CarryArea(Editor& editor) {
       MoveAreaDown(editor);
     } else if (ch == kUpScan && CanGoUp(editor)) {
       MoveAreaUp(editor);
-    } else if (ch == 0x49 && CanPageUp(editor)) {
+    } else if (ch == kPageUpScan && CanPageUp(editor)) {
       MoveAreaPageUp(editor);
-    } else if (ch == 0x51 && CanPageDown(editor)) {
+    } else if (ch == kPageDownScan && CanPageDown(editor)) {
       MoveAreaPageDown(editor);
     }
   }
+  DrawListKeyLine();
   ShowCursorLine(editor);
 }
 
@@ -133,6 +143,19 @@ const KeyRow kKeyMap[] = {
     {"keypad /", 0x2F, 0xE0, nullptr, selectGroup},
     {"tab", kTab, kAny, nullptr, CarryArea},
     {"esc", kEsc, kAny, nullptr, [](Editor&) { toolkit::FlushKeyboard(); }},
+};
+
+// What row 25 of the list says: the keys a sysop needs most, the keypad commands by
+// the Ctrl keys that every terminal sends; the help pages have all of them.
+constexpr toolkit::KeyLineEntry kListKeyLine[] = {
+    {"F1", "Help"},
+    {"Enter", "Edit"},
+    {"^T", "Mark", "KPEnter"},
+    {"^D", "Copy", "KP+"},
+    {"Ins", "New"},
+    {"Del", "Delete"},
+    {"F5", "Sort"},
+    {"Esc", "Back"},
 };
 
 using KeyOrder = std::vector<const KeyRow*>;
@@ -194,6 +217,8 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
 }
 
 }  // namespace
+
+void DrawListKeyLine() { toolkit::DrawKeyLine(kListKeyLine); }
 
 void RunBrowser(Editor& editor) {
   const KeyOrder order = KeyOrderOf(*editor.kind);

@@ -9,6 +9,7 @@
 #include "engine/record_bytes.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -20,6 +21,13 @@ namespace {
 constexpr int kBlockRecords = 4096;
 using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
+
+constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
+    {"Enter", "Search"},
+    {"Esc", "Cancel"},
+    {"\x1B\x1A", "Move"},
+    {"BkSp Del", "Erase"},
+};
 
 using NameTest = std::function<bool(std::string_view upperName)>;
 
@@ -97,6 +105,7 @@ bool Autosearch(Editor& editor, const std::string& text) {
 
 void SearchAreas(Editor& editor) {
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kSearchPromptKeyLine);
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
   const auto criteria = toolkit::EditLine(41, 12, 24, 79, "", true);

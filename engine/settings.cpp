@@ -7,6 +7,7 @@
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -18,6 +19,14 @@ namespace {
 constexpr std::size_t kSettingsRecordSize = 2;
 using namespace platform::codes;
 constexpr int kMaxColumn = 80;
+
+// Esc leaves the file alone; the column typed stays in use until the file is read again.
+constexpr toolkit::KeyLineEntry kColumnPromptKeyLine[] = {
+    {"0-9", "Column"},
+    {"BkSp", "Erase"},
+    {"Enter", "Save"},
+    {"Esc", "Don't save"},
+};
 
 }  // namespace
 
@@ -37,6 +46,7 @@ void LoadSettings(Editor& editor) {
 void EditAutosearchColumn(Editor& editor) {
   LoadSettings(editor);
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kColumnPromptKeyLine);
   toolkit::DrawBox(1, 14, 20, 10, 60, 14);
   toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
   const auto column = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxColumn);

@@ -13,6 +13,7 @@
 #include "engine/rebuild.h"
 #include "platform/record_file.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -22,6 +23,12 @@ namespace {
 constexpr int kMenuLeft = 29;
 constexpr int kMenuRight = 50;
 constexpr int kMenuTextColumn = 33;
+
+constexpr toolkit::KeyLineEntry kSortMenuKeyLine[] = {
+    {"\x18\x19", "Choose key"},
+    {"Enter", "Sort"},
+    {"Esc", "Cancel"},
+};
 
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {
   toolkit::WriteAt(kMenuTextColumn, kind.sortMenu.firstItemRow + item, selected ? 7 : 1,
@@ -324,6 +331,7 @@ int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kSortMenuKeyLine);
   toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
   toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
   int selected = 0;

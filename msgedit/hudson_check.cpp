@@ -6,6 +6,7 @@
 #include "engine/field_table.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::msgedit {
@@ -14,6 +15,9 @@ namespace {
 
 // Records read at a time: a whole file of 32,768 areas passes in a few reads.
 constexpr std::int64_t kBlockRecords = 2048;
+
+// Only Enter and Esc close a notice about the board number.
+constexpr toolkit::KeyLineEntry kNoticeKeyLine[] = {{"Enter/Esc", "Back to the form"}};
 
 }  // namespace
 
@@ -39,6 +43,7 @@ bool HudsonBoardTaken(const engine::AreaKind& kind, int board, int exceptIndex) 
 
 void hudsonNotice(std::string_view text) {
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kNoticeKeyLine);
   // The red window of the wait notices, with its blinking text.
   toolkit::ShowWaitNotice(text);
   toolkit::Beep();

@@ -42,6 +42,10 @@ class Console {
   // Hands the terminal back to the user (before a child program) and takes it again.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // True where the keypad keys arrive told apart from the grey and main keys, so that
+  // the keypad commands can be typed as themselves; elsewhere only their Ctrl
+  // combinations reach the programs for certain.
+  virtual bool TellsKeypadApart() const { return false; }
 };
 
 }  // namespace zorvan::platform

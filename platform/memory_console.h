@@ -23,6 +23,8 @@ class MemoryConsole : public Console {
   void PushKey(KeyStroke key);
   void PushKeys(std::initializer_list<KeyStroke> keys);
   void PushTypeAhead(KeyStroke key);
+  // Plays a terminal that tells the keypad keys apart.
+  void SetTellsKeypadApart(bool tells) { tellsKeypadApart_ = tells; }
 
   std::size_t PendingKeys() const { return keys_.size(); }
   int Beeps() const { return beeps_; }
@@ -38,6 +40,7 @@ class MemoryConsole : public Console {
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
   void Resume() override {}
+  bool TellsKeypadApart() const override { return tellsKeypadApart_; }
 
  private:
   struct ScriptedKey {
@@ -50,6 +53,7 @@ class MemoryConsole : public Console {
   int beeps_ = 0;
   int presents_ = 0;
   int suspends_ = 0;
+  bool tellsKeypadApart_ = false;
 };
 
 }  // namespace zorvan::platform

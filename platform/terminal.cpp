@@ -66,6 +66,10 @@ class TerminalConsole final : public Console {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
+  // Only the kitty keyboard protocol reports every keypad key as a key of its own.
+  bool TellsKeypadApart() const override {
+    return keyboardMode_ == KeyboardMode::kKittyProtocol;
+  }
 
  private:
   KeyboardMode DetectKeyboardMode();

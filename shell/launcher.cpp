@@ -11,6 +11,7 @@
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::shell {
@@ -28,6 +29,12 @@ struct MenuItem {
   std::string_view text;
 };
 constexpr MenuItem kItems[] = {{11, kMessageItem}, {13, kFileItem}};
+
+constexpr toolkit::KeyLineEntry kMenuKeyLine[] = {
+    {"\x18\x19", "Choose"},
+    {"Enter", "Start"},
+    {"Esc", "Quit"},
+};
 
 void DrawItem(int item, bool highlighted) {
   const MenuItem& menu = kItems[item - 1];
@@ -72,9 +79,12 @@ void ClearToGrey() {
   toolkit::ClearScreen();
 }
 
+constexpr toolkit::KeyLineEntry kMissingFilesKeyLine[] = {{"Any key", "Quit"}};
+
 // The texts also go to main, to stay readable once the program's screen is gone.
 [[noreturn]] void EndWithMissingFiles(const std::string& missing) {
   const std::string hint = "Please run ZORVAN within the ProBoard directory.";
+  toolkit::DrawKeyLine(kMissingFilesKeyLine);
   toolkit::HideCursor();
   toolkit::WriteText(" not found !\a");
   toolkit::GotoXY(17, 5);
@@ -125,6 +135,7 @@ constexpr int kWordsBoxBottom = 16;
 constexpr std::size_t kWordsWidth = 70;
 constexpr std::size_t kWordsRows = 3;
 constexpr int kPressAnyKeyRow = 15;
+constexpr toolkit::KeyLineEntry kWordsBoxKeyLine[] = {{"Any key", "Back to the menu"}};
 
 int CentredColumn(std::size_t length) { return 41 - static_cast<int>(length) / 2; }
 
@@ -183,6 +194,7 @@ void DrawLauncherScreen() {
 void ShowWhyTheEditorEnded(std::string_view words) {
   toolkit::HideCursor();
   toolkit::PushScreen();
+  toolkit::DrawKeyLine(kWordsBoxKeyLine);
   toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
   const std::vector<std::string_view> rows = BreakIntoRows(words);
   int row = 12 - (static_cast<int>(rows.size()) - 1) / 2;
@@ -197,6 +209,7 @@ void ShowWhyTheEditorEnded(std::string_view words) {
 }
 
 MenuChoice RunLauncherMenu(int selection) {
+  toolkit::DrawKeyLine(kMenuKeyLine);
   toolkit::HideCursor();
   std::uint8_t ch = 0;
   while (ch != kEnter && ch != kEsc) {

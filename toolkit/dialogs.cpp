@@ -25,8 +25,12 @@ void DrawButtons(const TwoButtonInstance& buttons, bool firstChosen) {
   WriteButton(buttons.secondColumn, buttons.row, buttons.second, !firstChosen, buttons);
 }
 
-// The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17.
-void DrawQuestionBox() { DrawBox(4, 15, 15, 10, 65, 17); }
+// The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
+// over the line of their keys.
+void DrawQuestionBox() {
+  DrawKeyLine(kChoiceKeyLine);
+  DrawBox(4, 15, 15, 10, 65, 17);
+}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "toolkit/key_line.h"
+
 namespace zorvan::toolkit {
 
 // Two labels on one row; the highlighted one is green on black, the other in the
@@ -16,6 +18,12 @@ inline constexpr TwoButtonInstance kSaveCancelButtons{
     "- S A V E -", "- C A N C E L -", 15, 21, 45, 4, 15};
 inline constexpr TwoButtonInstance kStartCancelButtons{
     "- S T A R T -", "- C A N C E L -", 18, 21, 46, 5, 15};
+
+// The keys of every two-button choice; the questions draw it over the line beneath.
+inline constexpr KeyLineEntry kChoiceKeyLine[] = {
+    {"\x1B\x1A Tab", "Choose"},
+    {"Enter", "Answer"},
+};
 
 // Tab switches, Left takes the first, Right the second; only Enter (main or keypad)
 // ends it, with the highlighted button: true for the first. Leaves its drawing behind.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 
@@ -172,9 +173,15 @@ std::uint32_t FlipFlag(std::uint32_t flags, int bit) {
   return BitIsSet(flags, bit) ? ClearBit(flags, bit) : SetBit(flags, bit);
 }
 
+constexpr KeyLineEntry kFlagBoxKeyLine[] = {
+    {"A-Z 1-6", "Set or clear the flag"},
+    {"Enter", "Done"},
+};
+
 // The box whose interior is exactly the flag field; only Enter leaves it.
 std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
   PushScreen();
+  DrawKeyLine(kFlagBoxKeyLine);
   DrawBox(kFlagBoxBackground, kFlagBoxForeground, column - 1, row - 1, column + 31, row + 1);
   WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(flags));
   for (;;) {

@@ -20,6 +20,7 @@ class OpenList {
       : list_(list), current_(current), top_(top) {}
 
   FieldResult<int> Run(int keptOnEsc) {
+    DrawKeyLine(kPickListKeyLine);
     DrawBox(list_.background, kBoxForeground, list_.column, list_.row + 1,
             list_.column + list_.lineWidth, list_.row + 6);
     DrawRows();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/field_editors.h"
+#include "toolkit/key_line.h"
 
 namespace zorvan::toolkit {
 
@@ -19,6 +20,13 @@ struct PickList {
   int background;
   int count;                                // items 0 .. count - 1
   std::function<std::string(int)> textOf;   // read each time an item is drawn
+};
+
+// The keys of a list in which Down and Up choose, Enter takes and Esc keeps the old.
+inline constexpr KeyLineEntry kPickListKeyLine[] = {
+    {"\x18\x19", "Choose"},
+    {"Enter", "Take"},
+    {"Esc", "Cancel"},
 };
 
 // Runs the list from the current item shown on the top row (or from the given top

@@ -204,6 +204,16 @@ void WriteGlyphsAt(int column, int row, int background, int foreground, std::str
   WriteGlyphs(text);
 }
 
+void PutGlyphs(int column, int row, std::uint8_t attribute, std::string_view text) {
+  auto& image = State().image;
+  for (char ch : text) {
+    if (column > platform::kScreenColumns) break;
+    const std::size_t at = CellOffset(column++, row);
+    image[at] = static_cast<std::uint8_t>(ch);
+    image[at + 1] = attribute;
+  }
+}
+
 void ClearScreen() {
   FillScreen(State().attribute);
   State().column = 1;

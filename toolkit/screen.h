@@ -55,6 +55,10 @@ void WriteAt(int column, int row, int background, int foreground, std::string_vi
 // holding 7, 8, 10 or 13 shows those glyphs and neither beeps nor moves the cursor.
 void WriteGlyphs(std::string_view text);
 void WriteGlyphsAt(int column, int row, int background, int foreground, std::string_view text);
+// Puts glyphs in an attribute straight into the image, cut at column 80, and leaves
+// the cursor and the current attribute as they were: for a line drawn beside a
+// screen's own output, which must not shift where that output goes next.
+void PutGlyphs(int column, int row, std::uint8_t attribute, std::string_view text);
 // Fills the whole screen with blanks in the current attribute; cursor to (1, 1).
 void ClearScreen();
 

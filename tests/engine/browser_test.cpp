@@ -337,7 +337,7 @@ struct HelpCloseCase {
 
 TEST_F(BrowserTest, HelpClosesOnlyOnAKeyWithACharacterAndThatKeyDoesNothingElse) {
   const std::vector<HelpCloseCase> cases = {
-      {"grey down", {keys::kKeypadDown, keys::kF5, keys::kF1}, keys::kDown},
+      {"grey down", {keys::kKeypadDown, keys::kF5, keys::kF6}, keys::kDown},
       {"esc", {keys::kKeypadInsNumLockOff}, keys::kEsc},
       {"enter", {}, keys::kEnter},
       {"keypad enter", {}, keys::kKeypadEnter},

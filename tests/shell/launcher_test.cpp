@@ -112,6 +112,7 @@ TEST_F(LauncherTest, NamesTheMissingProBoardFilesAndEndsWithTenAfterAKey) {
     EXPECT_EQ(screen.TextAt(5, 3, static_cast<int>(c.shown.size())), c.shown);
     EXPECT_EQ(screen.AttributeAt(5, 3), kPlain);
     EXPECT_EQ(screen.TextAt(17, 5, 48), "Please run ZORVAN within the ProBoard directory.");
+    EXPECT_EQ(screen.TextAt(1, 25, 14), " Any key Quit ");
     EXPECT_EQ(missingConsole.Beeps(), 1);
     EXPECT_EQ(missingConsole.PendingKeys(), 0u);
     EXPECT_EQ(toolkit::TextAt(1, 3, 80), std::string(80, ' '));
@@ -173,6 +174,7 @@ TEST(EditorEndingBoxTest, ThreeCentredRowsOfGlyphsOverTheMenuUntilAKey) {
   EXPECT_EQ(box.AttributeAt(41, 12), 0x4F);
   EXPECT_EQ(box.TextAt(35, 15, 13), "Press any key");
   EXPECT_EQ(box.AttributeAt(35, 15), kPlain);
+  EXPECT_EQ(box.TextAt(1, 25, 26), " Any key Back to the menu ");
   EXPECT_FALSE(box.cursor.visible);
   EXPECT_EQ(console.Beeps(), 0);
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace zorvan::toolkit {
+
+// One entry of a screen's key line: the key as every terminal sends it, what it does
+// on that screen, and the keypad key it stands for, which is named instead where the
+// terminal tells the keypad apart (empty when the key is the same everywhere).
+struct KeyLineEntry {
+  std::string_view key;
+  std::string_view word;
+  std::string_view keypadKey = {};
+};
+
+// The line of the screen that reads keys next, on row 25 from column 2 to 79: each
+// key name in its own colour, a blank, its word. Two blanks part the entries, one
+// where two would not fit; entries that still do not fit are left out from the end.
+// Screens draw it first, right after saving the screen beneath, so that what they
+// draw themselves lies over it, and restoring the screen brings the line beneath
+// back. Neither the cursor nor the current colours move.
+void DrawKeyLine(std::span<const KeyLineEntry> entries);
+
+// True where the terminal tells the keypad keys from the grey and main keys.
+bool KeypadTellsApart();
+
+}  // namespace zorvan::toolkit
