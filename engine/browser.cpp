@@ -173,7 +173,12 @@ void GoFirst(Editor& editor) {
 
 void GoLast(Editor& editor) {
   if (editor.lastIndex < kPageRows) {
-    DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+    // A found area can head the page of a short list; End shows it from the first.
+    if (editor.PageTop() != 0) {
+      DrawPageFrom(editor, 0);
+    } else {
+      DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+    }
     editor.cursorIndex = editor.lastIndex;
     editor.cursorRow = editor.lastIndex;
   } else {

@@ -233,6 +233,20 @@ TEST_F(SearchTest, SearchFindsTheFirstAreaContainingTheTextAndRemovesItsNotice) 
   EXPECT_EQ(toolkit::ForegroundAt(28, 2), 1);
 }
 
+TEST_F(SearchTest, EndAfterAFoundAreaOfAShortListShowsTheListFromTheFirstArea) {
+  Open(Names(15, {}));
+  PushKeys({Key('a'), Key('r'), Key('e'), Key('a'), Key(' '), Key('1'), Key('1'), keys::kEnter});
+  SearchAreas(editor);
+  ExpectCursorOn(10, 0);
+
+  GoLast(editor);
+  ExpectCursorOn(14, 14);
+  for (int row = 0; row < 15; ++row) {
+    EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(row + 1), 20)) << "row " << row;
+  }
+  for (int row = 15; row < kPageRows; ++row) ExpectBlankRow(row);
+}
+
 TEST_F(SearchTest, SearchWithAnEmptyTextOrEscFindsNothing) {
   struct Case {
     std::vector<platform::KeyStroke> keys;
