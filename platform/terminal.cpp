@@ -162,6 +162,10 @@ void TerminalConsole::DropKeysWhileTooSmall() {
 
 void TerminalConsole::FlushKeys() {
   WaitForInput(0);
+  // A lone ESC that came in while the key was handled is the Esc key typed ahead, and
+  // goes with the other keys once its pause has run out; a sequence on its way
+  // completes within the pause and goes whole, so its rest never acts as keys.
+  if (decoder_.AwaitingMore() && !WaitForInput(kEscPauseMs)) decoder_.Timeout();
   decoder_.DropKeys();
 }
 

@@ -133,6 +133,21 @@ TEST_F(BrowserTerminalTest, MessageAreasThroughTheLauncher) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
+TEST_F(BrowserTerminalTest, AnEscTypedAheadIsDroppedLikeAnyOtherKey) {
+  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
+  ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  tmux.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Area 20"));
+  // Both keys in one write: the Esc arrives while the cursor key is handled.
+  tmux.Tmux("send-keys -t main Down Escape");
+  tmux.WaitForQuiet(300);
+  tmux.WaitForIdle();
+  EXPECT_TRUE(tmux.WaitForText("Area 20", 0)) << "the editor is still open";
+  EXPECT_EQ(LineBackground(tmux, 5), kRed) << "the cursor on the second area";
+  tmux.SendKeys({"Escape", "Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST_F(BrowserTerminalTest, FileAreasShowTheirPositionsFromZero) {
   TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
   ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
