@@ -6,7 +6,7 @@
 #include "engine/area_file.h"
 #include "engine/progress.h"
 #include "engine/rebuild.h"
-#include "engine/record_bytes.h"
+#include "toolkit/field_editors.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -21,8 +21,8 @@ constexpr char kBarCell = '\xB1';
 bool HoldsFrom(std::span<const std::uint8_t> record, const GlobalChange& change) {
   const FieldSpec& field = *change.field;
   if (field.IsNumber()) return ReadNumber(record, field, change.index) == change.from->number;
-  return record_bytes::AsciiUpperCase(ReadTextField(record, field)) ==
-         record_bytes::AsciiUpperCase(change.from->text);
+  return toolkit::UpperCasedText(ReadTextField(record, field)) ==
+         toolkit::UpperCasedText(change.from->text);
 }
 
 void StoreTo(std::span<std::uint8_t> record, const GlobalChange& change) {

@@ -12,6 +12,7 @@
 #include "engine/search.h"
 #include "engine/sort.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
@@ -194,15 +195,11 @@ bool FeedsAutosearch(KeyStroke key) {
   return key.scan != 0x4E && key.scan != 0x4A && key.scan != 0x37 && key.scan != 0x52;
 }
 
-char UpperCase(std::uint8_t ch) {
-  return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-}
-
 // A character that finds no area is taken back; the text cursor shows while the
 // typed text finds one and hides with the first key that is not typed text.
 void AutosearchStep(Editor& editor, KeyStroke key) {
   if (FeedsAutosearch(key)) {
-    editor.autosearchText.push_back(UpperCase(key.ascii));
+    editor.autosearchText.push_back(toolkit::UpperCased(key.ascii));
     if (!Autosearch(editor, editor.autosearchText)) {
       editor.autosearchText.pop_back();
     } else if (!editor.autosearchActive) {

@@ -45,12 +45,4 @@ void WriteText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t wi
   bytes[offset + text.size()] = 0;
 }
 
-std::string AsciiUpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace zorvan::engine::record_bytes

@@ -22,7 +22,4 @@ std::string ReadText(std::span<const std::uint8_t> bytes, std::size_t offset, st
 void WriteText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
                std::string_view text);
 
-// The text with a-z turned into A-Z; every other byte as it is.
-std::string AsciiUpperCase(std::string_view text);
-
 }  // namespace zorvan::engine::record_bytes

@@ -6,7 +6,6 @@
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
-#include "engine/record_bytes.h"
 #include "platform/record_file.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
@@ -78,7 +77,7 @@ void ShowFoundPage(Editor& editor, const FoundPage& page) {
 }  // namespace
 
 std::string UpperCaseName(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return record_bytes::AsciiUpperCase(AreaName(kind, record));
+  return toolkit::UpperCasedText(AreaName(kind, record));
 }
 
 bool MatchesAtColumn(std::string_view name, int column, std::string_view text) {
