@@ -147,6 +147,10 @@ void ReplacementFile::Append(std::string_view text) {
   Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+void ReplacementFile::Flush() {
+  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush " + scratch_);
+}
+
 void ReplacementFile::Commit() {
   const int fd = file_->descriptor();
   TakeOverAttributes(fd, target_, scratch_);

@@ -43,6 +43,8 @@ class ReplacementFile {
   // Adds bytes behind what was written so far.
   void Append(std::span<const std::uint8_t> bytes);
   void Append(std::string_view text);
+  // Puts what was written so far on disk, for a caller with more to do before Commit.
+  void Flush();
   void Commit();
 
   // The name the content goes to until Commit, and the name it then has.
