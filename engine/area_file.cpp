@@ -107,8 +107,10 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // The new backup is complete and flushed before the generations move, and every move
 // is a rename, so a failure at any step loses no generation. Only the generations
 // before a gap move: the next start fills it rather than pushing it down the chain.
+// A backup is as private or as shared as the area file it copies.
 void WriteNewBackupGeneration(const AreaKind& kind, const AreaBytes& records) {
-  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink);
+  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
+                                   platform::RealFileName(kind.areaFile));
   backup.Append(records);
   backup.Flush();
   for (int generation = FirstGenerationToFill(kind); generation > 0; --generation) {

@@ -58,8 +58,9 @@ void WriteFirstArea(const AreaKind& kind) {
 // directories linking one file share it, and its name stays while rebuilds replace
 // the area file. A second editor is refused with one line before it touches a file.
 std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
-  const std::string directory = platform::DirectoryOf(platform::RealFileName(kind.areaFile));
-  auto lock = std::make_unique<platform::ExclusiveLock>(directory + kind.lockFile);
+  const std::string areaFile = platform::RealFileName(kind.areaFile);
+  auto lock = std::make_unique<platform::ExclusiveLock>(
+      platform::DirectoryOf(areaFile) + kind.lockFile, areaFile);
   if (lock->Held()) return lock;
   const pid_t holder = lock->HolderId();
   std::string by = " by another process";
