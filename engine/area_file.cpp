@@ -98,7 +98,8 @@ bool NewestBackupHolds(const AreaKind& kind, const AreaBytes& records) {
 // between two moves leaves, else the oldest, which falls away.
 int FirstGenerationToFill(const AreaKind& kind) {
   int generation = 0;
-  while (generation < kBackupGenerations - 1 && platform::NameTaken(BackupFileName(kind, generation))) {
+  while (generation < kBackupGenerations - 1 &&
+         platform::NameTaken(BackupFileName(kind, generation))) {
     ++generation;
   }
   return generation;

@@ -93,7 +93,8 @@ TEST(ChildProgram, AChildSignalLeftIgnoredHidesNoEnding) {
     void (*handler)(int);
     int flags;
   };
-  for (const Disposition inherited : {Disposition{SIG_IGN, 0}, Disposition{SIG_DFL, SA_NOCLDWAIT}}) {
+  for (const Disposition inherited :
+       {Disposition{SIG_IGN, 0}, Disposition{SIG_DFL, SA_NOCLDWAIT}}) {
     SCOPED_TRACE(inherited.flags);
     ScratchDirectory dir;
     WriteScript("editor", "#!/bin/sh\necho \"$(trap)\" > traps\necho refused >&2\nexit 3\n", 0755);
