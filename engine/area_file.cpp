@@ -94,12 +94,27 @@ bool NewestBackupHolds(const AreaKind& kind, const AreaBytes& records) {
   return held == records;
 }
 
+// The generation the move down ends in: the first one missing, which a start stopped
+// between two moves leaves, else the oldest, which falls away.
+int FirstGenerationToFill(const AreaKind& kind) {
+  int generation = 0;
+  while (generation < kBackupGenerations - 1 &&
+         platform::NameTaken(BackupFileName(kind, generation))) {
+    ++generation;
+  }
+  return generation;
+}
+
 // The new backup is complete and flushed before the generations move, and every move
-// is a rename, so a failure at any step loses no generation.
+// is a rename, so a failure at any step loses no generation. Only the generations
+// before a gap move: the next start fills it rather than pushing it down the chain.
+// A backup is as private or as shared as the area file it copies.
 void WriteNewBackupGeneration(const AreaKind& kind, const AreaBytes& records) {
-  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink);
+  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
+                                   platform::RealFileName(kind.areaFile));
   backup.Append(records);
-  for (int generation = kBackupGenerations - 1; generation > 0; --generation) {
+  backup.Flush();
+  for (int generation = FirstGenerationToFill(kind); generation > 0; --generation) {
     platform::RenameIfPresent(BackupFileName(kind, generation - 1),
                               BackupFileName(kind, generation));
   }

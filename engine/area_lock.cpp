@@ -8,8 +8,11 @@
 namespace zorvan::engine {
 
 std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
-  const std::string directory = platform::DirectoryOf(platform::RealFileName(kind.areaFile));
-  auto lock = std::make_unique<platform::ExclusiveLock>(directory + kind.lockFile);
+  // A lock file made here is as shared as the area file, so every user who may edit
+  // the file can take it.
+  const std::string areaFile = platform::RealFileName(kind.areaFile);
+  auto lock = std::make_unique<platform::ExclusiveLock>(
+      platform::DirectoryOf(areaFile) + kind.lockFile, areaFile);
   if (lock->Held()) return lock;
   const pid_t holder = lock->HolderId();
   std::string by = " by another process";

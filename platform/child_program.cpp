@@ -83,20 +83,13 @@ ChildEnding StartFailed(int error) {
   return ending;
 }
 
-ChildEnding EndingOf(int status) {
-  ChildEnding ending;
-  if (WIFSIGNALED(status)) {
-    ending.signal = WTERMSIG(status);
-  } else {
-    ending.exitCode = WEXITSTATUS(status);
-  }
-  return ending;
-}
-
-// What we say ourselves of a child ended by a signal, or by a code other than 0
-// without a word; empty when its own words tell enough.
+// What we say ourselves of a child ended by a signal, or in a way we could not learn,
+// or by a code other than 0 without a word; empty when its own words tell enough.
 std::string OwnWordsOn(const std::string& path, const ChildEnding& ending) {
   const std::string program = std::filesystem::path(path).filename().string();
+  if (ending.waitError != 0) {
+    return program + " ended in a way not known: wait error " + std::to_string(ending.waitError);
+  }
   if (ending.signal != 0) return program + " ended by signal " + std::to_string(ending.signal);
   if (ending.exitCode != 0 && ending.lastWords.empty()) {
     return program + " ended with exit code " + std::to_string(ending.exitCode);
@@ -104,8 +97,8 @@ std::string OwnWordsOn(const std::string& path, const ChildEnding& ending) {
   return "";
 }
 
-// The child starts with no signal blocked, whatever the launcher was doing, and with
-// its error output in the file.
+// The child starts with no signal blocked and SIGCHLD at its default, whatever the
+// launcher was doing or was started with, and with its error output in the file.
 int SpawnChild(const std::string& path, const std::string& argument, int errorOutput,
                pid_t& child) {
   posix_spawnattr_t attributes;
@@ -113,7 +106,11 @@ int SpawnChild(const std::string& path, const std::string& argument, int errorOu
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  sigset_t childSignal;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  posix_spawnattr_setsigdefault(&attributes, &childSignal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, errorOutput, STDERR_FILENO);
@@ -135,12 +132,54 @@ void WaitUntilEnded(pid_t child) {
   }
 }
 
-int Reap(pid_t child) {
+// The status the child ended with, or the errno of a wait that failed: then how it
+// ended is unknown, which is never taken for a success.
+struct Reaped {
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  int error = 0;
+};
+
+Reaped Reap(pid_t child) {
+  Reaped reaped;
+  while (waitpid(child, &reaped.status, 0) < 0) {
+    if (errno != EINTR) {
+      reaped.error = errno;
+      break;
+    }
   }
-  return status;
+  return reaped;
 }
+
+ChildEnding EndingOf(const Reaped& reaped) {
+  ChildEnding ending;
+  if (reaped.error != 0) {
+    ending.waitError = reaped.error;
+  } else if (WIFSIGNALED(reaped.status)) {
+    ending.signal = WTERMSIG(reaped.status);
+  } else {
+    ending.exitCode = WEXITSTATUS(reaped.status);
+  }
+  return ending;
+}
+
+// A SIGCHLD ignored (or SA_NOCLDWAIT), which a program that started us may leave to
+// us, has the system reap the child itself, and the wait learns nothing of its end.
+// While a child runs it is at its default; afterwards as it was.
+class ChildSignalAtDefault {
+ public:
+  ChildSignalAtDefault() {
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, &previous_);
+  }
+  ~ChildSignalAtDefault() { sigaction(SIGCHLD, &previous_, nullptr); }
+  ChildSignalAtDefault(const ChildSignalAtDefault&) = delete;
+  ChildSignalAtDefault& operator=(const ChildSignalAtDefault&) = delete;
+
+ private:
+  struct sigaction previous_ = {};
+};
 
 }  // namespace
 
@@ -158,6 +197,7 @@ ChildEnding RunChildProgram(const std::string& path, const std::string& argument
   const ErrorOutputFile errorOutput;
   if (errorOutput.fd() < 0) return StartFailed(errno);
 
+  const ChildSignalAtDefault reapedByUs;
   pid_t child = 0;
   {
     // A signal that comes while the child starts is passed on once it runs.

@@ -12,11 +12,13 @@ struct ChildEnding {
   int startError = 0;  // the errno of a start that failed; then nothing else is set
   int exitCode = 0;    // the code it ended with by itself
   int signal = 0;      // the signal that ended it, 0 when it ended by itself
-  // The last line it wrote to its error output; for a child ended by a signal, or one
-  // that ended with a code other than 0 and wrote nothing, a line that says so.
+  int waitError = 0;   // the errno of a wait that failed: how it ended is unknown
+  // The last line it wrote to its error output; for a child ended by a signal, one
+  // whose end is unknown, or one that ended with a code other than 0 and wrote
+  // nothing, a line that says so.
   std::string lastWords;
 
-  bool Failed() const { return signal != 0 || exitCode != 0; }
+  bool Failed() const { return signal != 0 || exitCode != 0 || waitError != 0; }
 };
 
 // Starts the program at path with one argument and waits for it to end. What the

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/error_stop.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::platform {
 
@@ -22,10 +23,11 @@ namespace {
 }
 
 // O_NONBLOCK: a FIFO planted under the name must not make the open wait.
-int OpenLockFile(const std::string& path) {
-  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), kFlags);
+int OpenLockFile(const std::string& path, const std::string& attributesFrom) {
+  constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), O_RDWR | kFlags | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0 && !attributesFrom.empty()) TakeOverAttributes(fd, attributesFrom, path);
+  if (fd < 0 && errno == EEXIST) fd = OpenToLock(path, kFlags);
   if (fd < 0) {
     const int error = errno;
     StopOnLockFile(error, path);
@@ -62,7 +64,14 @@ pid_t FindLockHolder(int fd) {
 
 }  // namespace
 
-ExclusiveLock::ExclusiveLock(const std::string& path) : fd_(OpenLockFile(path)) {
+int OpenToLock(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDWR | flags);
+  if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
+  return ::open(path.c_str(), O_RDONLY | flags);
+}
+
+ExclusiveLock::ExclusiveLock(const std::string& path, const std::string& attributesFrom)
+    : fd_(OpenLockFile(path, attributesFrom)) {
   if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     held_ = true;
     return;

@@ -12,10 +12,13 @@ namespace zorvan::platform {
 // its content, is what programs agree on, and it is never written.
 class ExclusiveLock {
  public:
-  // Opens the lock file, creating it exclusively when it is missing (mode from the
-  // umask) and never through a symbolic link, and takes the lock if no other open
-  // file holds it. A failure to open ends the program with the run-time error stop.
-  explicit ExclusiveLock(const std::string& path);
+  // Opens the lock file, creating it exclusively when it is missing and never through
+  // a symbolic link, and takes the lock if no other open file holds it. A lock file
+  // it creates takes the permission bits (as root also the owner and group) of the
+  // file attributesFrom names, so that everyone who may edit that file may lock it;
+  // without one, its mode comes from the umask. A failure to open ends the program
+  // with the run-time error stop.
+  explicit ExclusiveLock(const std::string& path, const std::string& attributesFrom = "");
   ~ExclusiveLock();
   ExclusiveLock(const ExclusiveLock&) = delete;
   ExclusiveLock& operator=(const ExclusiveLock&) = delete;
@@ -30,6 +33,12 @@ class ExclusiveLock {
   bool held_ = false;
   pid_t holder_ = 0;
 };
+
+// Opens a file to take a flock on it: for reading and writing, since a network file
+// system grants an exclusive lock only on a file open for writing; read-only where
+// it may not be written (a lock file another user made, a read-only mount), which
+// serves the local file systems. flags are added to the access mode.
+int OpenToLock(const std::string& path, int flags);
 
 // The program name of a process ("zorma"), "" when it cannot be read.
 std::string ProgramNameOf(pid_t pid);

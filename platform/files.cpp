@@ -40,6 +40,8 @@ std::string RealFileName(std::string_view name) {
   return real ? std::string(real.get()) : found;
 }
 
+bool NameTaken(std::string_view name) { return ExactEntryExists(ResolveFileName(name)); }
+
 bool IsRegularFile(std::string_view name) {
   struct stat info;
   return lstat(ResolveFileName(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -17,6 +17,9 @@ bool FileExists(std::string_view name);
 // True for a regular file of that (resolved) name itself, not a symbolic link to one.
 bool IsRegularFile(std::string_view name);
 
+// True when anything at all has that (resolved) name, a symbolic link included.
+bool NameTaken(std::string_view name);
+
 // The file a data file name leads to: the resolved name, or for a symbolic link the
 // path of the file it points to, so that a file put in its place replaces the file
 // the link serves instead of the link.

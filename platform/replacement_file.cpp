@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/error_stop.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 namespace zorvan::platform {
@@ -59,7 +60,7 @@ bool ProcessLives(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 // process makes one at a time, so one of its own names that is not locked is left.
 bool IsAbandoned(const std::string& path, pid_t owner) {
   if (owner != getpid() && ProcessLives(owner)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenToLock(path, O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return true;  // a link or a file we cannot open: no scratch file in use
   const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
   ::close(fd);
@@ -78,19 +79,23 @@ void RemoveAbandonedScratchFiles(const std::string& directory) {
   }
 }
 
+}  // namespace
+
 // The new file keeps what the sysop gave the old one: its permission bits, and when
 // run as root its owner and group; a link in place of our own file gives nothing.
-void TakeOverAttributes(int fd, const std::string& target, const std::string& scratch) {
+void TakeOverAttributes(int fd, const std::string& source, const std::string& name) {
   struct stat info;
-  if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   if (geteuid() == 0) {
-    if (fchown(fd, info.st_uid, info.st_gid) != 0) StopWithLastError("chown " + scratch);
+    if (fchown(fd, info.st_uid, info.st_gid) != 0) StopWithLastError("chown " + name);
   } else if (info.st_gid != getegid()) {
     // A group the sysop shares the directory with is kept where we belong to it.
     [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), info.st_gid);
   }
-  if (fchmod(fd, info.st_mode & 0777) != 0) StopWithLastError("chmod " + scratch);
+  if (fchmod(fd, info.st_mode & 0777) != 0) StopWithLastError("chmod " + name);
 }
+
+namespace {
 
 void FlushDirectory(const std::string& directory) {
   const std::string path = directory.empty() ? "." : directory;
@@ -116,9 +121,11 @@ std::string ScratchFileName(const std::string& directory, int attempt) {
          std::to_string(attempt) + std::string(kScratchSuffix);
 }
 
-ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule)
+ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule,
+                                 std::string_view attributesFrom)
     : target_(rule == LinkRule::kReplaceWhatItLeadsTo ? RealFileName(target)
                                                       : ResolveFileName(target)),
+      attributesFrom_(attributesFrom.empty() ? target_ : std::string(attributesFrom)),
       directory_(DirectoryOf(target_)) {
   RemoveAbandonedScratchFiles(directory_);
   // Names all taken by things that cannot be removed end the program: a planted name
@@ -147,9 +154,13 @@ void ReplacementFile::Append(std::string_view text) {
   Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+void ReplacementFile::Flush() {
+  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush " + scratch_);
+}
+
 void ReplacementFile::Commit() {
   const int fd = file_->descriptor();
-  TakeOverAttributes(fd, target_, scratch_);
+  TakeOverAttributes(fd, attributesFrom_, scratch_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
   if (TheReplacementCalls().flush(fd) != 0) StopWithLastError("flush " + scratch_);

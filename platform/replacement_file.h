@@ -29,13 +29,14 @@ enum class LinkRule {
 //   process uses; the scratch file is locked (flock) while this object lives, and a
 //   leftover of a process that is gone is removed before the next one is made;
 // - Commit gives it the target's permission bits (and, when run as root, its owner
-//   and group), flushes it, renames it over the target and flushes the directory, so
-//   the target is at every moment either the whole old file or the whole new one;
+//   and group), or those of the file named by attributesFrom, flushes it, renames it
+//   over the target and flushes the directory, so the target is at every moment
+//   either the whole old file or the whole new one;
 // - an object destroyed without Commit removes its scratch file.
 // Every failure ends the program with the run-time error stop, naming the file.
 class ReplacementFile {
  public:
-  ReplacementFile(std::string_view target, LinkRule rule);
+  ReplacementFile(std::string_view target, LinkRule rule, std::string_view attributesFrom = {});
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -43,6 +44,8 @@ class ReplacementFile {
   // Adds bytes behind what was written so far.
   void Append(std::span<const std::uint8_t> bytes);
   void Append(std::string_view text);
+  // Puts what was written so far on disk, for a caller with more to do before Commit.
+  void Flush();
   void Commit();
 
   // The name the content goes to until Commit, and the name it then has.
@@ -51,11 +54,17 @@ class ReplacementFile {
 
  private:
   std::string target_;
+  std::string attributesFrom_;
   std::string directory_;  // "" for the current directory, else ending in "/"
   std::string scratch_;
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
 };
+
+// Gives the file open at fd the permission bits of the regular file source (and, when
+// run as root, its owner and group; else its group where we belong to it); a link or
+// a missing source gives nothing. A failure ends the program, naming the file name.
+void TakeOverAttributes(int fd, const std::string& source, const std::string& name);
 
 // The name of the n-th scratch file this process tries in a directory ("" or ending
 // in "/"), of kScratchFileAttempts; the tests plant things there.

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include <algorithm>
 #include <string>
@@ -13,6 +14,7 @@
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
 #include "platform/memory_console.h"
+#include "platform/replacement_file.h"
 #include "tests/support/scratch_directory.h"
 #include "toolkit/screen.h"
 #include "tools/fixture_builder.h"
@@ -125,6 +127,55 @@ TEST_F(BackupTest, TenGenerationsAreKeptAndTheOldestFallsAway) {
   EXPECT_EQ(Generations(), expected);
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZR10"));
   EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// A start stopped between two moves leaves a gap; the next start moves only the
+// generations before it, so the gap fills and the older ones stay as they are.
+TEST_F(BackupTest, AGapLeftByAStoppedStartIsFilledAndNothingBehindItMoves) {
+  for (int start = 1; start <= 10; ++start) StartOn("v" + std::to_string(start));
+  std::filesystem::remove("MESSAGES.ZR4");
+  StartOn("v11");
+  std::vector<std::string> expected = {"v11", "v10", "v9", "v8", "v7", "v5",
+                                       "v4",  "v3",  "v2", "v1", ""};
+  EXPECT_EQ(Generations(), expected);
+
+  std::filesystem::remove("MESSAGES.ZRV");  // no newest: the new one alone takes its place
+  StartOn("v12");
+  expected[0] = "v12";
+  EXPECT_EQ(Generations(), expected);
+}
+
+// Watches the flushes of the new backup: what the generations hold at the first.
+class FlushWatch {
+ public:
+  explicit FlushWatch(std::function<std::vector<std::string>()> look) {
+    original = platform::TheReplacementCalls();
+    lookAtFirstFlush = std::move(look);
+    seen.clear();
+    platform::TheReplacementCalls().flush = [](int fd) {
+      if (seen.empty()) seen = lookAtFirstFlush();
+      return original.flush(fd);
+    };
+  }
+  ~FlushWatch() { platform::TheReplacementCalls() = original; }
+
+  static inline std::vector<std::string> seen;
+
+ private:
+  static inline platform::ReplacementCalls original{};
+  static inline std::function<std::vector<std::string>()> lookAtFirstFlush;
+};
+
+TEST_F(BackupTest, TheNewBackupIsOnDiskBeforeAnyGenerationMoves) {
+  StartOn("first");
+  StartOn("second");
+  const std::vector<std::string> before = Generations();
+  {
+    const FlushWatch watch(Generations);
+    StartOn("third");
+  }
+  EXPECT_EQ(FlushWatch::seen, before);
+  EXPECT_EQ(Generations()[2], "first");
 }
 
 // Links planted under the backup names are moved or replaced, never written through.

@@ -16,6 +16,7 @@
 #include "platform/key_stroke.h"
 #include "platform/replacement_file.h"
 #include "tests/engine/browser_scenario.h"
+#include "tests/support/shared_directory.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::engine {
@@ -54,6 +55,44 @@ TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything
                                 nullptr),
             0);
   EXPECT_TRUE(testing::PathExists("FILECFG.ZLK"));
+}
+
+// In a directory several users share, what one user's start makes (the lock file,
+// the backup) is as open as the area file, whatever that user's umask: the others
+// can still start, and a private area file gets private backups.
+TEST_F(EditorSharingTest, TheLockFileAndTheBackupsTakeTheAreaFilesPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  chmod(".", 0777);
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  // Owned by a sysop, shared with a group the other user belongs to.
+  ASSERT_EQ(chown("MESSAGES.PB", testing::kOtherUser + 1, testing::kOtherGroup), 0);
+  ASSERT_EQ(chmod("MESSAGES.PB", 0660), 0);
+  const mode_t old = umask(077);
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  umask(old);
+  for (const char* made : {"MESSAGES.ZLK", "MESSAGES.ZRV"}) {
+    SCOPED_TRACE(made);
+    struct stat info;
+    ASSERT_EQ(stat(made, &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(info.st_uid, testing::kOtherUser + 1);
+    EXPECT_EQ(info.st_gid, testing::kOtherGroup);
+  }
+
+  fixtures::WriteBytes("MESSAGES.PB", fixtures::MessageAreas(fixtures::NumberedMessageAreas(4)));
+  const int code = testing::RunAsOtherUser([] {
+    umask(022);
+    testing::ScenarioConsole other;
+    other.PushKey(keys::kEsc);
+    return toolkit::RunProgram(
+        other, [] { return EditorMain(Messages(), {Messages().launchWord}); }, nullptr);
+  });
+  EXPECT_EQ(code, 0);
+  struct stat backup;
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_uid, testing::kOtherUser);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), testing::ReadFileBytes("MESSAGES.PB"));
 }
 
 // Two BBS directories linking one configuration share its lock.

@@ -1,6 +1,7 @@
 #include "platform/child_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,37 @@ TEST(ChildProgram, TellsHowTheChildEndedAndPassesItsWordsOn) {
     EXPECT_EQ(ending.signal, c.signal);
     EXPECT_EQ(ending.lastWords, c.lastWords);
     EXPECT_EQ(passedOn, c.passedOn);
+  }
+}
+
+// A launcher may start us with SIGCHLD ignored, or with SA_NOCLDWAIT: the system would
+// reap the child itself, and a failed editor would pass for a success.
+TEST(ChildProgram, AChildSignalLeftIgnoredHidesNoEnding) {
+  struct Disposition {
+    void (*handler)(int);
+    int flags;
+  };
+  for (const Disposition inherited :
+       {Disposition{SIG_IGN, 0}, Disposition{SIG_DFL, SA_NOCLDWAIT}}) {
+    SCOPED_TRACE(inherited.flags);
+    ScratchDirectory dir;
+    WriteScript("editor", "#!/bin/sh\necho \"$(trap)\" > traps\necho refused >&2\nexit 3\n", 0755);
+    struct sigaction action = {}, before = {};
+    action.sa_handler = inherited.handler;
+    action.sa_flags = inherited.flags;
+    sigaction(SIGCHLD, &action, &before);
+    ChildEnding ending;
+    ErrorOutputOf([&] { ending = RunChildProgram(dir.path() + "/editor", "X"); });
+    struct sigaction after = {};
+    sigaction(SIGCHLD, &before, &after);
+
+    EXPECT_EQ(ending.exitCode, 3);
+    EXPECT_TRUE(ending.Failed());
+    EXPECT_EQ(ending.lastWords, "refused");
+    // The child starts with SIGCHLD at its default, and ours is as it was.
+    EXPECT_EQ(FileText("traps"), "\n");
+    EXPECT_EQ(after.sa_handler, inherited.handler);
+    EXPECT_EQ(after.sa_flags & SA_NOCLDWAIT, inherited.flags);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/error_stop.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/shared_directory.h"
 
 namespace zorvan::platform {
 namespace {
@@ -149,14 +150,43 @@ TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
   const int held = open(ownLocked.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
 
+  testing::WriteOpenWatch watch;
   Replace("FILECFG.PRO", LinkRule::kReplaceWhatItLeadsTo, {2});
   close(held);
+  // Its lock was asked for on a file open for writing, as a network file system needs.
+  EXPECT_TRUE(watch.ClosedAfterWriting().contains(ownLocked));
 
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(inUse));
   EXPECT_EQ(ReadFileBytes(ownLocked), (Bytes{5}));
   for (const std::string& name : others) EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_EQ(ReadFileBytes("FILECFG.PRO"), (Bytes{2}));
+}
+
+// The scratch file of another user, which we may not open for writing, is judged by
+// its lock like any other: a network file system's process ids tell nothing here.
+TEST(ReplacementFile, AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  testing::ScratchDirectory directory;
+  chmod(".", 0777);
+  const std::string locked = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
+  const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-1.TMP";
+  for (const std::string& name : {locked, leftover}) {
+    WriteFileBytes(name, {5});
+    chmod(name.c_str(), 0644);
+  }
+  const int held = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  EXPECT_EQ(testing::RunAsOtherUser([] {
+              Replace("FILECFG.LST", LinkRule::kReplaceTheLink, {2});
+              return 0;
+            }),
+            0);
+  close(held);
+  EXPECT_TRUE(fs::exists(locked));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(ReadFileBytes("FILECFG.LST"), (Bytes{2}));
 }
 
 // "ZORKAL.TMP" begins and ends like our scratch names, the two overlapping: it is

@@ -89,19 +89,23 @@ TEST_F(EditorEndingTest, AnEditorStoppedByAnErrorSaysWhyUntilAKeyAndAfterTheEnd)
   EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Runtime error 2 at open MGROUPS.PB."));
 }
 
+// Also when zorvan was started with SIGCHLD ignored, as some launchers leave it.
 TEST_F(EditorEndingTest, AnEditorRefusingToStartSaysWhyAndTheKeyStartsNothing) {
   auto bytes = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
   bytes.resize(32769 * 266);
   fixtures::WriteBytes("FILECFG.PRO", bytes);
-  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
-  ASSERT_TRUE(tmux.WaitForText("F I L E"));
-  tmux.SendKeys({"Down", "Enter"});
-  ASSERT_TRUE(ShowsTheBox(tmux, "FILECFG.PRO holds 32769 areas; at most 32768 can be edited."));
-  tmux.SendKey("Enter");
-  ExpectMenuWithSelection(tmux, 2);
-  EXPECT_FALSE(tmux.WaitForText("Press any key", 300)) << "the editor did not run again";
-  tmux.SendKeys({"Escape", "Enter"});
-  EXPECT_EQ(tmux.WaitForExit(), 0);
+  for (const std::string start : {"", "env --ignore-signal=CHLD "}) {
+    SCOPED_TRACE(start);
+    TmuxSession tmux(start + BuiltProgram("zorvan"), directory.path());
+    ASSERT_TRUE(tmux.WaitForText("F I L E"));
+    tmux.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(ShowsTheBox(tmux, "FILECFG.PRO holds 32769 areas; at most 32768 can be edited."));
+    tmux.SendKey("Enter");
+    ExpectMenuWithSelection(tmux, 2);
+    EXPECT_FALSE(tmux.WaitForText("Press any key", 300)) << "the editor did not run again";
+    tmux.SendKeys({"Escape", "Enter"});
+    EXPECT_EQ(tmux.WaitForExit(), 0);
+  }
 }
 
 // The editor a terminating signal reaches through the launcher puts the terminal back

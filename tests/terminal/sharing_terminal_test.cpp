@@ -2,6 +2,8 @@
 // giving the terminal back.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -87,6 +89,39 @@ void OneRoundOnTheModel(const AreaKind& kind, AreaBytes& records) {
 
 // Both editors work at the same moment, key for key, in one directory: each file is
 // exactly what its own editor's commands made of it.
+// One user with a strict umask starts first; another user of the area file's group
+// starts after, and the backup that one makes is as shared as the area file.
+TEST(SharingTerminal, AStrictUmaskLocksNoOtherUserOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  ScratchDirectory directory;
+  Prepared(directory);
+  chmod(".", 0777);
+  ASSERT_EQ(chown("MESSAGES.PB", 4321, 4322), 0);
+  ASSERT_EQ(chmod("MESSAGES.PB", 0660), 0);
+  const std::string zorvan = BuiltProgram("zorvan");
+  const std::vector<std::string> starts = {
+      "sh -c 'umask 077; exec " + zorvan + "'",
+      "setpriv --reuid=4323 --regid=4322 --clear-groups sh -c 'umask 022; exec " + zorvan + "'"};
+  for (const std::string& start : starts) {
+    SCOPED_TRACE(start);
+    TmuxSession tmux(start, directory.path());
+    ASSERT_TRUE(tmux.WaitForText("M E S S A G E"));
+    tmux.SendKey("Enter");
+    ASSERT_TRUE(tmux.WaitForText(ShuffledName(1)));
+    tmux.SendKeys({"DC", "Enter", "Escape"});  // the next start has a new backup to make
+    ASSERT_TRUE(tmux.WaitForText("Press ESC to quit program"));
+    EXPECT_FALSE(tmux.WaitForText("Press any key", 200));
+    tmux.SendKeys({"Escape", "Enter"});
+    EXPECT_EQ(tmux.WaitForExit(), 0);
+  }
+  struct stat backup;
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_uid, 4323u);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
+  ASSERT_EQ(stat("MESSAGES.ZLK", &backup), 0);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
+}
+
 TEST(SharingTerminal, ZormaAndZordaDeleteAndSortSideBySide) {
   ScratchDirectory directory;
   TmuxSession messages(Zorma(), Prepared(directory));
