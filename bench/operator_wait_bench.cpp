@@ -1,17 +1,22 @@
 // What the operator waits for on a file of 32,768 message areas: from the key that
 // sets a command going (the one that answers its question, or chooses the sort key)
 // to the screen that shows the result, the editor's key loop run in-process against
-// the in-memory console; and the start, from the program's first step to its first
-// key read. Each key comes after a pause, as an operator's keys come, and every
-// figure has the copy floor beside it (floor_ms, and the run as a multiple of it,
-// per_floor), timed after the same pause in turn with the runs.
+// the in-memory console; and the start, from the program's first step to the screen
+// showing the list. Each key comes after a pause, as an operator's keys come, and
+// every figure has the copy floor beside it (floor_ms, and the run as a multiple of
+// it, per_floor), timed after the same pause in turn with the runs. A wait ends with
+// the last change of the screen before the program asks for the next key: what the
+// program does after that (letting the replaced file go) the operator does not wait
+// for.
 //
-// "first" runs begin with the memory the process gave back, as the first command
-// after the start finds it; "later" runs find the memory of earlier commands.
+// "first" runs are the first command of a new editor, after its start (the backup)
+// and with the memory the process gave back before it; "later" runs are commands of
+// an editor that has run commands before.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -22,6 +27,7 @@
 #include "bench/bench_bbs.h"
 #include "engine/area_commands.h"
 #include "engine/browser.h"
+#include "engine/editor_program.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"
@@ -36,38 +42,54 @@ namespace keys = platform::keys;
 constexpr auto kOperatorPause = std::chrono::milliseconds(300);
 constexpr int kRuns = 12;
 
-// Hands out scripted keys; before the timed key it pauses as the operator does, and
-// when the program asks for the key after it, the screen showing the result has just
-// been presented: the wait ends there.
+// Hands out scripted keys; before each timed key it pauses as the operator does, and
+// when the program asks for the key after it, the last change of the screen before
+// that showed the result: the wait for that key ends there. The waits of several
+// timed keys (a sort, and the answer to its question) add up.
 class WaitingConsole : public platform::MemoryConsole {
  public:
-  void Expect(std::vector<platform::KeyStroke> keys, std::size_t timedKey) {
+  void Expect(std::vector<platform::KeyStroke> keys, std::vector<std::size_t> timedKeys) {
     for (platform::KeyStroke key : keys) PushKey(key);
-    timedKey_ = timedKey;
+    timedKeys_ = std::move(timedKeys);
     handedOut_ = 0;
+    waited_ = {};
+    waiting_ = false;
   }
   // For the start, which no key sets going.
-  void StartNow() { pressed_ = Clock::now(); }
+  void StartNow() {
+    pressed_ = Clock::now();
+    waiting_ = true;
+  }
+
+  void Present(const platform::ScreenImage& image, platform::CursorView cursor) override {
+    if (image != LastPresented()) changed_ = Clock::now();
+    MemoryConsole::Present(image, cursor);
+  }
 
   platform::KeyStroke ReadKey() override {
-    const auto now = Clock::now();
-    if (handedOut_ == timedKey_ + 1 || (timedKey_ == kNoKey && handedOut_ == 0)) {
-      waited_ = now - pressed_;
+    if (waiting_) {
+      waited_ += std::max(changed_, pressed_) - pressed_;
+      waiting_ = false;
     }
-    if (handedOut_ == timedKey_) std::this_thread::sleep_for(kOperatorPause);
+    const bool timed = std::find(timedKeys_.begin(), timedKeys_.end(), handedOut_++) !=
+                       timedKeys_.end();
+    if (timed) std::this_thread::sleep_for(kOperatorPause);
     const platform::KeyStroke key = MemoryConsole::ReadKey();
-    if (handedOut_++ == timedKey_) pressed_ = Clock::now();
+    if (timed) {
+      pressed_ = Clock::now();
+      waiting_ = true;
+    }
     return key;
   }
 
   double WaitedSeconds() const { return std::chrono::duration<double>(waited_).count(); }
 
-  static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
-
  private:
-  std::size_t timedKey_ = kNoKey;
+  std::vector<std::size_t> timedKeys_;
   std::size_t handedOut_ = 0;
+  bool waiting_ = false;
   Clock::time_point pressed_;
+  Clock::time_point changed_;
   Clock::duration waited_{};
 };
 
@@ -153,7 +175,7 @@ void BM_Start(benchmark::State& state) {
   for (auto _ : state) {
     floor.TakeAsNewProcess(scene.bbs);
     scene.bbs.Restore();
-    scene.console.Expect({keys::kEsc}, WaitingConsole::kNoKey);
+    scene.console.Expect({keys::kEsc}, {});
     GiveMemoryBack(Memory::kFirst);
     std::this_thread::sleep_for(kOperatorPause);
     scene.console.StartNow();
@@ -166,7 +188,7 @@ void BM_Start(benchmark::State& state) {
 
 struct Command {
   std::vector<platform::KeyStroke> keys;  // Esc ends the key loop after them
-  std::size_t timedKey;
+  std::vector<std::size_t> timedKeys;
   fixtures::Bytes (*file)();
   void (*prepare)(engine::Editor&);
 };
@@ -180,10 +202,14 @@ void BM_Command(benchmark::State& state, const Command& command, Memory memory) 
   for (auto _ : state) {
     floor.Take(scene.bbs);
     scene.bbs.Restore();
+    if (memory == Memory::kFirst) {
+      scene.bbs.editor = std::make_unique<engine::Editor>(bench::Kind());
+      GiveMemoryBack(memory);
+      engine::StartEditing(*scene.bbs.editor);
+    }
     PutCursorInTheMiddle(*scene.bbs.editor);
     if (command.prepare) command.prepare(*scene.bbs.editor);
-    scene.console.Expect(keys, command.timedKey);
-    GiveMemoryBack(memory);
+    scene.console.Expect(keys, command.timedKeys);
     engine::RunBrowser(*scene.bbs.editor);
     state.SetIterationTime(scene.console.WaitedSeconds());
     seconds += scene.console.WaitedSeconds();
@@ -193,18 +219,22 @@ void BM_Command(benchmark::State& state, const Command& command, Memory memory) 
 
 fixtures::Bytes ShuffledAreas() { return bench::ShuffledAreas(engine::kMaxAreas); }
 
-const Command kDelete{{keys::kDelete, keys::kEnter}, 1, NumberedAreas, nullptr};
-const Command kInsert{{keys::kInsert}, 0, [] {
+const Command kDelete{{keys::kDelete, keys::kEnter}, {1}, NumberedAreas, nullptr};
+const Command kInsert{{keys::kInsert}, {0}, [] {
                         return fixtures::MessageAreas(
                             fixtures::NumberedMessageAreas(engine::kMaxAreas - 1));
                       },
                       nullptr};
-const Command kMoveMarked{{keys::kKeypadIns, keys::kEnter}, 1, NumberedAreas, MarkEveryThird};
-const Command kDeleteMarked{{keys::kKeypadDecimal, keys::kEnter}, 1, NumberedAreas, MarkEveryThird};
-const Command kSortByName{{keys::kF5, keys::kEnter}, 1, ShuffledAreas, nullptr};
-const Command kSortByReadLevel{{keys::kF5, keys::kDown, keys::kDown, keys::kEnter}, 3,
+const Command kMoveMarked{{keys::kKeypadIns, keys::kEnter}, {1}, NumberedAreas, MarkEveryThird};
+const Command kDeleteMarked{{keys::kKeypadDecimal, keys::kEnter}, {1}, NumberedAreas,
+                            MarkEveryThird};
+const Command kSortByName{{keys::kF5, keys::kEnter}, {1}, ShuffledAreas, nullptr};
+const Command kSortByReadLevel{{keys::kF5, keys::kDown, keys::kDown, keys::kEnter}, {3},
                                ShuffledAreas, nullptr};
-const Command kSortByHudsonBase{{keys::kF5, keys::kUp, keys::kEnter}, 2, ShuffledAreas, nullptr};
+// Boards held twice leave named areas out: the operator goes on, and waits for the
+// sort up to the question and for the layout after it.
+const Command kSortByHudsonBase{{keys::kF5, keys::kUp, keys::kEnter, keys::kEnter}, {2, 3},
+                                ShuffledAreas, nullptr};
 
 #define OPERATOR_WAIT(name, command)                                                   \
   BENCHMARK_CAPTURE(BM_Command, name##_first, command, Memory::kFirst)                 \

@@ -51,7 +51,9 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 void WriteFirstArea(const AreaKind& kind) {
   AreaBytes blank(kind.recordSize, 0);
   if (kind.numbersAreas) blank[0] = 1;
-  ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
+  AreaFileBuffer file(kind.recordSize);
+  file.Read(kind);
+  ReplaceAreaFile(kind, blank, file.tail());
 }
 
 // One editor per area file: the lock lies beside the file a link leads to, so two
@@ -75,6 +77,13 @@ std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
 
 }  // namespace
 
+void StartEditing(Editor& editor) {
+  toolkit::HideCursor();
+  OpenBrowser(editor);
+  LoadSettings(editor);
+  BackUpAreaFile(editor);
+}
+
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
   const auto lock = LockAreaFile(kind);
@@ -83,10 +92,7 @@ int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (areas == 0) WriteFirstArea(kind);
 
   Editor editor(kind);
-  toolkit::HideCursor();
-  OpenBrowser(editor);
-  LoadSettings(editor);
-  BackUpAreaFile(editor);
+  StartEditing(editor);
   RunBrowser(editor);
 
   toolkit::SetBackground(0);

@@ -38,7 +38,7 @@ std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> rec
 
 // Puts the records in a new order where order[p] is the record that goes to
 // position p, moving each record once; one record is held aside per cycle.
-void ApplyOrder(const AreaKind& kind, AreaBytes& records, std::vector<int>& order) {
+void ApplyOrder(const AreaKind& kind, std::span<std::uint8_t> records, std::vector<int>& order) {
   const std::size_t size = kind.recordSize;
   AreaBytes held(size);
   auto at = [&](int i) { return records.begin() + static_cast<long>(i * size); };
@@ -126,9 +126,15 @@ inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_
   return 0;
 }
 
-}  // namespace
+// The order of a stable sort by the key: order[p] is the record that goes to position
+// p; and which records an exchange would move. Empty when no record is out of order.
+struct SortOutcome {
+  std::vector<int> order;
+  std::vector<bool> exchanged;
+};
 
-bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records) {
+SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
+                        std::span<const std::uint8_t> records) {
   const int count = RecordCount(kind, records);
   const bool comparesRest =
       key.order == SortOrder::kNameAscending && kind.nameWidth > kRankedNameBytes;
@@ -147,7 +153,7 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    entries.push_back(EntryOf(kind, key, RecordAt(kind, std::as_const(records), i), i));
+    entries.push_back(EntryOf(kind, key, RecordAt(kind, records, i), i));
   }
   auto entry = [&](int i) -> const SortEntry& { return entries[static_cast<std::size_t>(i)]; };
 
@@ -164,20 +170,29 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
     if (follows(entry(i), entry(least))) exchanged[static_cast<std::size_t>(i)] = true;
     if (follows(entry(least), entry(i))) least = i;
   }
-  if (!anyExchanged) return false;
+  if (!anyExchanged) return {};
 
   std::stable_sort(entries.begin(), entries.end(),
                    [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) < 0; });
+  SortOutcome outcome{std::vector<int>(static_cast<std::size_t>(count)), std::move(exchanged)};
+  for (int position = 0; position < count; ++position) {
+    outcome.order[static_cast<std::size_t>(position)] = entry(position).index;
+  }
+  return outcome;
+}
 
-  std::vector<int> order(static_cast<std::size_t>(count));
+}  // namespace
+
+bool SortAreaRecords(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records) {
+  SortOutcome outcome = SortOrderOf(kind, key, records);
+  if (outcome.order.empty()) return false;
+  const int count = static_cast<int>(outcome.order.size());
   std::vector<bool> renumbered(static_cast<std::size_t>(count));
   for (int position = 0; position < count; ++position) {
-    const int from = entry(position).index;
-    order[static_cast<std::size_t>(position)] = from;
-    renumbered[static_cast<std::size_t>(position)] = exchanged[static_cast<std::size_t>(from)];
+    renumbered[static_cast<std::size_t>(position)] =
+        outcome.exchanged[static_cast<std::size_t>(outcome.order[static_cast<std::size_t>(position)])];
   }
-  entries = {};
-  ApplyOrder(kind, records, order);
+  ApplyOrder(kind, records, outcome.order);
   if (kind.numbersAreas) {
     for (int position = 0; position < count; ++position) {
       if (renumbered[static_cast<std::size_t>(position)]) {
@@ -186,6 +201,20 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
     }
   }
   return true;
+}
+
+bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
+                   NewAreaOrder& sorted) {
+  const SortOutcome outcome = SortOrderOf(kind, key, records);
+  for (std::size_t position = 0; position < outcome.order.size(); ++position) {
+    const int from = outcome.order[position];
+    const auto record = RecordAt(kind, records, from);
+    if (kind.numbersAreas && outcome.exchanged[static_cast<std::size_t>(from)]) {
+      SetStoredAreaNumber(record, static_cast<int>(position) + 1);
+    }
+    sorted.Add(record);
+  }
+  return !outcome.order.empty();
 }
 
 namespace {
@@ -200,7 +229,7 @@ struct HudsonShape {
   int Length() const { return std::max(highest + others, 1); }
 };
 
-HudsonShape ShapeOf(const AreaKind& kind, const AreaBytes& records) {
+HudsonShape ShapeOf(const AreaKind& kind, std::span<const std::uint8_t> records) {
   HudsonShape shape;
   for (int i = 0; i < RecordCount(kind, records); ++i) {
     auto area = RecordAt(kind, records, i);
@@ -216,7 +245,7 @@ HudsonShape ShapeOf(const AreaKind& kind, const AreaBytes& records) {
 // The record each position of the Hudson layout takes, -1 for a gap: board h at
 // position h - 1, a later area with the same board number in place of the earlier
 // one, then the other bases in their order.
-std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records) {
+std::vector<int> HudsonPositions(const AreaKind& kind, std::span<const std::uint8_t> records) {
   const int count = RecordCount(kind, records);
   const HudsonShape shape = ShapeOf(kind, records);
   const int highest = shape.highest;
@@ -236,13 +265,13 @@ std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records)
 
 }  // namespace
 
-bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
-  const int count = RecordCount(kind, records);
-  if (count == 0) return true;
-  std::vector<int> positions = HudsonPositions(kind, records);
+int LayOutHudsonAreas(const AreaKind& kind, std::span<std::uint8_t> room, int count) {
+  if (count == 0) return 0;
+  std::vector<int> positions =
+      HudsonPositions(kind, room.first(static_cast<std::size_t>(count) * kind.recordSize));
   const int length = static_cast<int>(positions.size());
-  if (length > kMaxAreas) return false;
-  auto last = RecordAt(kind, std::as_const(records), count - 1);
+  if (length > kMaxAreas) return -1;
+  auto last = RecordAt(kind, std::span<const std::uint8_t>(room), count - 1);
   AreaBytes blank(last.begin(), last.end());
   kind.blankRecord(blank);
 
@@ -263,32 +292,20 @@ bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
       positions[static_cast<std::size_t>(gaps[static_cast<std::size_t>(gap++)])] = from;
     }
   }
-  records.resize(static_cast<std::size_t>(span) * kind.recordSize);
-  ApplyOrder(kind, records, positions);
-  records.resize(static_cast<std::size_t>(length) * kind.recordSize);
+  ApplyOrder(kind, room.first(static_cast<std::size_t>(span) * kind.recordSize), positions);
+  const auto layout = room.first(static_cast<std::size_t>(length) * kind.recordSize);
   for (int p : gaps) {
-    if (p < length) std::copy(blank.begin(), blank.end(), RecordAt(kind, records, p).begin());
+    if (p < length) std::copy(blank.begin(), blank.end(), RecordAt(kind, layout, p).begin());
   }
-  RenumberAreas(kind, records);
-  return true;
+  RenumberAreas(kind, layout);
+  return length;
 }
 
 namespace {
 
-// A layout longer than the file (gaps before the highest board) is made in the
-// buffer the file was read into, given room for it; the file is read once more for
-// that, rather than its records copied into a larger buffer.
-AreaFileContent ReadForHudsonLayout(const AreaKind& kind) {
-  AreaFileContent content = ReadAreaFileContent(kind);
-  const int growth = ShapeOf(kind, content.records).Length() - RecordCount(kind, content.records);
-  if (growth <= 0 || content.records.empty()) return content;
-  content = {};
-  return ReadAreaFileContent(kind, static_cast<std::size_t>(growth));
-}
-
 // The named Hudson areas the layout leaves out: those with a board of 0 or less,
 // and those whose board a later area takes. Blank areas go without a word.
-int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
+int NamedAreasLeftOut(const AreaKind& kind, std::span<const std::uint8_t> records) {
   const int count = RecordCount(kind, records);
   std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
   for (int i = 0; i < count; ++i) {
@@ -311,7 +328,7 @@ int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
 
 // True when the layout loses no named area, or the operator wants it all the same. A
 // layout too large to be made leaves nothing out.
-bool HudsonLayoutAgreed(const AreaKind& kind, const AreaBytes& records) {
+bool HudsonLayoutAgreed(const AreaKind& kind, std::span<const std::uint8_t> records) {
   const int leftOut = NamedAreasLeftOut(kind, records);
   if (leftOut == 0 || ShapeOf(kind, records).Length() > kMaxAreas) return true;
   return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
@@ -349,9 +366,9 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  AreaFileContent content =
-      sortKey.hudsonIndexing ? ReadForHudsonLayout(kind) : ReadAreaFileContent(kind);
-  const int count = RecordCount(kind, content.records);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
   if (count <= 1) {
     toolkit::PopScreen();
     return;
@@ -359,21 +376,24 @@ void SortAreas(Editor& editor, int key) {
   // The sort runs in memory in a moment, so of the steps of the passes the first
   // and the last are shown.
   ShowProgress(0, count);
-  const bool reordered = SortAreaRecords(kind, sortKey, content.records);
-  if (reordered && !sortKey.hudsonIndexing) {
-    ReplaceAreaFile(kind, content.records, content.tail);
+  if (sortKey.hudsonIndexing) {
+    SortAreaRecords(kind, sortKey, records);
+  } else {
+    // Written in their new order straight from where the file was read into.
+    NewAreaOrder sorted(kind);
+    if (SortAreaOrder(kind, sortKey, records, sorted)) ReplaceAreaFile(editor, sorted);
   }
   ShowProgress(count, count);
   toolkit::PopScreen();
 
   if (sortKey.hudsonIndexing) {
     // Stopped at the question, the file is as it was: nothing has been written yet.
-    if (!HudsonLayoutAgreed(kind, content.records)) {
+    if (!HudsonLayoutAgreed(kind, records)) {
       ShowCursorLine(editor);
       return;
     }
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor, content.records, content.tail);
+    IndexHudsonAreas(editor);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
@@ -384,18 +404,20 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor, AreaBytes& sortedRecords,
-                      std::span<const std::uint8_t> tail) {
+void IndexHudsonAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  if (sortedRecords.empty()) return;
+  const int count = editor.wholeFile.count();
+  if (count == 0) return;
   // The gaps before the highest board can make more areas than the list holds: then
   // the boards are not laid out and the areas stay in name order.
-  if (!LayOutHudsonAreas(kind, sortedRecords)) {
+  int length = LayOutHudsonAreas(kind, editor.wholeFile.room(), count);
+  if (length < 0) {
     toolkit::Beep();
-    ReplaceAreaFile(kind, sortedRecords, tail);
-    return;
+    length = count;
   }
-  ReplaceAreaFile(kind, sortedRecords, tail);
+  NewAreaOrder layout(kind);
+  layout.Add(editor.wholeFile.room().first(static_cast<std::size_t>(length) * kind.recordSize));
+  ReplaceAreaFile(editor, layout);
 }
 
 }  // namespace zorvan::engine

@@ -452,6 +452,18 @@ AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) 
   return result;
 }
 
+// Lays the records out in a buffer with room for the longest list, as the editor's
+// whole-file buffer has, and keeps the layout's records.
+bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
+  const int count = RecordCount(kind, records);
+  AreaBytes room(static_cast<std::size_t>(kMaxAreas) * kind.recordSize, 0xEE);
+  std::copy(records.begin(), records.end(), room.begin());
+  const int length = engine::LayOutHudsonAreas(kind, room, count);
+  if (length < 0) return false;
+  records.assign(room.begin(), room.begin() + static_cast<long>(length) * kind.recordSize);
+  return true;
+}
+
 // Generated files give layouts longer and shorter than the file, with boards taken
 // twice, boards 0 and areas of every base.
 TEST(HudsonLayoutTest, GivesExactlyTheFileOfTheIndexingSteps) {
