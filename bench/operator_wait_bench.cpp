@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -129,9 +130,28 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The middle of some figures (of an even count, the mean of the two in the middle).
+double Median(std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  const std::size_t n = figures.size();
+  return n % 2 ? figures[n / 2] : (figures[n / 2 - 1] + figures[n / 2]) / 2;
+}
+
+// The range of the middle half of some figures, as a share of their median: how
+// noisy they are.
+double MiddleHalfSpread(std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  const std::size_t n = figures.size();
+  return (figures[(3 * n) / 4] - figures[n / 4]) / Median(figures);
+}
+
 // The copy floor, taken before each timed run: the same pause, then the file read
 // into a buffer that already holds its pages, written to a new file, flushed and
-// renamed over the old one. Runs and floors alternate, so that both see the disk alike.
+// renamed over the old one. Runs and floors alternate, so that both see the disk
+// alike, and each run is set against the floor taken just before it. The figures are
+// medians, since the machine is shared: run_ms and floor_ms, per_floor (the median of
+// each run over its floor) and floor_spread (the middle half of the floors over their
+// median).
 class CopyFloor {
  public:
   explicit CopyFloor(std::size_t fileBytes) : buffer_(fileBytes) {}
@@ -141,7 +161,7 @@ class CopyFloor {
     std::this_thread::sleep_for(kOperatorPause);
     const auto start = Clock::now();
     bench::CopyFileThrough(bench::Kind(), buffer_);
-    seconds_ += SecondsSince(start);
+    floors_.push_back(SecondsSince(start));
   }
 
   // The copy a new process makes: its buffer faulted in as the file is read into it.
@@ -152,38 +172,48 @@ class CopyFloor {
     const auto start = Clock::now();
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[buffer_.size()]);
     bench::CopyFileThrough(bench::Kind(), {buffer.get(), buffer_.size()});
-    seconds_ += SecondsSince(start);
+    floors_.push_back(SecondsSince(start));
   }
 
-  void Report(benchmark::State& state, double runSeconds) const {
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = 1000 * seconds_ / runs;
-    state.counters["per_floor"] = runSeconds / seconds_;
+  // The run that followed the last floor taken.
+  void Run(benchmark::State& state, double seconds) {
+    state.SetIterationTime(seconds);
+    runs_.push_back(seconds);
+  }
+
+  void Report(benchmark::State& state) const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < runs_.size(); ++i) ratios.push_back(runs_[i] / floors_[i]);
+    state.counters["run_ms"] = 1000 * Median(runs_);
+    state.counters["floor_ms"] = 1000 * Median(floors_);
+    state.counters["per_floor"] = Median(ratios);
+    state.counters["floor_spread"] = MiddleHalfSpread(floors_);
   }
 
  private:
   std::vector<std::uint8_t> buffer_;
-  double seconds_ = 0;
+  std::vector<double> floors_;
+  std::vector<double> runs_;
 };
 
-// The editor from its first step (the backup among them) to the first key it reads,
-// beside the copy a new process makes.
+// The editor from its first step to the list shown, beside the copy a new process
+// makes. The area file is not what the newest backup holds, so the start writes a
+// new backup generation, as after a session that changed the areas.
 void BM_Start(benchmark::State& state) {
   Scene scene(NumberedAreas());
   CopyFloor floor(scene.fileBytes);
-  double seconds = 0;
   for (auto _ : state) {
     floor.TakeAsNewProcess(scene.bbs);
     scene.bbs.Restore();
+    std::remove(engine::BackupFileName(bench::Kind(), 0).c_str());
     scene.console.Expect({keys::kEsc}, {});
     GiveMemoryBack(Memory::kFirst);
     std::this_thread::sleep_for(kOperatorPause);
     scene.console.StartNow();
     engine::EditorMain(bench::Kind(), {bench::Kind().launchWord});
-    state.SetIterationTime(scene.console.WaitedSeconds());
-    seconds += scene.console.WaitedSeconds();
+    floor.Run(state, scene.console.WaitedSeconds());
   }
-  floor.Report(state, seconds);
+  floor.Report(state);
 }
 
 struct Command {
@@ -198,7 +228,6 @@ void BM_Command(benchmark::State& state, const Command& command, Memory memory) 
   CopyFloor floor(scene.fileBytes);
   std::vector<platform::KeyStroke> keys = command.keys;
   keys.push_back(keys::kEsc);
-  double seconds = 0;
   for (auto _ : state) {
     floor.Take(scene.bbs);
     scene.bbs.Restore();
@@ -211,10 +240,9 @@ void BM_Command(benchmark::State& state, const Command& command, Memory memory) 
     if (command.prepare) command.prepare(*scene.bbs.editor);
     scene.console.Expect(keys, command.timedKeys);
     engine::RunBrowser(*scene.bbs.editor);
-    state.SetIterationTime(scene.console.WaitedSeconds());
-    seconds += scene.console.WaitedSeconds();
+    floor.Run(state, scene.console.WaitedSeconds());
   }
-  floor.Report(state, seconds);
+  floor.Report(state);
 }
 
 fixtures::Bytes ShuffledAreas() { return bench::ShuffledAreas(engine::kMaxAreas); }

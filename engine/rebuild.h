@@ -37,6 +37,8 @@ class NewAreaOrder {
   void AddRenumbered(std::span<std::uint8_t> records);
   // Taken as they are.
   void Add(std::span<const std::uint8_t> records);
+  // Room for that many pieces, for an order known to scatter the records.
+  void Reserve(std::size_t pieces) { pieces_.reserve(pieces); }
 
   int count() const { return count_; }
   const std::vector<std::span<const std::uint8_t>>& pieces() const { return pieces_; }

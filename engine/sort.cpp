@@ -172,8 +172,12 @@ SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
   }
   if (!anyExchanged) return {};
 
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) < 0; });
+  // Equal keys keep their order through the index, so the sort is stable without the
+  // buffer and the merging of a stable sort.
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    const int order = compare(a, b);
+    return order < 0 || (order == 0 && a.index < b.index);
+  });
   SortOutcome outcome{std::vector<int>(static_cast<std::size_t>(count)), std::move(exchanged)};
   for (int position = 0; position < count; ++position) {
     outcome.order[static_cast<std::size_t>(position)] = entry(position).index;
@@ -206,6 +210,7 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, std::span<std::ui
 bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
                    NewAreaOrder& sorted) {
   const SortOutcome outcome = SortOrderOf(kind, key, records);
+  sorted.Reserve(outcome.order.size());
   for (std::size_t position = 0; position < outcome.order.size(); ++position) {
     const int from = outcome.order[position];
     const auto record = RecordAt(kind, records, from);

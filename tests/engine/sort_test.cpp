@@ -145,7 +145,7 @@ class AreaGenerator {
   std::mt19937 random_;
 };
 
-TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKey) {
+TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKeyInPlaceAndGathered) {
   for (const AreaKind* kind : {&Messages(), &Files()}) {
     for (const SortKey& key : kind->sortKeys) {
       SCOPED_TRACE(kind->areaFile + " by" + key.menuText);
@@ -159,6 +159,13 @@ TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKey) {
         const bool changed = SortAreaRecords(*kind, key, sorted);
         ASSERT_EQ(sorted, expected) << "seed " << seed;
         EXPECT_EQ(changed, original != expected) << "seed " << seed;
+        // The order for a gathered write gives the same file from the records in place.
+        AreaBytes inPlace = original;
+        NewAreaOrder order(*kind);
+        EXPECT_EQ(SortAreaOrder(*kind, key, inPlace, order), changed) << "seed " << seed;
+        AreaBytes gathered = changed ? AreaBytes{} : original;
+        for (auto piece : order.pieces()) gathered.insert(gathered.end(), piece.begin(), piece.end());
+        ASSERT_EQ(gathered, expected) << "seed " << seed;
         if (kind->numbersAreas && numbersFromPositions) {
           for (int i = 0; i < RecordCount(*kind, sorted); ++i) {
             ASSERT_EQ(StoredAreaNumber(RecordAt(*kind, sorted, i)), i + 1);
