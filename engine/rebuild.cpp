@@ -17,12 +17,6 @@ void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta) {
   SetStoredAreaNumber(record, StoredAreaNumber(record) + delta);
 }
 
-void RenumberAreas(const AreaKind& kind, std::span<std::uint8_t> records) {
-  if (!kind.numbersAreas) return;
-  const int count = RecordCount(kind, records);
-  for (int i = 0; i < count; ++i) SetStoredAreaNumber(RecordAt(kind, records, i), i + 1);
-}
-
 namespace {
 
 void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,

@@ -15,8 +15,6 @@ std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record);
 void SetStoredAreaNumber(std::span<std::uint8_t> record, int number);
 void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta);
 
-// Message areas: every record gets its position + 1. File areas carry no number.
-void RenumberAreas(const AreaKind& kind, std::span<std::uint8_t> records);
 
 // Puts the records, and behind them the bytes of an incomplete last record, in place
 // of the area file in one rename (platform::ReplacementFile): the area file is at

@@ -36,26 +36,6 @@ std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> rec
   return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
 }
 
-// Puts the records in a new order where order[p] is the record that goes to
-// position p, moving each record once; one record is held aside per cycle.
-void ApplyOrder(const AreaKind& kind, std::span<std::uint8_t> records, std::vector<int>& order) {
-  const std::size_t size = kind.recordSize;
-  AreaBytes held(size);
-  auto at = [&](int i) { return records.begin() + static_cast<long>(i * size); };
-  for (int start = 0; start < static_cast<int>(order.size()); ++start) {
-    if (order[static_cast<std::size_t>(start)] == start) continue;
-    std::copy(at(start), at(start) + static_cast<long>(size), held.begin());
-    int to = start;
-    for (;;) {
-      const int from = std::exchange(order[static_cast<std::size_t>(to)], to);
-      if (from == start) break;
-      std::copy(at(from), at(from) + static_cast<long>(size), at(to));
-      to = from;
-    }
-    std::copy(held.begin(), held.end(), at(to));
-  }
-}
-
 }  // namespace
 
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
@@ -187,29 +167,12 @@ SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
 
 }  // namespace
 
-bool SortAreaRecords(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records) {
-  SortOutcome outcome = SortOrderOf(kind, key, records);
-  if (outcome.order.empty()) return false;
-  const int count = static_cast<int>(outcome.order.size());
-  std::vector<bool> renumbered(static_cast<std::size_t>(count));
-  for (int position = 0; position < count; ++position) {
-    renumbered[static_cast<std::size_t>(position)] =
-        outcome.exchanged[static_cast<std::size_t>(outcome.order[static_cast<std::size_t>(position)])];
-  }
-  ApplyOrder(kind, records, outcome.order);
-  if (kind.numbersAreas) {
-    for (int position = 0; position < count; ++position) {
-      if (renumbered[static_cast<std::size_t>(position)]) {
-        SetStoredAreaNumber(RecordAt(kind, records, position), position + 1);
-      }
-    }
-  }
-  return true;
-}
+namespace {
 
-bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
-                   NewAreaOrder& sorted) {
-  const SortOutcome outcome = SortOrderOf(kind, key, records);
+// The records in the order of the outcome, each one an exchange moves numbered by its
+// new position, in place.
+void AddInSortedOrder(const AreaKind& kind, std::span<std::uint8_t> records,
+                      const SortOutcome& outcome, NewAreaOrder& sorted) {
   sorted.Reserve(outcome.order.size());
   for (std::size_t position = 0; position < outcome.order.size(); ++position) {
     const int from = outcome.order[position];
@@ -219,7 +182,16 @@ bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint
     }
     sorted.Add(record);
   }
-  return !outcome.order.empty();
+}
+
+}  // namespace
+
+bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
+                   NewAreaOrder& sorted) {
+  const SortOutcome outcome = SortOrderOf(kind, key, records);
+  if (outcome.order.empty()) return false;
+  AddInSortedOrder(kind, records, outcome, sorted);
+  return true;
 }
 
 namespace {
@@ -234,12 +206,35 @@ struct HudsonShape {
   int Length() const { return std::max(highest + others, 1); }
 };
 
-HudsonShape ShapeOf(const AreaKind& kind, std::span<const std::uint8_t> records) {
+// What the layout asks of an area, gathered in one pass along the buffer and then put
+// in the sort's order, so that the passes over the areas in that order stay within a
+// small array rather than jump through the file's pages.
+struct HudsonFacts {
+  bool hudson;
+  bool named;
+  std::int16_t board;
+};
+
+std::vector<HudsonFacts> FactsOf(const AreaKind& kind, const RecordsInOrder& areas) {
+  const int count = areas.count();
+  std::vector<HudsonFacts> byRecord(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    const auto area = RecordAt(kind, areas.records(), r);
+    byRecord[static_cast<std::size_t>(r)] = {IsHudsonArea(kind, area), area[kind.nameOffset] != 0,
+                                             BoardNumber(kind, area)};
+  }
+  std::vector<HudsonFacts> inOrder(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    inOrder[static_cast<std::size_t>(i)] = byRecord[static_cast<std::size_t>(areas.Source(i))];
+  }
+  return inOrder;
+}
+
+HudsonShape ShapeOf(const std::vector<HudsonFacts>& areas) {
   HudsonShape shape;
-  for (int i = 0; i < RecordCount(kind, records); ++i) {
-    auto area = RecordAt(kind, records, i);
-    if (IsHudsonArea(kind, area)) {
-      shape.highest = std::max<int>(shape.highest, BoardNumber(kind, area));
+  for (const HudsonFacts& area : areas) {
+    if (area.hudson) {
+      shape.highest = std::max<int>(shape.highest, area.board);
     } else {
       ++shape.others;
     }
@@ -250,19 +245,18 @@ HudsonShape ShapeOf(const AreaKind& kind, std::span<const std::uint8_t> records)
 // The record each position of the Hudson layout takes, -1 for a gap: board h at
 // position h - 1, a later area with the same board number in place of the earlier
 // one, then the other bases in their order.
-std::vector<int> HudsonPositions(const AreaKind& kind, std::span<const std::uint8_t> records) {
-  const int count = RecordCount(kind, records);
-  const HudsonShape shape = ShapeOf(kind, records);
+std::vector<int> HudsonPositions(const std::vector<HudsonFacts>& areas) {
+  const int count = static_cast<int>(areas.size());
+  const HudsonShape shape = ShapeOf(areas);
   const int highest = shape.highest;
   std::vector<int> positions(static_cast<std::size_t>(highest), -1);
   positions.reserve(static_cast<std::size_t>(shape.Length()));
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) positions[static_cast<std::size_t>(board - 1)] = i;
+    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
+    if (area.hudson && area.board > 0) positions[static_cast<std::size_t>(area.board - 1)] = i;
   }
   for (int i = 0; i < count; ++i) {
-    if (!IsHudsonArea(kind, RecordAt(kind, records, i))) positions.push_back(i);
+    if (!areas[static_cast<std::size_t>(i)].hudson) positions.push_back(i);
   }
   positions.resize(static_cast<std::size_t>(shape.Length()), -1);
   return positions;
@@ -270,61 +264,45 @@ std::vector<int> HudsonPositions(const AreaKind& kind, std::span<const std::uint
 
 }  // namespace
 
-int LayOutHudsonAreas(const AreaKind& kind, std::span<std::uint8_t> room, int count) {
-  if (count == 0) return 0;
-  std::vector<int> positions =
-      HudsonPositions(kind, room.first(static_cast<std::size_t>(count) * kind.recordSize));
-  const int length = static_cast<int>(positions.size());
-  if (length > kMaxAreas) return -1;
-  auto last = RecordAt(kind, std::span<const std::uint8_t>(room), count - 1);
-  AreaBytes blank(last.begin(), last.end());
-  kind.blankRecord(blank);
-
-  // The gaps, and the places behind the layout when it is shorter, take the records
-  // no position takes, so that the order becomes a whole permutation of the buffer.
-  const int span = std::max(count, length);
-  positions.resize(static_cast<std::size_t>(span), -1);
-  std::vector<bool> taken(static_cast<std::size_t>(span), false);
+bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
+                       AreaBytes& gaps) {
+  const int count = sorted.count();
+  if (count == 0) return true;
+  const std::vector<int> positions = HudsonPositions(FactsOf(kind, sorted));
+  if (positions.size() > static_cast<std::size_t>(kMaxAreas)) return false;
+  // Every gap is a copy of the last area blanked, made before any area is renumbered.
+  const auto gapCount = static_cast<std::size_t>(std::count(positions.begin(), positions.end(), -1));
+  gaps.resize(gapCount * kind.recordSize);
+  const auto last = sorted[count - 1];
+  for (std::size_t gap = 0; gap < gapCount; ++gap) {
+    const auto blank = std::span(gaps).subspan(gap * kind.recordSize, kind.recordSize);
+    std::copy(last.begin(), last.end(), blank.begin());
+    kind.blankRecord(blank);
+  }
+  layout.Reserve(positions.size());
+  int gap = 0;
   for (int from : positions) {
-    if (from >= 0) taken[static_cast<std::size_t>(from)] = true;
+    layout.AddRenumbered(from >= 0 ? sorted[from] : RecordAt(kind, std::span(gaps), gap++));
   }
-  std::vector<int> gaps;
-  for (int p = 0; p < span; ++p) {
-    if (positions[static_cast<std::size_t>(p)] < 0) gaps.push_back(p);
-  }
-  for (int from = 0, gap = 0; from < span; ++from) {
-    if (!taken[static_cast<std::size_t>(from)]) {
-      positions[static_cast<std::size_t>(gaps[static_cast<std::size_t>(gap++)])] = from;
-    }
-  }
-  ApplyOrder(kind, room.first(static_cast<std::size_t>(span) * kind.recordSize), positions);
-  const auto layout = room.first(static_cast<std::size_t>(length) * kind.recordSize);
-  for (int p : gaps) {
-    if (p < length) std::copy(blank.begin(), blank.end(), RecordAt(kind, layout, p).begin());
-  }
-  RenumberAreas(kind, layout);
-  return length;
+  return true;
 }
 
 namespace {
 
 // The named Hudson areas the layout leaves out: those with a board of 0 or less,
 // and those whose board a later area takes. Blank areas go without a word.
-int NamedAreasLeftOut(const AreaKind& kind, std::span<const std::uint8_t> records) {
-  const int count = RecordCount(kind, records);
+int NamedAreasLeftOut(const std::vector<HudsonFacts>& areas) {
+  const int count = static_cast<int>(areas.size());
   std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) boardHolder[static_cast<std::size_t>(board)] = i;
+    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
+    if (area.hudson && area.board > 0) boardHolder[static_cast<std::size_t>(area.board)] = i;
   }
   int leftOut = 0;
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    const bool named = area[kind.nameOffset] != 0;
-    if (IsHudsonArea(kind, area) && named &&
-        (board <= 0 || boardHolder[static_cast<std::size_t>(board)] != i)) {
+    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
+    if (area.hudson && area.named &&
+        (area.board <= 0 || boardHolder[static_cast<std::size_t>(area.board)] != i)) {
       ++leftOut;
     }
   }
@@ -333,11 +311,31 @@ int NamedAreasLeftOut(const AreaKind& kind, std::span<const std::uint8_t> record
 
 // True when the layout loses no named area, or the operator wants it all the same. A
 // layout too large to be made leaves nothing out.
-bool HudsonLayoutAgreed(const AreaKind& kind, std::span<const std::uint8_t> records) {
-  const int leftOut = NamedAreasLeftOut(kind, records);
-  if (leftOut == 0 || ShapeOf(kind, records).Length() > kMaxAreas) return true;
+bool HudsonLayoutAgreed(const AreaKind& kind, const RecordsInOrder& sorted) {
+  const std::vector<HudsonFacts> areas = FactsOf(kind, sorted);
+  const int leftOut = NamedAreasLeftOut(areas);
+  if (leftOut == 0 || ShapeOf(areas).Length() > kMaxAreas) return true;
   return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
                           (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
+}
+
+// Makes the Hudson layout of the records in the editor's buffer, in the sort's order,
+// the area file in one rebuild. The gaps before the highest board can make more areas
+// than the list holds: then the boards are not laid out and the areas go in name order.
+void IndexHudsonAreas(Editor& editor, const SortOutcome& byName) {
+  const AreaKind& kind = *editor.kind;
+  const auto records = editor.wholeFile.records();
+  NewAreaOrder layout(kind);
+  AreaBytes gaps;
+  if (!HudsonLayoutOrder(kind, RecordsInOrder(kind, records, byName.order), layout, gaps)) {
+    toolkit::Beep();
+    if (byName.order.empty()) {
+      layout.Add(records);
+    } else {
+      AddInSortedOrder(kind, records, byName, layout);
+    }
+  }
+  ReplaceAreaFile(editor, layout);
 }
 
 }  // namespace
@@ -381,24 +379,25 @@ void SortAreas(Editor& editor, int key) {
   // The sort runs in memory in a moment, so of the steps of the passes the first
   // and the last are shown.
   ShowProgress(0, count);
-  if (sortKey.hudsonIndexing) {
-    SortAreaRecords(kind, sortKey, records);
-  } else {
-    // Written in their new order straight from where the file was read into.
+  // The records stay where they were read; they are written in their new order
+  // straight from there.
+  const SortOutcome outcome = SortOrderOf(kind, sortKey, records);
+  if (!sortKey.hudsonIndexing && !outcome.order.empty()) {
     NewAreaOrder sorted(kind);
-    if (SortAreaOrder(kind, sortKey, records, sorted)) ReplaceAreaFile(editor, sorted);
+    AddInSortedOrder(kind, records, outcome, sorted);
+    ReplaceAreaFile(editor, sorted);
   }
   ShowProgress(count, count);
   toolkit::PopScreen();
 
   if (sortKey.hudsonIndexing) {
     // Stopped at the question, the file is as it was: nothing has been written yet.
-    if (!HudsonLayoutAgreed(kind, records)) {
+    if (!HudsonLayoutAgreed(kind, RecordsInOrder(kind, records, outcome.order))) {
       ShowCursorLine(editor);
       return;
     }
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor);
+    IndexHudsonAreas(editor, outcome);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
@@ -409,20 +408,5 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor) {
-  const AreaKind& kind = *editor.kind;
-  const int count = editor.wholeFile.count();
-  if (count == 0) return;
-  // The gaps before the highest board can make more areas than the list holds: then
-  // the boards are not laid out and the areas stay in name order.
-  int length = LayOutHudsonAreas(kind, editor.wholeFile.room(), count);
-  if (length < 0) {
-    toolkit::Beep();
-    length = count;
-  }
-  NewAreaOrder layout(kind);
-  layout.Add(editor.wholeFile.room().first(static_cast<std::size_t>(length) * kind.recordSize));
-  ReplaceAreaFile(editor, layout);
-}
 
 }  // namespace zorvan::engine

@@ -16,6 +16,7 @@
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
+#include "tests/support/area_order.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/toolkit/toolkit_console.h"
 #include "toolkit/screen.h"
@@ -145,7 +146,7 @@ class AreaGenerator {
   std::mt19937 random_;
 };
 
-TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKeyInPlaceAndGathered) {
+TEST(SortAreaOrderTest, GivesExactlyTheFileOfThePassesForEveryKey) {
   for (const AreaKind* kind : {&Messages(), &Files()}) {
     for (const SortKey& key : kind->sortKeys) {
       SCOPED_TRACE(kind->areaFile + " by" + key.menuText);
@@ -155,17 +156,12 @@ TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKeyInPlaceAndGat
         const AreaBytes original = generate.Records(*kind, generate.Count(), numbersFromPositions);
         AreaBytes expected = original;
         LiteralPasses(*kind, BytesOf(*kind, key), expected);
-        AreaBytes sorted = original;
-        const bool changed = SortAreaRecords(*kind, key, sorted);
-        ASSERT_EQ(sorted, expected) << "seed " << seed;
-        EXPECT_EQ(changed, original != expected) << "seed " << seed;
-        // The order for a gathered write gives the same file from the records in place.
         AreaBytes inPlace = original;
         NewAreaOrder order(*kind);
-        EXPECT_EQ(SortAreaOrder(*kind, key, inPlace, order), changed) << "seed " << seed;
-        AreaBytes gathered = changed ? AreaBytes{} : original;
-        for (auto piece : order.pieces()) gathered.insert(gathered.end(), piece.begin(), piece.end());
-        ASSERT_EQ(gathered, expected) << "seed " << seed;
+        const bool changed = SortAreaOrder(*kind, key, inPlace, order);
+        EXPECT_EQ(changed, original != expected) << "seed " << seed;
+        const AreaBytes sorted = changed ? testing::PiecesTogether(order) : original;
+        ASSERT_EQ(sorted, expected) << "seed " << seed;
         if (kind->numbersAreas && numbersFromPositions) {
           for (int i = 0; i < RecordCount(*kind, sorted); ++i) {
             ASSERT_EQ(StoredAreaNumber(RecordAt(*kind, sorted, i)), i + 1);
@@ -459,15 +455,12 @@ AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) 
   return result;
 }
 
-// Lays the records out in a buffer with room for the longest list, as the editor's
-// whole-file buffer has, and keeps the layout's records.
+// Makes the records their Hudson layout, as the file HUDSON BASE writes.
 bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
-  const int count = RecordCount(kind, records);
-  AreaBytes room(static_cast<std::size_t>(kMaxAreas) * kind.recordSize, 0xEE);
-  std::copy(records.begin(), records.end(), room.begin());
-  const int length = engine::LayOutHudsonAreas(kind, room, count);
-  if (length < 0) return false;
-  records.assign(room.begin(), room.begin() + static_cast<long>(length) * kind.recordSize);
+  NewAreaOrder layout(kind);
+  AreaBytes gaps;
+  if (!HudsonLayoutOrder(kind, RecordsInOrder(kind, records), layout, gaps)) return false;
+  records = testing::PiecesTogether(layout);
   return true;
 }
 
