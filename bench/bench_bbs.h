@@ -34,6 +34,8 @@ class Bbs {
   }
 
   void Restore() {
+    // What the key loop lets go once the screen shows a command's result.
+    if (editor) editor->retiredFiles.ReleaseAll();
     // Written and flushed, as an area file that has been lying on disk is, so that
     // the rename over it does not also have to drop its unwritten pages.
     platform::ReplacementFile file(Kind().areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
