@@ -24,7 +24,8 @@ namespace zorvan::bench {
 
 inline const engine::AreaKind& Kind() { return msgedit::MessageAreaKind(); }
 
-// Restore() puts the file and the editor back as they were, outside the timed part.
+// Restore() puts the file and the editor's list back as they were, outside the timed
+// part.
 class Bbs {
  public:
   explicit Bbs(fixtures::Bytes records) : original_(std::move(records)) {
@@ -33,12 +34,15 @@ class Bbs {
   }
 
   void Restore() {
+    // What the key loop lets go once the screen shows a command's result.
+    if (editor) editor->retiredFiles.ReleaseAll();
     // Written and flushed, as an area file that has been lying on disk is, so that
     // the rename over it does not also have to drop its unwritten pages.
     platform::ReplacementFile file(Kind().areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
     file.Append(original_);
     file.Commit();
-    editor = std::make_unique<engine::Editor>(Kind());
+    // The editor, and with it its whole-file buffer, lives on as in a running editor.
+    if (!editor) editor = std::make_unique<engine::Editor>(Kind());
     engine::OpenBrowser(*editor);
   }
 

@@ -42,6 +42,10 @@ void BM_GlobalEdit(benchmark::State& state, int group) {
   for (auto _ : state) {
     change.to.number = ++level % 2 + 1;
     engine::applyParameter(*bbs.editor, change, group);
+    // The key loop lets the replaced file go after the screen shows the result.
+    state.PauseTiming();
+    bbs.editor->retiredFiles.ReleaseAll();
+    state.ResumeTiming();
   }
 }
 

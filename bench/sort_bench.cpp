@@ -3,7 +3,8 @@
 // once (read, write, flush, rename), which every rebuild must at least do; and beside
 // them, on 1,000 areas, the pairwise passes over the file that read and rewrite
 // neighbouring records. The memory a sort holds at its peak is counted, as a multiple
-// of the file's size. What the operator waits for is operator_wait_bench.
+// of the file's size: what it allocates, and the pages of the editor's whole-file
+// buffer that are in memory. What the operator waits for is operator_wait_bench.
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +72,7 @@ void BM_SortAreas(benchmark::State& state, int key) {
     peakBytes = liveBytes;
     state.ResumeTiming();
     engine::SortAreas(*bbs.editor, key);
-    peak = std::max(peak, peakBytes - before);
+    peak = std::max(peak, peakBytes - before + bbs.editor->wholeFile.ResidentBytes());
   }
   state.counters["peak_per_file"] = static_cast<double>(peak) / static_cast<double>(file.size());
 }

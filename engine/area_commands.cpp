@@ -85,7 +85,8 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
     RedrawPageAndCursor(editor, c - r);  // covers the wait notice
     return;
   }
-  auto [records, tail] = ReadAreaFileContent(kind);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
   AreaBytes added;
   if (source) {
     added = *source;
@@ -94,11 +95,13 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
     added.assign(cursorRecord.begin(), cursorRecord.end());
     kind.blankRecord(added);
   }
-  records.insert(records.begin() + static_cast<long>((c + 1) * kind.recordSize), added.begin(),
-                 added.end());
-  RenumberAreas(kind, records);
-  ReplaceAreaFile(kind, records, tail);
-  editor.lastIndex = RecordCount(kind, records) - 1;
+  const std::size_t behindCursor = static_cast<std::size_t>(c + 1) * kind.recordSize;
+  NewAreaOrder order(kind);
+  order.AddRenumbered(records.first(behindCursor));
+  order.AddRenumbered(added);
+  order.AddRenumbered(records.subspan(behindCursor));
+  ReplaceAreaFile(editor, order);
+  editor.lastIndex = order.count() - 1;
 
   auto marks = editor.marks.begin();
   std::copy_backward(marks + c + 1, marks + editor.lastIndex, marks + editor.lastIndex + 1);
@@ -179,14 +182,16 @@ void DeleteArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  auto [records, tail] = ReadAreaFileContent(kind);
-  auto gone = records.begin() + static_cast<long>(c * kind.recordSize);
-  records.erase(gone, gone + static_cast<long>(kind.recordSize));
-  RenumberAreas(kind, records);
-  ReplaceAreaFile(kind, records, tail);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
+  const std::size_t gone = static_cast<std::size_t>(c) * kind.recordSize;
+  NewAreaOrder order(kind);
+  order.AddRenumbered(records.first(gone));
+  order.AddRenumbered(records.subspan(gone + kind.recordSize));
+  ReplaceAreaFile(editor, order);
 
   const int oldLast = editor.lastIndex;
-  editor.lastIndex = RecordCount(kind, records) - 1;
+  editor.lastIndex = order.count() - 1;
   auto marks = editor.marks.begin();
   std::copy(marks + c + 1, marks + oldLast + 1, marks + c);
   MarkOf(editor, oldLast) = 0;
@@ -200,25 +205,23 @@ void DeleteArea(Editor& editor) {
 
 void DeleteMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  const auto [records, tail] = ReadAreaFileContent(kind);
-  const int count = RecordCount(kind, records);
-  AreaBytes kept;
-  kept.reserve(records.size());
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
+  NewAreaOrder kept(kind);
   for (int i = 0; i < count; ++i) {
-    auto record = RecordAt(kind, records, i);
-    if (!editor.IsMarked(i)) kept.insert(kept.end(), record.begin(), record.end());
+    if (!editor.IsMarked(i)) kept.AddRenumbered(RecordAt(kind, records, i));
     MarkOf(editor, i) = 0;
   }
-  if (kept.empty() && count > 0) {
+  if (kept.count() == 0 && count > 0) {
     // The file never becomes empty: the old last area stays, blanked.
     auto last = RecordAt(kind, records, count - 1);
-    kept.assign(last.begin(), last.end());
-    kind.blankRecord(kept);
+    kind.blankRecord(last);
+    kept.AddRenumbered(last);
   }
-  RenumberAreas(kind, kept);
-  ReplaceAreaFile(kind, kept, tail);
+  ReplaceAreaFile(editor, kept);
 
-  editor.lastIndex = RecordCount(kind, kept) - 1;
+  editor.lastIndex = kept.count() - 1;
   editor.cursorIndex = std::min(editor.cursorIndex, editor.lastIndex);
   editor.cursorRow = std::min(editor.cursorRow, editor.lastIndex);
   RedrawPageAndCursor(editor, editor.PageTop());
@@ -227,16 +230,14 @@ void DeleteMarkedAreas(Editor& editor) {
 void MoveMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
-  const auto [records, tail] = ReadAreaFileContent(kind);
-  const int count = RecordCount(kind, records);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
   // The marked areas gather behind the last unmarked one at or above the cursor.
-  AreaBytes ordered;
-  ordered.reserve(records.size());
+  NewAreaOrder ordered(kind);
   auto append = [&](int from, int to, bool marked) {
     for (int i = from; i <= to; ++i) {
-      if (editor.IsMarked(i) != marked) continue;
-      auto record = RecordAt(kind, records, i);
-      ordered.insert(ordered.end(), record.begin(), record.end());
+      if (editor.IsMarked(i) == marked) ordered.AddRenumbered(RecordAt(kind, records, i));
     }
   };
   const int split = std::min(c, count - 1);
@@ -244,8 +245,7 @@ void MoveMarkedAreas(Editor& editor) {
   append(0, split, true);
   append(split + 1, count - 1, true);
   append(split + 1, count - 1, false);
-  RenumberAreas(kind, ordered);
-  ReplaceAreaFile(kind, ordered, tail);
+  ReplaceAreaFile(editor, ordered);
 
   std::fill(editor.marks.begin(), editor.marks.begin() + std::max(count, 0), 0);
   RedrawPageAndCursor(editor, editor.PageTop());

@@ -1,5 +1,6 @@
 #include "engine/area_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/files.h"
@@ -11,17 +12,16 @@ namespace zorvan::engine {
 
 using platform::RecordFile;
 
-std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index) {
-  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
-                                    kind.recordSize);
+std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index) {
+  return records.subspan(static_cast<std::size_t>(index) * kind.recordSize, kind.recordSize);
 }
 
-std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index) {
-  return std::span(records).subspan(static_cast<std::size_t>(index) * kind.recordSize,
-                                    kind.recordSize);
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                       int index) {
+  return records.subspan(static_cast<std::size_t>(index) * kind.recordSize, kind.recordSize);
 }
 
-int RecordCount(const AreaKind& kind, const AreaBytes& records) {
+int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records) {
   return static_cast<int>(records.size() / kind.recordSize);
 }
 
@@ -60,12 +60,11 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
   return records;
 }
 
-AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords) {
+AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, 1);
   const auto size = static_cast<std::size_t>(file.SizeInRecords());
   const std::size_t whole = size - size % kind.recordSize;
   AreaFileContent content;
-  content.records.reserve(whole + roomForRecords * kind.recordSize);
   content.records.resize(whole);
   content.tail.resize(size - whole);
   if (whole > 0) file.Read(0, content.records);
@@ -82,16 +81,23 @@ std::string BackupFileName(const AreaKind& kind, int generation) {
 namespace {
 
 // Only a regular file of that name counts as a backup; a link or anything else in
-// its place is replaced, never read through.
-bool NewestBackupHolds(const AreaKind& kind, const AreaBytes& records) {
+// its place is replaced, never read through. It is compared a piece at a time, so
+// that no second copy of the file is made for the comparison.
+bool NewestBackupHolds(const AreaKind& kind, std::span<const std::uint8_t> records) {
   const std::string newest = BackupFileName(kind, 0);
   if (!platform::IsRegularFile(newest)) return false;
   RecordFile backup = RecordFile::OpenForReading(newest, 1);
   if (backup.SizeInRecords() != static_cast<std::int64_t>(records.size())) return false;
-  AreaBytes held(records.size());
-  if (!held.empty()) backup.Read(0, held);
+  AreaBytes piece(std::min<std::size_t>(records.size(), std::size_t{1} << 16));
+  for (std::size_t done = 0; done < records.size(); done += piece.size()) {
+    const auto held = std::span(piece).first(std::min(piece.size(), records.size() - done));
+    backup.Read(static_cast<std::int64_t>(done), held);
+    if (!std::equal(held.begin(), held.end(), records.begin() + static_cast<long>(done))) {
+      return false;
+    }
+  }
   backup.Close();
-  return held == records;
+  return true;
 }
 
 // The generation the move down ends in: the first one missing, which a start stopped
@@ -108,27 +114,35 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // The new backup is complete and flushed before the generations move, and every move
 // is a rename, so a failure at any step loses no generation. Only the generations
 // before a gap move: the next start fills it rather than pushing it down the chain.
-// A backup is as private or as shared as the area file it copies.
-void WriteNewBackupGeneration(const AreaKind& kind, const AreaBytes& records) {
+// A backup is as private or as shared as the area file it copies. The oldest
+// generation, when the moves drop it, is held for the editor to let go after the
+// list shows.
+void WriteNewBackupGeneration(Editor& editor, std::span<const std::uint8_t> records) {
+  const AreaKind& kind = *editor.kind;
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
   backup.Append(records);
   backup.Flush();
-  for (int generation = FirstGenerationToFill(kind); generation > 0; --generation) {
+  const int fill = FirstGenerationToFill(kind);
+  if (fill == kBackupGenerations - 1) editor.retiredFiles.Hold(BackupFileName(kind, fill));
+  for (int generation = fill; generation > 0; --generation) {
     platform::RenameIfPresent(BackupFileName(kind, generation - 1),
                               BackupFileName(kind, generation));
   }
-  backup.Commit();
+  backup.Commit(&editor.retiredFiles);
 }
 
 }  // namespace
 
+// The backup is the whole-file buffer's first read, which faults its pages in for
+// the commands that follow.
 void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
-  const AreaBytes records = ReadAllAreas(kind);
-  if (!NewestBackupHolds(kind, records)) WriteNewBackupGeneration(kind, records);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
+  if (!NewestBackupHolds(kind, records)) WriteNewBackupGeneration(editor, records);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

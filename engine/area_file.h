@@ -25,20 +25,28 @@ inline constexpr int kBackupGenerations = 10;
 std::string BackupFileName(const AreaKind& kind, int generation);
 
 // The record at a position of a buffer of whole records.
-std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index);
-std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records, int index);
-int RecordCount(const AreaKind& kind, const AreaBytes& records);
+std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index);
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                       int index);
+inline std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index) {
+  return RecordAt(kind, std::span<std::uint8_t>(records), index);
+}
+inline std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records,
+                                              int index) {
+  return RecordAt(kind, std::span<const std::uint8_t>(records), index);
+}
+int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);
-// The whole area file: its records, and the bytes of an incomplete last
-// record, which are no area but are kept behind the records by every rebuild.
+// The whole area file in a vector of its own, for work that adds records to it (the
+// command line): its records, and the bytes of an incomplete last record, which are
+// no area but are kept behind the records by every rebuild.
 struct AreaFileContent {
   AreaBytes records;
   AreaBytes tail;
 };
-// Room for more records can be reserved behind them, for a layout that grows.
-AreaFileContent ReadAreaFileContent(const AreaKind& kind, std::size_t roomForRecords = 0);
+AreaFileContent ReadAreaFileContent(const AreaKind& kind);
 // Records first .. first + count - 1 in one read.
 AreaBytes ReadAreas(const AreaKind& kind, int first, int count);
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/area_file_buffer.h"
 #include "engine/area_kind.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::engine {
 
@@ -20,7 +22,7 @@ using AreaBytes = std::vector<std::uint8_t>;
 struct Editor {
   explicit Editor(const AreaKind& areaKind)
       : kind(&areaKind), current(areaKind.recordSize), editCopy(areaKind.recordSize),
-        marks(kMaxAreas, 0) {}
+        marks(kMaxAreas, 0), wholeFile(areaKind.recordSize) {}
 
   const AreaKind* kind;
   AreaBytes current;
@@ -32,6 +34,11 @@ struct Editor {
   std::string autosearchText;
   bool autosearchActive = false;
   std::uint16_t autosearchColumn = 1;
+  // What the whole-file commands read the area file into, kept for the run.
+  AreaFileBuffer wholeFile;
+  // The area file a rebuild replaced, held open until the key loop has shown the
+  // result, so that the system frees it while the operator reads the screen.
+  platform::RetiredFiles retiredFiles;
 
   int PageTop() const { return cursorIndex - cursorRow; }
   bool IsMarked(int index) const { return marks[static_cast<std::size_t>(index)] != 0; }

@@ -49,10 +49,19 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 void WriteFirstArea(const AreaKind& kind) {
   AreaBytes blank(kind.recordSize, 0);
   if (kind.numbersAreas) blank[0] = 1;
-  ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
+  AreaFileBuffer file(kind.recordSize);
+  file.Read(kind);
+  ReplaceAreaFile(kind, blank, file.tail());
 }
 
 }  // namespace
+
+void StartEditing(Editor& editor) {
+  toolkit::HideCursor();
+  OpenBrowser(editor);
+  LoadSettings(editor);
+  BackUpAreaFile(editor);
+}
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
@@ -62,10 +71,7 @@ int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (areas == 0) WriteFirstArea(kind);
 
   Editor editor(kind);
-  toolkit::HideCursor();
-  OpenBrowser(editor);
-  LoadSettings(editor);
-  BackUpAreaFile(editor);
+  StartEditing(editor);
   RunBrowser(editor);
 
   toolkit::SetBackground(0);

@@ -90,13 +90,18 @@ int GlobalBarLength(int done, int total) {
 
 void applyParameter(Editor& editor, const GlobalChange& change, int group) {
   const AreaKind& kind = *editor.kind;
-  AreaFileContent content = ReadAreaFileContent(kind);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
   GlobalProgressBar bar(kind);
-  const bool changed = ChangeTargets(kind, content.records, editor.marks, group, change,
+  const bool changed = ChangeTargets(kind, records, editor.marks, group, change,
                                      [&](int done, int total) { bar.Show(done, total); });
-  if (changed) ReplaceAreaFile(kind, content.records, content.tail);
-  if (editor.cursorIndex < RecordCount(kind, content.records)) {
-    const auto current = RecordAt(kind, content.records, editor.cursorIndex);
+  if (changed) {
+    NewAreaOrder order(kind);
+    order.Add(records);
+    ReplaceAreaFile(editor, order);
+  }
+  if (editor.cursorIndex < editor.wholeFile.count()) {
+    const auto current = RecordAt(kind, records, editor.cursorIndex);
     std::copy(current.begin(), current.end(), editor.current.begin());
   }
 }

@@ -221,6 +221,9 @@ void RunBrowser(Editor& editor) {
   const KeyOrder order = KeyOrderOf(*editor.kind);
   KeyStroke key;
   do {
+    // The file the last command replaced is let go once the screen shows its result.
+    toolkit::UpdateScreen();
+    editor.retiredFiles.ReleaseAll();
     toolkit::ReadKeyStroke();
     // Dialogs and forms read keys of their own; every row still tests this one.
     key = toolkit::LastKey();

@@ -17,18 +17,47 @@ void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta) {
   SetStoredAreaNumber(record, StoredAreaNumber(record) + delta);
 }
 
-void RenumberAreas(const AreaKind& kind, AreaBytes& records) {
-  if (!kind.numbersAreas) return;
-  const int count = RecordCount(kind, records);
-  for (int i = 0; i < count; ++i) SetStoredAreaNumber(RecordAt(kind, records, i), i + 1);
+namespace {
+
+void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
+                       std::span<const std::uint8_t> tail, platform::RetiredFiles* retired) {
+  platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  file.AppendPieces(pieces);
+  file.Append(tail);
+  file.Commit(retired);
 }
+
+}  // namespace
 
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail) {
-  platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
-  file.Append(records);
-  file.Append(tail);
-  file.Commit();
+  ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
+}
+
+void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {
+  if (kind_.numbersAreas) {
+    const int added = static_cast<int>(records.size() / kind_.recordSize);
+    for (int i = 0; i < added; ++i) {
+      SetStoredAreaNumber(records.subspan(static_cast<std::size_t>(i) * kind_.recordSize,
+                                          kind_.recordSize),
+                          count_ + i + 1);
+    }
+  }
+  Add(records);
+}
+
+void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
+  if (records.empty()) return;
+  count_ += static_cast<int>(records.size() / kind_.recordSize);
+  if (!pieces_.empty() && pieces_.back().data() + pieces_.back().size() == records.data()) {
+    pieces_.back() = {pieces_.back().data(), pieces_.back().size() + records.size()};
+  } else {
+    pieces_.push_back(records);
+  }
+}
+
+void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
+  ReplaceWithPieces(*editor.kind, order.pieces(), editor.wholeFile.tail(), &editor.retiredFiles);
 }
 
 }  // namespace zorvan::engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/area_file.h"
 #include "engine/editor.h"
@@ -14,8 +15,6 @@ std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record);
 void SetStoredAreaNumber(std::span<std::uint8_t> record, int number);
 void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta);
 
-// Message areas: every record gets its position + 1. File areas carry no number.
-void RenumberAreas(const AreaKind& kind, AreaBytes& records);
 
 // Puts the records, and behind them the bytes of an incomplete last record, in place
 // of the area file in one rename (platform::ReplacementFile): the area file is at
@@ -24,5 +23,33 @@ void RenumberAreas(const AreaKind& kind, AreaBytes& records);
 // area file as it was.
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail = {});
+
+// The records of a rebuilt area file in their new order, as pieces of the buffers
+// they lie in, so that they are written out from there without being moved first;
+// records that follow each other in a buffer make one piece.
+class NewAreaOrder {
+ public:
+  explicit NewAreaOrder(const AreaKind& kind) : kind_(kind) {}
+
+  // Message areas are given their position in the new file + 1 as they come in.
+  void AddRenumbered(std::span<std::uint8_t> records);
+  // Taken as they are.
+  void Add(std::span<const std::uint8_t> records);
+  // Room for that many pieces, for an order known to scatter the records.
+  void Reserve(std::size_t pieces) { pieces_.reserve(pieces); }
+
+  int count() const { return count_; }
+  const std::vector<std::span<const std::uint8_t>>& pieces() const { return pieces_; }
+
+ private:
+  const AreaKind& kind_;
+  std::vector<std::span<const std::uint8_t>> pieces_;
+  int count_ = 0;
+};
+
+// The same replacement for the running editor's commands: the records in their new
+// order, then the tail the editor's buffer read. The old file is held in the
+// editor's retired files, for the key loop to let go once the result is shown.
+void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order);
 
 }  // namespace zorvan::engine

@@ -43,26 +43,6 @@ std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> rec
   return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
 }
 
-// Puts the records in a new order where order[p] is the record that goes to
-// position p, moving each record once; one record is held aside per cycle.
-void ApplyOrder(const AreaKind& kind, AreaBytes& records, std::vector<int>& order) {
-  const std::size_t size = kind.recordSize;
-  AreaBytes held(size);
-  auto at = [&](int i) { return records.begin() + static_cast<long>(i * size); };
-  for (int start = 0; start < static_cast<int>(order.size()); ++start) {
-    if (order[static_cast<std::size_t>(start)] == start) continue;
-    std::copy(at(start), at(start) + static_cast<long>(size), held.begin());
-    int to = start;
-    for (;;) {
-      const int from = std::exchange(order[static_cast<std::size_t>(to)], to);
-      if (from == start) break;
-      std::copy(at(from), at(from) + static_cast<long>(size), at(to));
-      to = from;
-    }
-    std::copy(held.begin(), held.end(), at(to));
-  }
-}
-
 }  // namespace
 
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
@@ -133,9 +113,15 @@ inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_
   return 0;
 }
 
-}  // namespace
+// The order of a stable sort by the key: order[p] is the record that goes to position
+// p; and which records an exchange would move. Empty when no record is out of order.
+struct SortOutcome {
+  std::vector<int> order;
+  std::vector<bool> exchanged;
+};
 
-bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records) {
+SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
+                        std::span<const std::uint8_t> records) {
   const int count = RecordCount(kind, records);
   const bool comparesRest =
       key.order == SortOrder::kNameAscending && kind.nameWidth > kRankedNameBytes;
@@ -154,7 +140,7 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    entries.push_back(EntryOf(kind, key, RecordAt(kind, std::as_const(records), i), i));
+    entries.push_back(EntryOf(kind, key, RecordAt(kind, records, i), i));
   }
   auto entry = [&](int i) -> const SortEntry& { return entries[static_cast<std::size_t>(i)]; };
 
@@ -171,27 +157,47 @@ bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& record
     if (follows(entry(i), entry(least))) exchanged[static_cast<std::size_t>(i)] = true;
     if (follows(entry(least), entry(i))) least = i;
   }
-  if (!anyExchanged) return false;
+  if (!anyExchanged) return {};
 
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) < 0; });
-
-  std::vector<int> order(static_cast<std::size_t>(count));
-  std::vector<bool> renumbered(static_cast<std::size_t>(count));
+  // Equal keys keep their order through the index, so the sort is stable without the
+  // buffer and the merging of a stable sort.
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    const int order = compare(a, b);
+    return order < 0 || (order == 0 && a.index < b.index);
+  });
+  SortOutcome outcome{std::vector<int>(static_cast<std::size_t>(count)), std::move(exchanged)};
   for (int position = 0; position < count; ++position) {
-    const int from = entry(position).index;
-    order[static_cast<std::size_t>(position)] = from;
-    renumbered[static_cast<std::size_t>(position)] = exchanged[static_cast<std::size_t>(from)];
+    outcome.order[static_cast<std::size_t>(position)] = entry(position).index;
   }
-  entries = {};
-  ApplyOrder(kind, records, order);
-  if (kind.numbersAreas) {
-    for (int position = 0; position < count; ++position) {
-      if (renumbered[static_cast<std::size_t>(position)]) {
-        SetStoredAreaNumber(RecordAt(kind, records, position), position + 1);
-      }
+  return outcome;
+}
+
+}  // namespace
+
+namespace {
+
+// The records in the order of the outcome, each one an exchange moves numbered by its
+// new position, in place.
+void AddInSortedOrder(const AreaKind& kind, std::span<std::uint8_t> records,
+                      const SortOutcome& outcome, NewAreaOrder& sorted) {
+  sorted.Reserve(outcome.order.size());
+  for (std::size_t position = 0; position < outcome.order.size(); ++position) {
+    const int from = outcome.order[position];
+    const auto record = RecordAt(kind, records, from);
+    if (kind.numbersAreas && outcome.exchanged[static_cast<std::size_t>(from)]) {
+      SetStoredAreaNumber(record, static_cast<int>(position) + 1);
     }
+    sorted.Add(record);
   }
+}
+
+}  // namespace
+
+bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
+                   NewAreaOrder& sorted) {
+  const SortOutcome outcome = SortOrderOf(kind, key, records);
+  if (outcome.order.empty()) return false;
+  AddInSortedOrder(kind, records, outcome, sorted);
   return true;
 }
 
@@ -207,12 +213,35 @@ struct HudsonShape {
   int Length() const { return std::max(highest + others, 1); }
 };
 
-HudsonShape ShapeOf(const AreaKind& kind, const AreaBytes& records) {
+// What the layout asks of an area, gathered in one pass along the buffer and then put
+// in the sort's order, so that the passes over the areas in that order stay within a
+// small array rather than jump through the file's pages.
+struct HudsonFacts {
+  bool hudson;
+  bool named;
+  std::int16_t board;
+};
+
+std::vector<HudsonFacts> FactsOf(const AreaKind& kind, const RecordsInOrder& areas) {
+  const int count = areas.count();
+  std::vector<HudsonFacts> byRecord(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    const auto area = RecordAt(kind, areas.records(), r);
+    byRecord[static_cast<std::size_t>(r)] = {IsHudsonArea(kind, area), area[kind.nameOffset] != 0,
+                                             BoardNumber(kind, area)};
+  }
+  std::vector<HudsonFacts> inOrder(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    inOrder[static_cast<std::size_t>(i)] = byRecord[static_cast<std::size_t>(areas.Source(i))];
+  }
+  return inOrder;
+}
+
+HudsonShape ShapeOf(const std::vector<HudsonFacts>& areas) {
   HudsonShape shape;
-  for (int i = 0; i < RecordCount(kind, records); ++i) {
-    auto area = RecordAt(kind, records, i);
-    if (IsHudsonArea(kind, area)) {
-      shape.highest = std::max<int>(shape.highest, BoardNumber(kind, area));
+  for (const HudsonFacts& area : areas) {
+    if (area.hudson) {
+      shape.highest = std::max<int>(shape.highest, area.board);
     } else {
       ++shape.others;
     }
@@ -223,19 +252,18 @@ HudsonShape ShapeOf(const AreaKind& kind, const AreaBytes& records) {
 // The record each position of the Hudson layout takes, -1 for a gap: board h at
 // position h - 1, a later area with the same board number in place of the earlier
 // one, then the other bases in their order.
-std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records) {
-  const int count = RecordCount(kind, records);
-  const HudsonShape shape = ShapeOf(kind, records);
+std::vector<int> HudsonPositions(const std::vector<HudsonFacts>& areas) {
+  const int count = static_cast<int>(areas.size());
+  const HudsonShape shape = ShapeOf(areas);
   const int highest = shape.highest;
   std::vector<int> positions(static_cast<std::size_t>(highest), -1);
   positions.reserve(static_cast<std::size_t>(shape.Length()));
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) positions[static_cast<std::size_t>(board - 1)] = i;
+    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
+    if (area.hudson && area.board > 0) positions[static_cast<std::size_t>(area.board - 1)] = i;
   }
   for (int i = 0; i < count; ++i) {
-    if (!IsHudsonArea(kind, RecordAt(kind, records, i))) positions.push_back(i);
+    if (!areas[static_cast<std::size_t>(i)].hudson) positions.push_back(i);
   }
   positions.resize(static_cast<std::size_t>(shape.Length()), -1);
   return positions;
@@ -243,73 +271,45 @@ std::vector<int> HudsonPositions(const AreaKind& kind, const AreaBytes& records)
 
 }  // namespace
 
-bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
-  const int count = RecordCount(kind, records);
+bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
+                       AreaBytes& gaps) {
+  const int count = sorted.count();
   if (count == 0) return true;
-  std::vector<int> positions = HudsonPositions(kind, records);
-  const int length = static_cast<int>(positions.size());
-  if (length > kMaxAreas) return false;
-  auto last = RecordAt(kind, std::as_const(records), count - 1);
-  AreaBytes blank(last.begin(), last.end());
-  kind.blankRecord(blank);
-
-  // The gaps, and the places behind the layout when it is shorter, take the records
-  // no position takes, so that the order becomes a whole permutation of the buffer.
-  const int span = std::max(count, length);
-  positions.resize(static_cast<std::size_t>(span), -1);
-  std::vector<bool> taken(static_cast<std::size_t>(span), false);
+  const std::vector<int> positions = HudsonPositions(FactsOf(kind, sorted));
+  if (positions.size() > static_cast<std::size_t>(kMaxAreas)) return false;
+  // Every gap is a copy of the last area blanked, made before any area is renumbered.
+  const auto gapCount = static_cast<std::size_t>(std::count(positions.begin(), positions.end(), -1));
+  gaps.resize(gapCount * kind.recordSize);
+  const auto last = sorted[count - 1];
+  for (std::size_t gap = 0; gap < gapCount; ++gap) {
+    const auto blank = std::span(gaps).subspan(gap * kind.recordSize, kind.recordSize);
+    std::copy(last.begin(), last.end(), blank.begin());
+    kind.blankRecord(blank);
+  }
+  layout.Reserve(positions.size());
+  int gap = 0;
   for (int from : positions) {
-    if (from >= 0) taken[static_cast<std::size_t>(from)] = true;
+    layout.AddRenumbered(from >= 0 ? sorted[from] : RecordAt(kind, std::span(gaps), gap++));
   }
-  std::vector<int> gaps;
-  for (int p = 0; p < span; ++p) {
-    if (positions[static_cast<std::size_t>(p)] < 0) gaps.push_back(p);
-  }
-  for (int from = 0, gap = 0; from < span; ++from) {
-    if (!taken[static_cast<std::size_t>(from)]) {
-      positions[static_cast<std::size_t>(gaps[static_cast<std::size_t>(gap++)])] = from;
-    }
-  }
-  records.resize(static_cast<std::size_t>(span) * kind.recordSize);
-  ApplyOrder(kind, records, positions);
-  records.resize(static_cast<std::size_t>(length) * kind.recordSize);
-  for (int p : gaps) {
-    if (p < length) std::copy(blank.begin(), blank.end(), RecordAt(kind, records, p).begin());
-  }
-  RenumberAreas(kind, records);
   return true;
 }
 
 namespace {
 
-// A layout longer than the file (gaps before the highest board) is made in the
-// buffer the file was read into, given room for it; the file is read once more for
-// that, rather than its records copied into a larger buffer.
-AreaFileContent ReadForHudsonLayout(const AreaKind& kind) {
-  AreaFileContent content = ReadAreaFileContent(kind);
-  const int growth = ShapeOf(kind, content.records).Length() - RecordCount(kind, content.records);
-  if (growth <= 0 || content.records.empty()) return content;
-  content = {};
-  return ReadAreaFileContent(kind, static_cast<std::size_t>(growth));
-}
-
 // The named Hudson areas the layout leaves out: those with a board of 0 or less,
 // and those whose board a later area takes. Blank areas go without a word.
-int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
-  const int count = RecordCount(kind, records);
+int NamedAreasLeftOut(const std::vector<HudsonFacts>& areas) {
+  const int count = static_cast<int>(areas.size());
   std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    if (IsHudsonArea(kind, area) && board > 0) boardHolder[static_cast<std::size_t>(board)] = i;
+    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
+    if (area.hudson && area.board > 0) boardHolder[static_cast<std::size_t>(area.board)] = i;
   }
   int leftOut = 0;
   for (int i = 0; i < count; ++i) {
-    auto area = RecordAt(kind, records, i);
-    const int board = BoardNumber(kind, area);
-    const bool named = area[kind.nameOffset] != 0;
-    if (IsHudsonArea(kind, area) && named &&
-        (board <= 0 || boardHolder[static_cast<std::size_t>(board)] != i)) {
+    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
+    if (area.hudson && area.named &&
+        (area.board <= 0 || boardHolder[static_cast<std::size_t>(area.board)] != i)) {
       ++leftOut;
     }
   }
@@ -318,11 +318,31 @@ int NamedAreasLeftOut(const AreaKind& kind, const AreaBytes& records) {
 
 // True when the layout loses no named area, or the operator wants it all the same. A
 // layout too large to be made leaves nothing out.
-bool HudsonLayoutAgreed(const AreaKind& kind, const AreaBytes& records) {
-  const int leftOut = NamedAreasLeftOut(kind, records);
-  if (leftOut == 0 || ShapeOf(kind, records).Length() > kMaxAreas) return true;
+bool HudsonLayoutAgreed(const AreaKind& kind, const RecordsInOrder& sorted) {
+  const std::vector<HudsonFacts> areas = FactsOf(kind, sorted);
+  const int leftOut = NamedAreasLeftOut(areas);
+  if (leftOut == 0 || ShapeOf(areas).Length() > kMaxAreas) return true;
   return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
                           (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
+}
+
+// Makes the Hudson layout of the records in the editor's buffer, in the sort's order,
+// the area file in one rebuild. The gaps before the highest board can make more areas
+// than the list holds: then the boards are not laid out and the areas go in name order.
+void IndexHudsonAreas(Editor& editor, const SortOutcome& byName) {
+  const AreaKind& kind = *editor.kind;
+  const auto records = editor.wholeFile.records();
+  NewAreaOrder layout(kind);
+  AreaBytes gaps;
+  if (!HudsonLayoutOrder(kind, RecordsInOrder(kind, records, byName.order), layout, gaps)) {
+    toolkit::Beep();
+    if (byName.order.empty()) {
+      layout.Add(records);
+    } else {
+      AddInSortedOrder(kind, records, byName, layout);
+    }
+  }
+  ReplaceAreaFile(editor, layout);
 }
 
 }  // namespace
@@ -357,9 +377,9 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  AreaFileContent content =
-      sortKey.hudsonIndexing ? ReadForHudsonLayout(kind) : ReadAreaFileContent(kind);
-  const int count = RecordCount(kind, content.records);
+  editor.wholeFile.Read(kind);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
   if (count <= 1) {
     toolkit::PopScreen();
     return;
@@ -367,21 +387,25 @@ void SortAreas(Editor& editor, int key) {
   // The sort runs in memory in a moment, so of the steps of the passes the first
   // and the last are shown.
   ShowProgress(0, count);
-  const bool reordered = SortAreaRecords(kind, sortKey, content.records);
-  if (reordered && !sortKey.hudsonIndexing) {
-    ReplaceAreaFile(kind, content.records, content.tail);
+  // The records stay where they were read; they are written in their new order
+  // straight from there.
+  const SortOutcome outcome = SortOrderOf(kind, sortKey, records);
+  if (!sortKey.hudsonIndexing && !outcome.order.empty()) {
+    NewAreaOrder sorted(kind);
+    AddInSortedOrder(kind, records, outcome, sorted);
+    ReplaceAreaFile(editor, sorted);
   }
   ShowProgress(count, count);
   toolkit::PopScreen();
 
   if (sortKey.hudsonIndexing) {
     // Stopped at the question, the file is as it was: nothing has been written yet.
-    if (!HudsonLayoutAgreed(kind, content.records)) {
+    if (!HudsonLayoutAgreed(kind, RecordsInOrder(kind, records, outcome.order))) {
       ShowCursorLine(editor);
       return;
     }
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor, content.records, content.tail);
+    IndexHudsonAreas(editor, outcome);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
@@ -392,18 +416,5 @@ void SortAreas(Editor& editor, int key) {
   ShowCursorLine(editor);
 }
 
-void IndexHudsonAreas(Editor& editor, AreaBytes& sortedRecords,
-                      std::span<const std::uint8_t> tail) {
-  const AreaKind& kind = *editor.kind;
-  if (sortedRecords.empty()) return;
-  // The gaps before the highest board can make more areas than the list holds: then
-  // the boards are not laid out and the areas stay in name order.
-  if (!LayOutHudsonAreas(kind, sortedRecords)) {
-    toolkit::Beep();
-    ReplaceAreaFile(kind, sortedRecords, tail);
-    return;
-  }
-  ReplaceAreaFile(kind, sortedRecords, tail);
-}
 
 }  // namespace zorvan::engine

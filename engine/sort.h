@@ -2,35 +2,57 @@
 
 #include <span>
 
+#include "engine/area_file.h"
 #include "engine/editor.h"
+#include "engine/rebuild.h"
 
 namespace zorvan::engine {
 
 // The sort-key menu of F5: 0 for Esc, else the number of the chosen key (from 1).
 int ChooseSortKey(const AreaKind& kind);
 // Sorts the area file by a key (nothing for 0), clears the marks and shows the
-// first page with the cursor on the first area.
+// first page with the cursor on the first area. HUDSON BASE makes the Hudson layout
+// of the name-sorted records the area file in one rebuild, the name order never
+// written on its own. The tail, bytes of an incomplete last record, stays behind the
+// areas either way.
 void SortAreas(Editor& editor, int key);
-// Makes the Hudson layout of the name-sorted records the area file, in one rebuild
-// (the sort by HUDSON BASE hands over its result rather than writing it first); the
-// layout is made in the records given. The tail, bytes of an incomplete last record,
-// stays behind the areas either way.
-void IndexHudsonAreas(Editor& editor, AreaBytes& sortedRecords,
-                      std::span<const std::uint8_t> tail = {});
+
+// Records in an order without moving them: the i-th is the record at order[i], or
+// with no order the i-th record.
+class RecordsInOrder {
+ public:
+  RecordsInOrder(const AreaKind& kind, std::span<std::uint8_t> records,
+                 std::span<const int> order = {})
+      : kind_(kind), records_(records), order_(order) {}
+
+  int count() const { return static_cast<int>(records_.size() / kind_.recordSize); }
+  // The position in the records of the i-th.
+  int Source(int i) const { return order_.empty() ? i : order_[static_cast<std::size_t>(i)]; }
+  std::span<std::uint8_t> operator[](int i) const { return RecordAt(kind_, records_, Source(i)); }
+  std::span<std::uint8_t> records() const { return records_; }
+
+ private:
+  const AreaKind& kind_;
+  std::span<std::uint8_t> records_;
+  std::span<const int> order_;
+};
 
 // True when record a must come behind record b under the key.
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
                 std::span<const std::uint8_t> b);
-// Puts the records in the order of a stable sort by the key, which is the order
-// adjacent exchanges leave, within the buffer they are in. Message areas that an
-// exchange would move get their new position + 1 as number; an area no exchange
-// touches keeps its number. False when no record is out of order (the records are
-// left as they were).
-bool SortAreaRecords(const AreaKind& kind, const SortKey& key, AreaBytes& records);
-// Turns name-sorted message areas into their Hudson layout, within their buffer:
-// board h at position h - 1, gaps filled with the last area blanked, then the other
-// bases in their order; all renumbered. Never empty for a file with records. False,
-// the records left as they were, when the layout would hold more areas than the list.
-bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records);
+// The records in the order of a stable sort by the key, which is the order adjacent
+// exchanges leave, as pieces of the records where they lie, for a gathered write.
+// Message areas that an exchange would move get their new position + 1 as number, in
+// place; an area no exchange touches keeps its number. False, nothing added and
+// nothing changed, when no record is out of order.
+bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
+                   NewAreaOrder& sorted);
+// The Hudson layout of name-sorted message areas, as the order of a new file: board h
+// at position h - 1, each gap a copy of the last area blanked (made in `gaps`), then
+// the other bases in their order; all renumbered in place. Never empty for a file
+// with records. False, nothing added and nothing changed, when the layout would hold
+// more areas than the list.
+bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
+                       AreaBytes& gaps);
 
 }  // namespace zorvan::engine

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
+#include <vector>
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -132,6 +136,33 @@ void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records
       [&](std::size_t done) {
         return ::pwrite(fd_, records.data() + done, records.size() - done,
                         start + static_cast<off_t>(done));
+      },
+      [&] { return "write " + name_ + " record " + std::to_string(index); });
+}
+
+void RecordFile::WritePieces(std::int64_t index,
+                             std::span<const std::span<const std::uint8_t>> pieces) {
+  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+  std::size_t size = 0;
+  for (const auto& piece : pieces) size += piece.size();
+  // The first piece not yet wholly written, and the bytes of the pieces before it.
+  std::size_t first = 0;
+  std::size_t before = 0;
+  std::vector<iovec> batch;
+  batch.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
+  MoveAll(
+      size, kShortWrite,
+      [&](std::size_t done) {
+        while (first < pieces.size() && before + pieces[first].size() <= done) {
+          before += pieces[first++].size();
+        }
+        batch.clear();
+        for (std::size_t i = first; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
+          const auto rest = i == first ? pieces[i].subspan(done - before) : pieces[i];
+          if (!rest.empty()) batch.push_back({const_cast<std::uint8_t*>(rest.data()), rest.size()});
+        }
+        return ::pwritev(fd_, batch.data(), static_cast<int>(batch.size()),
+                         start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
 }

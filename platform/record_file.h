@@ -35,6 +35,10 @@ class RecordFile {
   void Read(std::int64_t index, std::span<std::uint8_t> records) const;
   // Writes records.size() / recordSize records starting at index, in one write.
   void Write(std::int64_t index, std::span<const std::uint8_t> records);
+  // Writes the pieces one behind the other from record index on, gathered into as
+  // few calls as the system takes (IOV_MAX pieces each), so records in a new order
+  // go out straight from where they lie.
+  void WritePieces(std::int64_t index, std::span<const std::span<const std::uint8_t>> pieces);
   // Makes what was written durable (fsync).
   void Sync();
   void Close();

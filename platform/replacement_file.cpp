@@ -111,6 +111,27 @@ void FlushDirectory(const std::string& directory) {
 
 }  // namespace
 
+RetiredFiles::~RetiredFiles() { ReleaseAll(); }
+
+void RetiredFiles::Hold(const std::string& name) {
+  // Looked at before it is opened: opening a device can itself do something.
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  descriptors_.push_back(fd);
+}
+
+// Read-only descriptors: their close reports nothing about any data.
+void RetiredFiles::ReleaseAll() {
+  for (int fd : descriptors_) ::close(fd);
+  descriptors_.clear();
+}
+
 ReplacementCalls& TheReplacementCalls() {
   static ReplacementCalls calls{FlushToDisk, RenameEntry};
   return calls;
@@ -158,12 +179,18 @@ void ReplacementFile::Flush() {
   if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush " + scratch_);
 }
 
-void ReplacementFile::Commit() {
+void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
+  file_->WritePieces(written_, pieces);
+  for (const auto& piece : pieces) written_ += static_cast<std::int64_t>(piece.size());
+}
+
+void ReplacementFile::Commit(RetiredFiles* retired) {
   const int fd = file_->descriptor();
   TakeOverAttributes(fd, attributesFrom_, scratch_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
   if (TheReplacementCalls().flush(fd) != 0) StopWithLastError("flush " + scratch_);
+  if (retired) retired->Hold(target_);
   if (TheReplacementCalls().rename(scratch_.c_str(), target_.c_str()) != 0) {
     StopWithLastError("rename " + scratch_ + " to " + target_);
   }

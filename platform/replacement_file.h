@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/record_file.h"
 
@@ -19,6 +20,27 @@ enum class LinkRule {
   // The programs' own files (backup, settings, reports): the link itself is replaced
   // by the new file, and nothing is ever written through it.
   kReplaceTheLink,
+};
+
+// Files a rename has taken the name from, held open: the system frees the blocks of
+// a file no name and no descriptor holds, and held so it does that when they are
+// released (after the screen shows the result) rather than inside the rename the
+// operator waits for. Released at the latest when the object goes.
+class RetiredFiles {
+ public:
+  RetiredFiles() = default;
+  ~RetiredFiles();
+  RetiredFiles(const RetiredFiles&) = delete;
+  RetiredFiles& operator=(const RetiredFiles&) = delete;
+
+  // Holds the regular file of that name, when there is one (never through a link);
+  // anything else is left alone, since only a file's blocks are worth holding.
+  void Hold(const std::string& name);
+  void ReleaseAll();
+  std::size_t held() const { return descriptors_.size(); }
+
+ private:
+  std::vector<int> descriptors_;
 };
 
 // The one way the programs write a file, whole, in a directory other users and
@@ -44,9 +66,13 @@ class ReplacementFile {
   // Adds bytes behind what was written so far.
   void Append(std::span<const std::uint8_t> bytes);
   void Append(std::string_view text);
+  // Adds the pieces one behind the other, in gathered writes.
+  void AppendPieces(std::span<const std::span<const std::uint8_t>> pieces);
   // Puts what was written so far on disk, for a caller with more to do before Commit.
   void Flush();
-  void Commit();
+  // With `retired`, the old file under the target's name is held there, so that
+  // freeing it waits for the release.
+  void Commit(RetiredFiles* retired = nullptr);
 
   // The name the content goes to until Commit, and the name it then has.
   const std::string& scratchName() const { return scratch_; }

@@ -16,6 +16,7 @@
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
+#include "tests/support/area_order.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/toolkit/toolkit_console.h"
 #include "toolkit/screen.h"
@@ -145,7 +146,7 @@ class AreaGenerator {
   std::mt19937 random_;
 };
 
-TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKey) {
+TEST(SortAreaOrderTest, GivesExactlyTheFileOfThePassesForEveryKey) {
   for (const AreaKind* kind : {&Messages(), &Files()}) {
     for (const SortKey& key : kind->sortKeys) {
       SCOPED_TRACE(kind->areaFile + " by" + key.menuText);
@@ -155,10 +156,12 @@ TEST(SortAreaRecordsTest, GivesExactlyTheFileOfThePassesForEveryKey) {
         const AreaBytes original = generate.Records(*kind, generate.Count(), numbersFromPositions);
         AreaBytes expected = original;
         LiteralPasses(*kind, BytesOf(*kind, key), expected);
-        AreaBytes sorted = original;
-        const bool changed = SortAreaRecords(*kind, key, sorted);
-        ASSERT_EQ(sorted, expected) << "seed " << seed;
+        AreaBytes inPlace = original;
+        NewAreaOrder order(*kind);
+        const bool changed = SortAreaOrder(*kind, key, inPlace, order);
         EXPECT_EQ(changed, original != expected) << "seed " << seed;
+        const AreaBytes sorted = changed ? testing::PiecesTogether(order) : original;
+        ASSERT_EQ(sorted, expected) << "seed " << seed;
         if (kind->numbersAreas && numbersFromPositions) {
           for (int i = 0; i < RecordCount(*kind, sorted); ++i) {
             ASSERT_EQ(StoredAreaNumber(RecordAt(*kind, sorted, i)), i + 1);
@@ -450,6 +453,15 @@ AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) 
     SetStoredAreaNumber(RecordAt(kind, result, i), i + 1);
   }
   return result;
+}
+
+// Makes the records their Hudson layout, as the file HUDSON BASE writes.
+bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
+  NewAreaOrder layout(kind);
+  AreaBytes gaps;
+  if (!HudsonLayoutOrder(kind, RecordsInOrder(kind, records), layout, gaps)) return false;
+  records = testing::PiecesTogether(layout);
+  return true;
 }
 
 // Generated files give layouts longer and shorter than the file, with boards taken

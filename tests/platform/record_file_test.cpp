@@ -34,6 +34,27 @@ TEST(RecordFile, WritesExactlyOneRecordsBytes) {
   EXPECT_EQ(ReadFileBytes("A.DAT"), expected);
 }
 
+// More pieces than one gathered call takes, of every size, some empty: the file gets
+// them one behind the other from the record given.
+TEST(RecordFile, WritesPiecesInTheirOrder) {
+  ScratchDirectory dir;
+  WriteFileBytes("A.DAT", std::vector<std::uint8_t>(10, 0xAA));
+  std::vector<std::uint8_t> source(3000);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7);
+  std::vector<std::span<const std::uint8_t>> pieces;
+  std::vector<std::uint8_t> expected(10, 0xAA);
+  for (std::size_t i = 0; i < 2500; ++i) {
+    const std::size_t from = (i * 389) % 2990;
+    const auto piece = std::span(source).subspan(from, i % 4);
+    pieces.push_back(piece);
+    expected.insert(expected.end(), piece.begin(), piece.end());
+  }
+  RecordFile file = RecordFile::Open("A.DAT", 5);
+  file.WritePieces(2, pieces);
+  file.Close();
+  EXPECT_EQ(ReadFileBytes("A.DAT"), expected);
+}
+
 TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
   ScratchDirectory dir;
   try {

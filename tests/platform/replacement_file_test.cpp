@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,6 +222,37 @@ TEST(ReplacementFile, KeepsPermissionsAndAsRootOwnerAndGroup) {
   umask(old);
   ASSERT_EQ(stat("NEW.LST", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The old file under the target's name stays open until it is released, while the
+// replacement is in place; only a regular file is held.
+TEST(ReplacementFile, CommitHoldsTheOldFileUntilItIsReleased) {
+  testing::ScratchDirectory directory;
+  struct Case {
+    std::string what;
+    std::function<void()> plant;
+    std::size_t held;
+  };
+  const std::vector<Case> cases = {
+      {"a file", [] { WriteFileBytes("OLD.DAT", {1, 2, 3}); }, 1},
+      {"no file", [] {}, 0},
+      {"a link", [] { fs::create_symlink("ELSEWHERE", "OLD.DAT"); }, 0},
+      {"a fifo", [] { mkfifo("OLD.DAT", 0600); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("OLD.DAT");
+    c.plant();
+    RetiredFiles retired;
+    ReplacementFile file("OLD.DAT", LinkRule::kReplaceTheLink);
+    file.Append(Bytes{9});
+    file.Commit(&retired);
+    EXPECT_EQ(retired.held(), c.held);
+    EXPECT_EQ(testing::HeldRemovedFiles("OLD.DAT"), static_cast<int>(c.held));
+    EXPECT_EQ(ReadFileBytes("OLD.DAT"), Bytes{9});
+    retired.ReleaseAll();
+    EXPECT_EQ(testing::HeldRemovedFiles("OLD.DAT"), 0);
+  }
 }
 
 TEST(ReplacementFile, AFileNotCommittedLeavesTheTargetAndNoScratchFile) {

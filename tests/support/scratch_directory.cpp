@@ -46,4 +46,15 @@ bool AnyScratchFileLeft(const std::string& directory) {
   return false;
 }
 
+int HeldRemovedFiles(const std::string& name) {
+  const std::string removed = (std::filesystem::canonical(std::filesystem::current_path()) / name).string() + " (deleted)";
+  int held = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable).string() == removed) ++held;
+  }
+  return held;
+}
+
 }  // namespace zorvan::testing

@@ -27,5 +27,8 @@ void WriteFileBytes(const std::string& name, const std::vector<std::uint8_t>& by
 bool PathExists(const std::string& name);
 // True when a scratch file of the programs ("ZORKAL.*.TMP") is left in the directory.
 bool AnyScratchFileLeft(const std::string& directory = ".");
+// How many descriptors this process holds open on files of that name (in the current
+// directory) that a rename or an unlink has taken out of the directory.
+int HeldRemovedFiles(const std::string& name);
 
 }  // namespace zorvan::testing

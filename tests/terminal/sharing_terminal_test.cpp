@@ -14,6 +14,7 @@
 #include "engine/sort.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
+#include "tests/support/area_order.h"
 #include "tests/support/program_on_terminal.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
@@ -83,8 +84,10 @@ void OneRoundOnTheModel(const AreaKind& kind, AreaBytes& records) {
   records.insert(records.begin() + static_cast<long>(kind.recordSize), blank.begin(), blank.end());
   const auto gone = records.begin() + static_cast<long>(2 * kind.recordSize);
   records.erase(gone, gone + static_cast<long>(kind.recordSize));
-  engine::RenumberAreas(kind, records);
-  engine::SortAreaRecords(kind, kind.sortKeys.front(), records);
+  for (int i = 0; kind.numbersAreas && i < engine::RecordCount(kind, records); ++i) {
+    engine::SetStoredAreaNumber(engine::RecordAt(kind, records, i), i + 1);
+  }
+  records = testing::SortedRecords(kind, kind.sortKeys.front(), records);
 }
 
 // Both editors work at the same moment, key for key, in one directory: each file is

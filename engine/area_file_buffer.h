@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/area_kind.h"
+#include "platform/page_region.h"
+
+namespace zorvan::engine {
+
+// The buffer every whole-file command reads the area file into, one for the run of
+// the editor: room for the largest list (32768 records), in which a layout that grows
+// to that size is made too. It is mapped rather than allocated, so nothing is
+// zero-filled before a read; the backup at the start faults its pages in, and every
+// later command finds them there. What it holds after a command is nobody's: each
+// command reads the file afresh.
+class AreaFileBuffer {
+ public:
+  explicit AreaFileBuffer(std::size_t recordSize);
+
+  // The whole area file of the kind: its records to the front of the buffer, the
+  // bytes of an incomplete last record, which are no area, aside. A file that has
+  // grown behind the editor's back beyond the room is given a larger one.
+  void Read(const AreaKind& kind);
+
+  int count() const { return count_; }
+  std::span<std::uint8_t> records() const { return room().first(static_cast<std::size_t>(count_) * recordSize_); }
+  std::span<const std::uint8_t> tail() const { return {tail_.data(), tailSize_}; }
+  // All the buffer's room for records, records() at its front.
+  std::span<std::uint8_t> room() const { return region_.bytes(); }
+  std::size_t ResidentBytes() const { return region_.ResidentBytes(); }
+
+ private:
+  std::size_t recordSize_;
+  platform::PageRegion region_;
+  int count_ = 0;
+  std::vector<std::uint8_t> tail_;
+  std::size_t tailSize_ = 0;
+};
+
+}  // namespace zorvan::engine

@@ -1,0 +1,69 @@
+#include "platform/page_region.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace zorvan::platform {
+
+namespace {
+
+// The size of a transparent huge page on the PC; a region that starts on such a
+// boundary can be backed by them from its first byte.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+}  // namespace
+
+PageRegion::PageRegion(std::size_t capacity) : capacity_(capacity) {
+  mappedSize_ = RoundUp(capacity == 0 ? 1 : capacity, kHugePage) + kHugePage;
+  mapping_ = mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping_ == MAP_FAILED) {
+    mapping_ = nullptr;
+    throw std::bad_alloc();
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(mapping_);
+  data_ = reinterpret_cast<std::uint8_t*>(RoundUp(start, kHugePage));
+#ifdef MADV_HUGEPAGE
+  // Only a hint: without huge pages the region works in small ones.
+  madvise(data_, RoundUp(capacity_ == 0 ? 1 : capacity_, kHugePage), MADV_HUGEPAGE);
+#endif
+}
+
+PageRegion::~PageRegion() {
+  if (mapping_) munmap(mapping_, mappedSize_);
+}
+
+PageRegion::PageRegion(PageRegion&& other) noexcept
+    : mapping_(std::exchange(other.mapping_, nullptr)),
+      mappedSize_(std::exchange(other.mappedSize_, 0)),
+      data_(std::exchange(other.data_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+PageRegion& PageRegion::operator=(PageRegion&& other) noexcept {
+  if (this != &other) {
+    if (mapping_) munmap(mapping_, mappedSize_);
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    mappedSize_ = std::exchange(other.mappedSize_, 0);
+    data_ = std::exchange(other.data_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+std::size_t PageRegion::ResidentBytes() const {
+  if (capacity_ == 0) return 0;
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t length = RoundUp(capacity_, page);
+  std::vector<unsigned char> inMemory(length / page);
+  if (mincore(data_, length, inMemory.data()) != 0) return 0;
+  std::size_t pages = 0;
+  for (unsigned char flags : inMemory) pages += flags & 1;
+  return pages * page;
+}
+
+}  // namespace zorvan::platform

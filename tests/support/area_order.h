@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/editor.h"
+#include "engine/rebuild.h"
+
+namespace zorvan::testing {
+
+// The file a new order of records makes: its pieces one behind the other.
+engine::AreaBytes PiecesTogether(const engine::NewAreaOrder& order);
+
+// The records as the editor's sort by the key writes them; unchanged when none is
+// out of order.
+engine::AreaBytes SortedRecords(const engine::AreaKind& kind, const engine::SortKey& key,
+                                engine::AreaBytes records);
+
+}  // namespace zorvan::testing
