@@ -12,6 +12,10 @@ namespace zorvan::engine {
 
 namespace {
 
+// The byte no form shows or edits goes with the kept tail: a list never shows it, and
+// an import never writes it.
+constexpr std::string_view kUnshownByte = "keptByte";
+
 std::string MemberName(const FieldSpec& field, int index) {
   std::string name(field.name);
   return field.count > 1 ? name + std::to_string(index + 1) : name;
@@ -47,6 +51,12 @@ const FormRow* FormRowOf(const AreaForm& form, const AreaColumn& column) {
 std::string UnicodeName(char32_t character) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+  return name;
+}
+
+std::string ByteName(std::uint8_t code) {
+  char name[8];
+  std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(code));
   return name;
 }
 
@@ -88,6 +98,12 @@ ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
     return ColumnValue::Refusal("holds the control character " + UnicodeName(*text.refused));
   }
   if (!text.ok) return ColumnValue::Refusal("holds " + UnicodeName(*text.refused) + ", which code page 437 lacks");
+  // The glyph of a control code reads back as the code, which no form stores: in a
+  // name it would reach the report and the terminal as a control byte.
+  if (const auto control = platform::FirstControlCode(text.codes)) {
+    return ColumnValue::Refusal("holds " + UnicodeName(platform::Cp437ToUnicode(*control)) +
+                                ", the control code " + ByteName(*control));
+  }
   if (text.codes.size() > limits.longest) {
     return ColumnValue::Refusal("has " + std::to_string(text.codes.size()) + " characters, at most " +
                    std::to_string(limits.longest) + " fit");
@@ -101,7 +117,7 @@ ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
 std::vector<AreaColumn> AreaColumns(const AreaKind& kind) {
   std::vector<AreaColumn> columns;
   for (const FieldSpec& field : kind.fields) {
-    if (field.storage == FieldStorage::kKept) continue;
+    if (field.storage == FieldStorage::kKept || field.name == kUnshownByte) continue;
     for (int index = 0; index < field.count; ++index) {
       columns.push_back({&field, index, MemberName(field, index)});
     }

@@ -13,7 +13,8 @@ namespace zorvan::engine {
 
 // The areas as a table for other programs: one column per field of the kind's table
 // (the members of a group field each in a column of their own), the kept bytes left
-// out, and in front the area's position, which says which area a row is about.
+// out (keptTail, and keptByte, which no form shows), and in front the area's
+// position, which says which area a row is about.
 
 inline constexpr std::string_view kPositionColumn = "position";  // 1 for the first area
 

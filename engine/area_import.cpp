@@ -7,20 +7,17 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/area_columns.h"
 #include "engine/area_file.h"
+#include "platform/utf8.h"
 
 namespace zorvan::engine {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  return text;
-}
+using platform::WithoutByteOrderMark;
 
 ImportError LineError(int line, std::string what) { return {line, "", std::move(what)}; }
 
@@ -34,9 +31,10 @@ class CsvReader {
  public:
   explicit CsvReader(std::string_view text) : text_(text) {}
 
-  // The next row that is not empty; nothing at the end or on a fault.
+  // The next row; nothing at the end or on a fault. An empty line is a row of one
+  // empty field, so that no value of a one-column list lands on the wrong area; only
+  // the line end behind the last row ends the text.
   std::optional<CsvRow> Next() {
-    while (at_ < text_.size() && AtLineEnd()) SkipLineEnd();
     if (at_ >= text_.size()) return std::nullopt;
     CsvRow row{line_, {}};
     for (;;) {
@@ -106,7 +104,8 @@ class CsvReader {
 };
 
 // The line of every element of the top-level array and of every key of its objects,
-// told from the text itself, since the JSON reader keeps no positions.
+// in the order they stand, told from the text itself, since the JSON reader gives no
+// positions.
 class JsonKeyLines {
  public:
   explicit JsonKeyLines(std::string_view text) {
@@ -123,13 +122,10 @@ class JsonKeyLines {
         elementNext = false;
       }
       if (c == '"') {
-        const std::size_t start = at;
         for (++at; at < text.size() && text[at] != '"'; ++at) {
           if (text[at] == '\\') ++at;
         }
-        if (depth == 2 && IsFollowedByColon(text, at + 1)) {
-          keys_.back().emplace_back(text.substr(start + 1, at - start - 1), line);
-        }
+        if (depth == 2 && IsFollowedByColon(text, at + 1)) keys_.back().push_back(line);
       } else if (c == '[' || c == '{') {
         elementNext = ++depth == 1;
       } else if (c == ']' || c == '}') {
@@ -143,12 +139,10 @@ class JsonKeyLines {
   int ObjectLine(std::size_t object) const {
     return object < elements_.size() ? elements_[object] : 1;
   }
-  int KeyLine(std::size_t object, const std::string& key) const {
-    if (object >= keys_.size()) return ObjectLine(object);
-    for (const auto& [name, line] : keys_[object]) {
-      if (name == key) return line;
-    }
-    return ObjectLine(object);
+  // The line of the object's key that stands as the key-th, from 0.
+  int KeyLine(std::size_t object, std::size_t key) const {
+    if (object >= keys_.size() || key >= keys_[object].size()) return ObjectLine(object);
+    return keys_[object][key];
   }
 
  private:
@@ -159,7 +153,7 @@ class JsonKeyLines {
   }
 
   std::vector<int> elements_;
-  std::vector<std::vector<std::pair<std::string_view, int>>> keys_;  // into the text
+  std::vector<std::vector<int>> keys_;
 };
 
 int LineOfByte(std::string_view text, std::size_t byte) {
@@ -167,11 +161,115 @@ int LineOfByte(std::string_view text, std::size_t byte) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
 }
 
-GivenValue JsonValue(const std::string& key, const nlohmann::json& value, int line) {
-  if (value.is_string()) return {key, value.get<std::string>(), line, GivenType::kString};
-  if (value.is_number_integer()) return {key, value.dump(), line, GivenType::kNumber};
-  return {key, value.dump(), line, GivenType::kOther};
-}
+// Reads the list as the JSON reader's events come, so that no value is ever built
+// or printed as a tree: an array of objects whose values are single strings or
+// numbers, and nothing nested deeper, which a list of any size keeps to; each key
+// once in its object. The first thing that does not fit stops the reading.
+class JsonListReader {
+ public:
+  using Json = nlohmann::json;
+
+  explicit JsonListReader(std::string_view text) : text_(text), lines_(text) {}
+
+  ImportTable Read() {
+    try {
+      Json::sax_parse(text_.begin(), text_.end(), this);
+    } catch (const Json::exception&) {
+      Stop(LineError(1, "no well-formed JSON"));
+    }
+    return std::move(table_);
+  }
+
+  // The events of the JSON reader.
+  bool null() { return Scalar("null", GivenType::kOther); }
+  bool boolean(bool value) { return Scalar(value ? "true" : "false", GivenType::kOther); }
+  bool number_integer(Json::number_integer_t value) {
+    return Scalar(std::to_string(value), GivenType::kNumber);
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Scalar(std::to_string(value), GivenType::kNumber);
+  }
+  bool number_float(Json::number_float_t, const Json::string_t& written) {
+    return Scalar(written, GivenType::kOther);
+  }
+  bool string(Json::string_t& value) { return Scalar(std::move(value), GivenType::kString); }
+  bool binary(Json::binary_t&) { return Scalar("binary data", GivenType::kOther); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool end_array() {
+    --depth_;
+    return true;
+  }
+  bool end_object() {
+    --depth_;
+    table_.areas.push_back(std::move(area_));
+    return true;
+  }
+  bool key(Json::string_t& name) {
+    const int line = lines_.KeyLine(table_.areas.size(), keysRead_++);
+    if (!keysOfArea_.insert(name).second) return Stop({line, name, "is named twice"});
+    key_ = {std::move(name), "", line, GivenType::kOther};
+    return true;
+  }
+  bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& fault) {
+    // A number beyond what the reader holds (1e400) is well-formed JSON, but no value
+    // of ours.
+    const bool tooLarge = fault.id == 406;
+    return Stop(LineError(LineOfByte(text_, byte), tooLarge ? "a number too large for any column"
+                                                            : "no well-formed JSON"));
+  }
+
+ private:
+  enum Depth { kOutside, kInList, kInArea };
+
+  bool Open(bool object) {
+    switch (depth_) {
+      case kOutside:
+        if (object) return NoList();
+        break;
+      case kInList:
+        if (!object) return NoObject();
+        area_ = {lines_.ObjectLine(table_.areas.size()), {}};
+        keysOfArea_.clear();
+        keysRead_ = 0;
+        break;
+      default:
+        return Stop({key_.line, key_.column, object ? "is an object, no single value"
+                                                    : "is an array, no single value"});
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool Scalar(std::string text, GivenType type) {
+    if (depth_ == kOutside) return NoList();
+    if (depth_ == kInList) return NoObject();
+    key_.text = std::move(text);
+    key_.type = type;
+    area_.values.push_back(std::move(key_));
+    return true;
+  }
+
+  bool NoList() { return Stop(LineError(1, "the JSON is no array of areas")); }
+  bool NoObject() {
+    const std::size_t area = table_.areas.size();
+    return Stop(
+        LineError(lines_.ObjectLine(area), "area " + std::to_string(area + 1) + " is no object"));
+  }
+  bool Stop(ImportError error) {
+    if (!table_.error) table_.error = std::move(error);
+    return false;
+  }
+
+  std::string_view text_;
+  JsonKeyLines lines_;
+  ImportTable table_;
+  int depth_ = kOutside;
+  GivenArea area_;
+  GivenValue key_;  // the key read last, waiting for its value
+  std::unordered_set<std::string> keysOfArea_;
+  std::size_t keysRead_ = 0;
+};
 
 // Why a JSON value cannot be meant for the column; nothing for CSV.
 std::optional<std::string> TypeFault(const AreaColumn& column, const GivenValue& value) {
@@ -261,7 +359,7 @@ ImportTable ReadCsvTable(std::string_view text) {
   CsvReader reader(WithoutByteOrderMark(text));
   ImportTable table;
   const std::optional<CsvRow> header = reader.Next();
-  if (!header) {
+  if (!header || header->fields == std::vector<std::string>{""}) {
     table.error = reader.error() ? reader.error() : LineError(1, "no header row");
     return table;
   }
@@ -283,42 +381,19 @@ ImportTable ReadCsvTable(std::string_view text) {
   return table;
 }
 
-ImportTable ReadJsonTable(std::string_view text) {
-  ImportTable table;
-  nlohmann::json list;
-  try {
-    list = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& fault) {
-    table.error = LineError(LineOfByte(text, fault.byte), "no well-formed JSON");
-    return table;
-  }
-  if (!list.is_array()) {
-    table.error = LineError(1, "the JSON is no array of areas");
-    return table;
-  }
-  const JsonKeyLines lines(text);
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (!list[k].is_object()) {
-      table.error = LineError(lines.ObjectLine(k), "area " + std::to_string(k + 1) + " is no object");
-      return table;
-    }
-    GivenArea area{lines.ObjectLine(k), {}};
-    for (const auto& [key, value] : list[k].items()) {
-      area.values.push_back(JsonValue(key, value, lines.KeyLine(k, key)));
-    }
-    table.areas.push_back(std::move(area));
-  }
-  return table;
-}
+ImportTable ReadJsonTable(std::string_view text) { return JsonListReader(text).Read(); }
 
 ImportTable ReadImportTable(std::string_view text) {
   const std::string_view body = WithoutByteOrderMark(text);
   const std::size_t first = body.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && body[first] == '[') return ReadJsonTable(body);
+  if (first != std::string_view::npos && (body[first] == '[' || body[first] == '{')) {
+    return ReadJsonTable(body);
+  }
   return ReadCsvTable(text);
 }
 
-ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table) {
+ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table,
+                          const ValueCheck& check) {
   ImportOutcome outcome;
   if (table.error) {
     outcome.error = table.error;
@@ -359,6 +434,7 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
       std::optional<std::string> fault = TypeFault(column, given);
       const ColumnValue value = fault ? ColumnValue{} : ParseColumnValue(kind, column, given.text);
       if (!fault) fault = value.error;
+      if (!fault && check && !ColumnHolds(record, column, value)) fault = check(column, value);
       if (fault) {
         outcome.error = ImportError{given.line, given.column, *fault};
         return outcome;

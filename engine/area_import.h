@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/area_columns.h"
 #include "engine/editor.h"
 
 namespace zorvan::engine {
@@ -45,12 +47,14 @@ struct ImportTable {
   std::optional<ImportError> error;  // the file is no list at all
 };
 
-// RFC 4180, lines ending in CR LF or LF; a byte order mark in front and empty lines
-// are passed over. Every row must give as many values as the header names.
+// RFC 4180, lines ending in CR LF or LF; a byte order mark in front is passed over.
+// Every row must give as many values as the header names; an empty line is a row of
+// one empty value, and only the line end behind the last row ends the table.
 ImportTable ReadCsvTable(std::string_view text);
-// An array of objects, the keys being column names.
+// An array of objects, the keys being column names, each once in its object, the
+// values strings or numbers; a value nested deeper is refused.
 ImportTable ReadJsonTable(std::string_view text);
-// JSON when the first character that is no blank is "[", else CSV.
+// JSON when the first character that is no blank is "[" or "{", else CSV.
 ImportTable ReadImportTable(std::string_view text);
 
 struct ValueChange {
@@ -68,8 +72,13 @@ struct ImportOutcome {
 // Writes the values of the table into the records, each area addressed by its
 // position column or else by its place in the list. Values are checked against the
 // limits of the form row that edits them, and as in the form no Hudson area may take
-// a board another area holds. Stops at the first bad value:
-// the records are then partly changed and must not be written.
-ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table);
+// a board another area holds; `check` may refuse a value that would change an area
+// for a reason outside the records (an address AKA.PRO does not hold): why, or
+// nothing. Stops at the first bad value: the records are then partly changed and must
+// not be written.
+using ValueCheck =
+    std::function<std::optional<std::string>(const AreaColumn&, const ColumnValue&)>;
+ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table,
+                          const ValueCheck& check = {});
 
 }  // namespace zorvan::engine

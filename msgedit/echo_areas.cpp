@@ -36,13 +36,6 @@ bool WellFormedUtf8(std::string_view text) {
   return true;
 }
 
-bool HoldsControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return code < 0x20 || code == 0x7F;
-  });
-}
-
 // Tabs are taken as blanks: they only ever separate the columns or words.
 std::vector<ListLine> SplitLines(std::string_view text) {
   const bool utf8 = WellFormedUtf8(text);
@@ -59,7 +52,7 @@ std::vector<ListLine> SplitLines(std::string_view text) {
       if (codes.ok) line.text = std::move(codes.codes);
       line.readable = codes.ok;
     }
-    if (HoldsControlByte(line.text)) line.readable = false;
+    if (platform::FirstControlCode(line.text)) line.readable = false;
     lines.push_back(std::move(line));
     start = end + 1;
   }
@@ -78,16 +71,19 @@ std::vector<std::string_view> Tokens(std::string_view text) {
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetterOrDigit(char c) { return IsUpper(c) || IsLower(c) || IsDigit(c); }
 
 // Letters of one case (a word of a description, "Sysops", is no tag), digits and the
-// punctuation tags use; nothing of paths or addresses.
+// punctuation tags use; nothing of paths or addresses. At least one letter or digit:
+// "." or ".." for {TAG} would make the path the base directory or its parent.
 bool IsEchoTag(std::string_view token) {
   const bool lower = std::any_of(token.begin(), token.end(), IsLower);
   const bool upper = std::any_of(token.begin(), token.end(), IsUpper);
-  return !token.empty() && !(lower && upper) && std::all_of(token.begin(), token.end(), [](char c) {
-    return IsUpper(c) || IsLower(c) || (c >= '0' && c <= '9') ||
-           kTagPunctuation.find(c) != std::string_view::npos;
-  });
+  return std::any_of(token.begin(), token.end(), IsLetterOrDigit) && !(lower && upper) &&
+         std::all_of(token.begin(), token.end(), [](char c) {
+           return IsLetterOrDigit(c) || kTagPunctuation.find(c) != std::string_view::npos;
+         });
 }
 
 // A node address as AREAS.BBS lists them: "2:250/1", "250/1.2", "1", "2:250/1@fidonet".
@@ -95,7 +91,7 @@ bool IsLink(std::string_view token) {
   const std::size_t at = token.find('@');
   const std::string_view address = token.substr(0, at);
   return !address.empty() && std::all_of(address.begin(), address.end(), [](char c) {
-    return (c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.';
+    return IsDigit(c) || c == ':' || c == '/' || c == '.';
   }) && (at == std::string_view::npos || at + 1 < token.size());
 }
 
@@ -220,14 +216,14 @@ class PathMaker {
 std::string DosNameOfTag(std::string_view tag) {
   std::string name;
   for (char c : Upper(tag)) {
-    const bool fits = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool fits = IsUpper(c) || IsDigit(c) || c == '_' || c == '-';
     if (fits && name.size() < 8) name += c;
   }
   return name.empty() ? "ECHO" : name;
 }
 
 EchoList ReadEchoList(std::string_view text) {
-  const std::vector<ListLine> lines = SplitLines(text);
+  const std::vector<ListLine> lines = SplitLines(platform::WithoutByteOrderMark(text));
   Reading echoList = AsEchoList(lines);
   if (echoList.misfit == 0) return {EchoListFormat::kEchoList, std::move(echoList.entries), {}};
   Reading areasBbs = AsAreasBbs(lines);
@@ -266,8 +262,8 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     engine::StoreColumnValue(model, column, value);
   }
   const platform::Cp437Text pathTemplate = platform::Utf8ToCp437Text(settings.pathTemplate);
-  if (!pathTemplate.ok) {
-    outcome.error = "the path template holds a character code page 437 lacks";
+  if (!pathTemplate.ok || platform::FirstControlCode(pathTemplate.codes)) {
+    outcome.error = "the path template holds a control character or one code page 437 lacks";
     return outcome;
   }
 

@@ -107,4 +107,13 @@ Cp437Text Utf8ToCp437Text(std::string_view text) {
   return result;
 }
 
+bool IsControlCode(std::uint8_t code) { return code < 0x20 || code == 0x7F; }
+
+std::optional<std::uint8_t> FirstControlCode(std::string_view codes) {
+  for (char byte : codes) {
+    if (IsControlCode(static_cast<std::uint8_t>(byte))) return static_cast<std::uint8_t>(byte);
+  }
+  return std::nullopt;
+}
+
 }  // namespace zorvan::platform

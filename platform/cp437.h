@@ -30,4 +30,10 @@ struct Cp437Text {
 };
 Cp437Text Utf8ToCp437Text(std::string_view text);
 
+// The control codes 0x00..0x1F and 0x7F: no text of a data file the forms write holds
+// one, since it would drive the terminal or printer the text is shown on.
+bool IsControlCode(std::uint8_t code);
+// The first control code of a CP437 text, if it holds one.
+std::optional<std::uint8_t> FirstControlCode(std::string_view codes);
+
 }  // namespace zorvan::platform

@@ -60,4 +60,10 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at) {
   return unit.character;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 }  // namespace zorvan::platform

@@ -25,4 +25,7 @@ Utf8Unit ReadUtf8Unit(std::string_view bytes);
 // for a malformed, overlong, surrogate or cut-off sequence, and `at` stays.
 std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at);
 
+// The text without the byte order mark some editors put in front of UTF-8.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 }  // namespace zorvan::platform

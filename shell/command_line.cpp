@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sstream>
+
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/command_input.h"
@@ -35,15 +37,45 @@ std::string CheckPathTemplate(const std::string& path) {
   return "the path must hold {TAG} or {TAG8}, so that every area gets its own";
 }
 
+// Every line to standard error is shown as visible text, the parser's too, which
+// repeat the arguments as given.
+void SayLines(std::ostream& err, const std::string& text) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    err << platform::VisibleText(std::string_view(text).substr(start, end - start)) << '\n';
+  }
+  if (start < text.size()) err << platform::VisibleText(std::string_view(text).substr(start)) << '\n';
+}
+
 // A stop of the engine (a file that cannot be read or written) is a refusal here: its
 // line goes to standard error, the exit code is 1 whatever the system's error was.
 int Guarded(std::ostream& err, const std::function<int()>& command) {
   try {
     return command();
   } catch (const platform::ProgramExit& stop) {
-    if (!stop.message.empty()) err << stop.message << '\n';
+    SayLines(err, stop.message);
     return stop.code == kDone ? kDone : kRefused;
   }
+}
+
+// Help and version on standard output, a usage error on standard error.
+int ParseFailure(const CLI::App& app, const CLI::ParseError& fault, std::ostream& out,
+                 std::ostream& err) {
+  std::ostringstream messages;
+  const bool usage = app.exit(fault, out, messages) != 0;
+  SayLines(err, messages.str());
+  if (usage) return kWrongUsage;
+  out.flush();
+  if (out) return kDone;
+  SayLines(err, "cannot write to standard output");
+  return kRefused;
+}
+
+std::optional<std::string> EnterDirectoryNamed(const std::string& directory, std::ostream& err) {
+  if (directory.empty()) return std::nullopt;
+  const auto why = platform::EnterDirectory(directory);
+  if (why) SayLines(err, "zorvan: cannot enter " + directory + ": " + *why);
+  return why;
 }
 
 }  // namespace
@@ -70,18 +102,24 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostre
   exportCommand->add_option("--format", format, "csv (default) or json")
       ->check(CLI::IsMember({"csv", "json"}));
 
-  std::string importFile;
+  std::string inputFile;  // the list of import or add-echoes
   bool dryRun = false;
   CLI::App* importCommand =
       app.add_subcommand("import", "write the values of an exported list (CSV or JSON) into the areas");
   AddKind(*importCommand, kind);
-  importCommand->add_option("file", importFile, "the list; - for standard input")->required();
+  importCommand
+      ->add_option("file", inputFile,
+                   "the list (from where zorvan is started, not DIR); - for standard input")
+      ->required();
   importCommand->add_flag("--dry-run", dryRun, "list what would change and write nothing");
 
   EchoOptions echoes;
   CLI::App* addEchoes = app.add_subcommand(
       "add-echoes", "append an echomail area for every new tag of an echo list or AREAS.BBS");
-  addEchoes->add_option("file", echoes.file, "the echo list or AREAS.BBS; - for standard input")
+  addEchoes
+      ->add_option("file", inputFile,
+                   "the echo list or AREAS.BBS (from where zorvan is started, not DIR); "
+                   "- for standard input")
       ->required();
   addEchoes->add_option("--base", echoes.base, "message base of the new areas: jam (default), squish or fido")
       ->check(CLI::IsMember({"jam", "squish", "fido"}));
@@ -97,23 +135,24 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostre
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& fault) {
-    return app.exit(fault, out, err) == 0 ? kDone : kWrongUsage;
+    return ParseFailure(app, fault, out, err);
   }
-  if (!directory.empty()) {
-    if (const auto why = platform::EnterDirectory(directory)) {
-      err << platform::VisibleText("zorvan: cannot enter " + directory + ": " + *why) << '\n';
-      return kRefused;
-    }
+  if (!report->parsed() && !exportCommand->parsed() && !importCommand->parsed() &&
+      !addEchoes->parsed()) {
+    if (EnterDirectoryNamed(directory, err)) return kRefused;
+    return std::nullopt;
   }
-  if (report->parsed()) return Guarded(err, [&] { return WriteReport(KindNamed(kind), err); });
-  if (exportCommand->parsed()) {
-    return Guarded(err, [&] { return ExportAreas(KindNamed(kind), format == "json", out); });
-  }
-  if (importCommand->parsed()) {
-    return Guarded(err, [&] { return ImportAreas(KindNamed(kind), importFile, dryRun, out, err); });
-  }
-  if (addEchoes->parsed()) return Guarded(err, [&] { return AddEchoAreas(echoes, out, err); });
-  return std::nullopt;
+  return Guarded(err, [&] {
+    // The list is opened where zorvan was started: a file of that name in the BBS
+    // directory is not the one the caller named.
+    const bool readsList = importCommand->parsed() || addEchoes->parsed();
+    const InputFile list{inputFile, readsList ? platform::ReadInputFile(inputFile) : ""};
+    if (EnterDirectoryNamed(directory, err)) return kRefused;
+    if (report->parsed()) return WriteReport(KindNamed(kind), err);
+    if (exportCommand->parsed()) return ExportAreas(KindNamed(kind), format == "json", out, err);
+    if (importCommand->parsed()) return ImportAreas(KindNamed(kind), list, dryRun, out, err);
+    return AddEchoAreas(echoes, list, out, err);
+  });
 }
 
 }  // namespace zorvan::shell

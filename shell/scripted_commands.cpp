@@ -13,10 +13,8 @@
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
-#include "platform/command_input.h"
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
-#include "platform/files.h"
 #include "shell/command_line.h"
 #include "toolkit/field_editors.h"
 
@@ -32,6 +30,15 @@ void Say(std::ostream& stream, const std::string& text) { stream << VisibleText(
 int Refuse(std::ostream& err, const std::string& why) {
   Say(err, why + "; nothing written");
   return kRefused;
+}
+
+// The output is checked before a command reports success or writes the area file on
+// the strength of a list the sysop never received.
+bool OutputFailed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return false;
+  Refuse(err, "cannot write to standard output");
+  return true;
 }
 
 std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
@@ -85,14 +92,33 @@ std::unique_ptr<platform::ExclusiveLock> LockUnlessDryRun(const engine::AreaKind
   return dryRun ? nullptr : engine::LockAreaFile(kind);
 }
 
-// As the form's picker, --aka names an address AKA.PRO holds; without the file only
-// the first position is taken, as a blank area has it.
-std::optional<std::string> AkaFault(const std::string& aka) {
-  const bool named = aka.find_first_not_of('0') != std::string::npos;
-  if (!named || aka.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const std::size_t held = platform::FileExists(msgedit::kAkaFile) ? msgedit::ReadAkaFile().size() : 0;
-  if (aka.size() < 6 && std::stoul(aka) < held) return std::nullopt;
-  return "--aka " + aka + " names no address: AKA.PRO holds " + Plural(held, "address", "addresses");
+// As the form's picker, an area is given an address AKA.PRO (found ignoring case)
+// holds; without one only the first position is taken, as a blank area has it.
+// AKA.PRO is read once, when the first address is given.
+class AkaPositions {
+ public:
+  std::optional<std::string> Fault(std::int64_t position) {
+    if (position == 0) return std::nullopt;
+    if (!held_) {
+      const auto addresses = msgedit::ReadAkaFileIfPresent();
+      held_ = addresses ? addresses->size() : 0;
+    }
+    if (position > 0 && static_cast<std::size_t>(position) < *held_) return std::nullopt;
+    return std::to_string(position) + " names no address: AKA.PRO holds " +
+           Plural(*held_, "address", "addresses");
+  }
+
+ private:
+  std::optional<std::size_t> held_;
+};
+
+// A number that is no number is left to the check of the column.
+std::optional<std::string> AkaOptionFault(const std::string& aka) {
+  if (aka.empty() || aka.size() > 18 || aka.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const auto fault = AkaPositions().Fault(std::stoll(aka));
+  return fault ? std::optional("--aka " + *fault) : std::nullopt;
 }
 
 }  // namespace
@@ -105,20 +131,24 @@ int WriteReport(const engine::AreaKind& kind, std::ostream& err) {
   return kDone;
 }
 
-int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out) {
+int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out, std::ostream& err) {
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
   out << (asJson ? engine::ExportJson(kind, records) : engine::ExportCsv(kind, records));
-  out.flush();
-  return out ? kDone : kRefused;
+  return OutputFailed(out, err) ? kRefused : kDone;
 }
 
-int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryRun,
+int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun,
                 std::ostream& out, std::ostream& err) {
-  const engine::ImportTable table = engine::ReadImportTable(platform::ReadInputFile(file));
+  const engine::ImportTable table = engine::ReadImportTable(list.text);
   const auto lock = LockUnlessDryRun(kind, dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const engine::ImportOutcome outcome = engine::ApplyImport(kind, content.records, table);
-  if (outcome.error) return Refuse(err, file + ": " + outcome.error->Message());
+  AkaPositions akas;
+  const engine::ImportOutcome outcome = engine::ApplyImport(
+      kind, content.records, table,
+      [&](const engine::AreaColumn& column, const engine::ColumnValue& value) {
+        return column.name == "aka" ? akas.Fault(value.number) : std::nullopt;
+      });
+  if (outcome.error) return Refuse(err, list.name + ": " + outcome.error->Message());
   for (const engine::ValueChange& change : outcome.changes) {
     if (dryRun) {
       Say(out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
@@ -128,6 +158,7 @@ int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryR
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
   if (dryRun) {
+    if (OutputFailed(out, err)) return kRefused;
     Say(err, counted + " would change; nothing written (dry run)");
     return kDone;
   }
@@ -136,17 +167,18 @@ int ImportAreas(const engine::AreaKind& kind, const std::string& file, bool dryR
   return kDone;
 }
 
-int AddEchoAreas(const EchoOptions& options, std::ostream& out, std::ostream& err) {
+int AddEchoAreas(const EchoOptions& options, const InputFile& echoes, std::ostream& out,
+                 std::ostream& err) {
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
-  const msgedit::EchoList list = msgedit::ReadEchoList(platform::ReadInputFile(options.file));
-  if (list.error) return Refuse(err, options.file + ": " + list.error->Message());
-  if (list.entries.empty()) return Refuse(err, options.file + " lists no echo area");
-  if (const auto fault = AkaFault(options.aka)) return Refuse(err, *fault);
+  const msgedit::EchoList list = msgedit::ReadEchoList(echoes.text);
+  if (list.error) return Refuse(err, echoes.name + ": " + list.error->Message());
+  if (list.entries.empty()) return Refuse(err, echoes.name + " lists no echo area");
+  if (const auto fault = AkaOptionFault(options.aka)) return Refuse(err, *fault);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
-  if (outcome.error) return Refuse(err, options.file + ": " + *outcome.error);
+  if (outcome.error) return Refuse(err, echoes.name + ": " + *outcome.error);
   for (const msgedit::NewEchoArea& area : outcome.added) {
     Say(out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
                  "  " + platform::Cp437TextToUtf8(area.path) + "  " +
@@ -159,6 +191,7 @@ int AddEchoAreas(const EchoOptions& options, std::ostream& out, std::ostream& er
   if (outcome.givenTwice > 0) {
     notes += "; " + Plural(outcome.givenTwice, "tag is", "tags are") + " listed more than once";
   }
+  if (OutputFailed(out, err)) return kRefused;
   const std::string counted = Plural(outcome.added.size(), "echomail area", "echomail areas");
   if (options.dryRun) {
     Say(err, counted + " would be added" + notes + "; nothing written (dry run)");

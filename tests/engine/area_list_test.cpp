@@ -68,7 +68,10 @@ TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersAndNumbersAsStored) {
                             "\"msgBase\": 3", "\"position\": 2"}) {
     EXPECT_NE(json.find(shown), std::string::npos) << shown;
   }
-  EXPECT_EQ(json.find("keptTail"), std::string::npos);
+  for (const std::string* list : {&csv, &json}) {
+    EXPECT_EQ(list->find("keptTail"), std::string::npos);
+    EXPECT_EQ(list->find("keptByte"), std::string::npos);
+  }
 }
 
 TEST(AreaList, OnlyTheValuesGivenAreWrittenAndTheBytesBehindTextsStay) {
@@ -127,13 +130,29 @@ TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
       {"name\n\"open\n", "line 2: a quoted field is not closed"},
       {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
       {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
-      {"position,name\n1,A\n\n1,B\n", "line 4: area 1 is given on line 2 already"},
+      {"position,name\n1,A\n1,B\n", "line 3: area 1 is given on line 2 already"},
+      {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2"},
+      {"\nname\nA\n", "line 1: no header row"},
+      {"keptByte\n1\n", "line 1, keptByte: no such column"},
+      // The glyphs of control codes, which would put the codes themselves in the file.
+      {"name\n\u2190[2J\n", "line 2, name: holds U+2190, the control code 0x1B"},
+      {"sysop\nA\u25D9B\n", "line 2, sysop: holds U+25D9, the control code 0x0A"},
+      {"origin\n\u266A\n", "line 2, origin: holds U+266A, the control code 0x0D"},
+      {"echoTag\nTAG\u2302\n", "line 2, echoTag: holds U+2302, the control code 0x7F"},
       {"name\nA\nB\nC\n", "line 4: area 3 does not exist, the file holds 2"},
       {"position,msgBase,hudsonBase\n1,0,4\n", "line 2, hudsonBase: Hudson board 4 is held by another area"},
       {"[\n {\"name\": \"A\",\n  \"readLevel\": \"5\"}\n]", "line 3, readLevel: 5 is not a whole number"},
       {"[{\"name\": 5}]", "line 1, name: 5 is not a string"},
       {"[\n {},\n 7\n]", "line 3: area 2 is no object"},
       {"[\n {\"name\": \"A\",}\n]", "line 2: no well-formed JSON"},
+      {"[\n {\"name\": \"A\",\n  \"name\": \"B\"}\n]", "line 3, name: is named twice"},
+      {"[\n {\"readLevel\":\n  1e400}\n]", "line 3: a number too large for any column"},
+      {"[{\"readLevel\": 5.5}]", "line 1, readLevel: 5.5 is not a whole number"},
+      {"[{\"readLevel\": true}]", "line 1, readLevel: true is not a whole number"},
+      {"[{\"name\": null}]", "line 1, name: null is not a string"},
+      {"[{\"name\": [\"A\"]}]", "line 1, name: is an array, no single value"},
+      {"[\n {\"position\": 1,\n  \"name\": {}}\n]", "line 3, name: is an object, no single value"},
+      {"{\"name\": \"A\"}", "line 1: the JSON is no array of areas"},
   };
   for (auto [list, message] : refusals) {
     AreaBytes records = SampleMessageAreas();
@@ -143,14 +162,42 @@ TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
   }
 }
 
+TEST(AreaList, HostileJsonIsRefusedWithoutFollowingItsNesting) {
+  const std::string deep(300000, '[');
+  const std::string closed(300000, ']');
+  const std::pair<std::string, std::string_view> refusals[] = {
+      {"[{\"name\": " + deep + closed + "}]", "line 1, name: is an array, no single value"},
+      {"[" + deep + closed + "]", "line 1: area 1 is no object"},
+      {"[{\"name\": " + deep, "line 1, name: is an array, no single value"},
+  };
+  for (const auto& [list, message] : refusals) {
+    AreaBytes records = SampleMessageAreas();
+    const ImportOutcome outcome = Import(Messages(), records, list);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->Message(), message) << list.substr(0, 20);
+  }
+}
+
 TEST(AreaList, CsvAsSpreadsheetsWriteIt) {
-  // A byte order mark, CR LF, a quoted field over two lines, an empty last field.
-  AreaBytes records = fixtures::FileAreas(fixtures::NumberedFileAreas(2));
+  // A byte order mark, CR LF, an empty last field.
+  AreaBytes records = fixtures::FileAreas(fixtures::NumberedFileAreas(3));
   const ImportOutcome outcome = Import(
       Files(), records, "\xEF\xBB\xBFname,accessFlags\r\n\"One, \"\"first\"\"\",A\r\nTwo,\r\n");
   ASSERT_FALSE(outcome.error) << outcome.error->Message();
   EXPECT_EQ(fileedit::ConstFileAreaView(RecordAt(Files(), std::as_const(records), 0)).name(),
             "One, \"first\"");
+  // A quoted field over two lines is one value, and the lines behind it are counted.
+  const ImportTable table = ReadCsvTable("name,accessLevel\r\n\"Two\r\nlines\",1\r\nThree,2\r\n");
+  ASSERT_FALSE(table.error);
+  ASSERT_EQ(table.areas.size(), 2u);
+  EXPECT_EQ(table.areas[0].values[0].text, "Two\r\nlines");
+  EXPECT_EQ(table.areas[1].line, 4);
+  // An empty line in a one-column list is an area's empty value, not a line passed over.
+  ASSERT_FALSE(Import(Files(), records, "name\r\nA\r\n\r\nC\r\n").error);
+  for (const auto& [position, name] : {std::pair{0, "A"}, {1, ""}, {2, "C"}}) {
+    const fileedit::ConstFileAreaView area(RecordAt(Files(), std::as_const(records), position));
+    EXPECT_EQ(area.name(), name);
+  }
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");

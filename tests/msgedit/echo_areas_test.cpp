@@ -58,6 +58,9 @@ TEST(EchoList, AFileOfNeitherFormatIsRefusedAtItsFirstLineThatDoesNotFit) {
       {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  ECHO_B  a link\n", 3},
       {"GOOD one\nBAD\x01 binary\n", 2},
       {"GOOD one\nPATH\\TAG Two words\n", 2},
+      // As {TAG} these would make the path the base directory or its parent.
+      {"GOOD one\n.. the parent\n", 2},
+      {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  .  2:250/1\n", 3},
   };
   for (auto [text, line] : refusals) {
     const EchoList list = ReadEchoList(text);
@@ -73,6 +76,9 @@ TEST(EchoList, AFileOfNeitherFormatIsRefusedAtItsFirstLineThatDoesNotFit) {
 TEST(EchoList, UnicodeListsAreReadInCodePage437AndOthersTakenAsIt) {
   EXPECT_EQ(ReadEchoList("CAFE Caf\u00E9 talk\n").entries.at(0).description, "Caf\x82 talk");
   EXPECT_EQ(ReadEchoList("CAFE Caf\x82 talk\n").entries.at(0).description, "Caf\x82 talk");
+  const EchoList marked = ReadEchoList("\xEF\xBB\xBF" "CAFE Caf\u00E9 talk\n");
+  ASSERT_FALSE(marked.error) << marked.error->Message();
+  EXPECT_EQ(marked.entries.at(0).tag, "CAFE");
   EXPECT_TRUE(ReadEchoList("").entries.empty());
   EXPECT_FALSE(ReadEchoList("").error);
 }
@@ -169,6 +175,9 @@ TEST(EchoAreas, SettingsAndPathsAreCheckedAgainstTheFormsLimits) {
                             Settings(std::string(76, 'P') + "/{TAG}"))
                 .error,
             "line 7, path: the path for ONE would be longer than 79 characters");
+  EXPECT_EQ(AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 1}}), Settings("C:\\\u2190{TAG}"))
+                .error,
+            "the path template holds a control character or one code page 437 lacks");
   EXPECT_EQ(engine::RecordCount(Messages(), records), 1);
 }
 

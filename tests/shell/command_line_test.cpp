@@ -28,14 +28,33 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Zorvan(std::vector<std::string> args) {
+Outcome ZorvanWritingTo(std::ostream& out, std::vector<std::string> args) {
   args.insert(args.begin(), "zorvan");
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out, err;
+  std::ostringstream err;
   const std::optional<int> code =
       RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
+  return {code, "", err.str()};
+}
+
+Outcome Zorvan(std::vector<std::string> args) {
+  std::ostringstream out;
+  Outcome outcome = ZorvanWritingTo(out, std::move(args));
+  outcome.out = out.str();
+  return outcome;
+}
+
+// Standard output on a full disk: every write fails.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+bool HoldsControlByte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+  });
 }
 
 void WriteText(const std::string& name, const std::string& text) {
@@ -69,11 +88,15 @@ TEST(CommandLine, UsageHelpAndVersion) {
       {{"add-echoes", "ECHO.NA"}, 2, "--path is required"},
       {{"add-echoes", "ECHO.NA", "--path", "C:\\JAM"}, 2, "{TAG}"},
       {{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--levels", "10,20"}, 2, "read,write,sysop"},
+      // The parser repeats what it was given: shown, never sent to the terminal.
+      {{"export", "files", "--format", "\x1B[2J"}, 2, "\\x1B[2J"},
+      {{"launch\x1B]0;owned\x07"}, 2, "launch\\x1B]0;owned\\x07"},
   };
   for (const Case& c : cases) {
     const Outcome run = Zorvan(c.args);
     EXPECT_EQ(run.code, c.code) << c.args[0] << " " << run.err;
     EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << c.args[0] << run.out << run.err;
+    EXPECT_FALSE(HoldsControlByte(run.err)) << run.err;
   }
   EXPECT_EQ(Zorvan({}).code, std::nullopt);  // the menu
 }
@@ -97,10 +120,19 @@ TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   }
 }
 
-TEST(CommandLine, DryRunsListWhatWouldChangeAndWriteNothing) {
+// A small BBS in a scratch directory, its message areas as they were at the start.
+class SmallBbsCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::WriteBbsDirectory(".", SmallBbs());
+    before = testing::ReadFileBytes("MESSAGES.PB");
+  }
+
   testing::ScratchDirectory directory;
-  fixtures::WriteBbsDirectory(".", SmallBbs());
-  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  std::vector<std::uint8_t> before;
+};
+
+TEST_F(SmallBbsCommand, DryRunsListWhatWouldChangeAndWriteNothing) {
   WriteText("LIST", "position,name,readLevel\n2,Renamed,5\n");
   WriteText("ECHO.NA", "NEW_ECHO A new echo\nlocal_echo present\n");
 
@@ -125,11 +157,14 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   WriteText("ECHO.NA", "; net list\nNEW_ECHO\tA new echo\n");
   WriteText("SQUISH.NA", "SQUISH_ECHO\n");
 
-  const Outcome echoes = Zorvan({"-d", "bbs", "add-echoes", "../ECHO.NA", "--path", "{TAG}"});
+  // The list is the one of the caller's directory, not a stale one in the BBS's.
+  WriteText("bbs/ECHO.NA", "STALE_ECHO\n");
+
+  const Outcome echoes = Zorvan({"-d", "bbs", "add-echoes", "ECHO.NA", "--path", "{TAG}"});
   EXPECT_EQ(echoes.code, kDone) << echoes.err;
   EXPECT_EQ(echoes.err, "1 echomail area added to MESSAGES.PB\n");
   fs::current_path(directory.path());
-  EXPECT_EQ(Zorvan({"-d", "bbs", "add-echoes", "../SQUISH.NA", "--path", "{TAG}", "--base", "squish"}).code,
+  EXPECT_EQ(Zorvan({"-d", "bbs", "add-echoes", "SQUISH.NA", "--path", "{TAG}", "--base", "squish"}).code,
             kDone);
   fs::current_path(directory.path());
   EXPECT_EQ(testing::ReadFileBytes("bbs/MESSAGES.PB").size(), 5u * 500);
@@ -140,6 +175,44 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   EXPECT_EQ(exported.code, kDone);
   EXPECT_NE(exported.out.find("\r\n4,4,0,A new echo,0,2,3,NEW_ECHO,"), std::string::npos) << exported.out;
   EXPECT_NE(exported.out.find("\r\n5,5,0,SQUISH_ECHO,0,2,1,SQUISH_ECHO,"), std::string::npos);
+}
+
+TEST(CommandLine, ImportedAddressesAreThoseAkaProHolds) {
+  testing::ScratchDirectory directory;
+  fixtures::BbsContents bbs = SmallBbs();
+  bbs.messageAreas[2].aka = 7;  // held before AKA.PRO shrank
+  fixtures::WriteBbsDirectory(".", bbs);
+  fs::remove("AKA.PRO");
+  fixtures::WriteBytes("aka.pro", fixtures::AkaRecords({{2, 280, 1, 0}, {2, 280, 1, 1}}));
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,aka\n1,1\n2,2\n");
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST"}).err,
+            "LIST: line 3, aka: 2 names no address: AKA.PRO holds 2 addresses; nothing written\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  // An address an area holds is taken as it is; 0 is the blank area's.
+  WriteText("LIST", "position,aka\n1,1\n2,0\n3,7\n");
+  const Outcome run = Zorvan({"import", "messages", "LIST"});
+  EXPECT_EQ(run.code, kDone) << run.err;
+  EXPECT_EQ(run.err, "1 value in 1 area changed in MESSAGES.PB\n");
+}
+
+TEST_F(SmallBbsCommand, OutputThatCannotBeWrittenEndsTheCommandWithOneAndWritesNothing) {
+  WriteText("LIST", "position,name\n2,Renamed\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "messages"},
+        std::vector<std::string>{"import", "messages", "LIST", "--dry-run"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--dry-run"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+        std::vector<std::string>{"--help"}}) {
+    FullDisk full;
+    std::ostream out(&full);
+    const Outcome run = ZorvanWritingTo(out, args);
+    EXPECT_EQ(run.code, kRefused) << args[0];
+    EXPECT_NE(run.err.find("cannot write to standard output"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
 }
 
 TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindTheLastArea) {

@@ -51,6 +51,9 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   const auto bytes = ReadFileBytes(list);
   const std::string exported(bytes.begin(), bytes.end());
   EXPECT_NE(exported.find("\r\n3,Area 3,"), std::string::npos) << exported;
+  const Finished full = RunInShell(Zorvan(bbs.path(), "export files >/dev/full"));
+  EXPECT_EQ(full.code, 1);
+  EXPECT_EQ(full.err, "cannot write to standard output; nothing written\n");
 
   WriteText(list, "position,accessLevel\n3,250\n");
   const Finished import = RunInShell(Zorvan(bbs.path(), "import files " + list));
@@ -59,7 +62,8 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/FILECFG.PRO")[2 * 266 + 240], 250);
 
   const Finished echoes =
-      RunInShell(Zorvan(bbs.path(), "add-echoes ECHO.NA --path C:/JAM/{TAG8} --levels 10,10,100"));
+      RunInShell(Zorvan(bbs.path(), "add-echoes " + bbs.path() +
+                                        "/ECHO.NA --path C:/JAM/{TAG8} --levels 10,10,100"));
   EXPECT_EQ(echoes.code, 0);
   EXPECT_EQ(echoes.err, "2 echomail areas added to MESSAGES.PB\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 7u * 500);
@@ -82,8 +86,8 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
   ASSERT_TRUE(zorma.WaitForText("Area 5"));
   const auto before = ReadFileBytes(bbs.path() + "/MESSAGES.PB");
 
-  for (const std::string& command : {std::string("import messages AREAS.CSV"),
-                                     std::string("add-echoes ECHO.NA --path {TAG}"),
+  for (const std::string& command : {"import messages " + bbs.path() + "/AREAS.CSV",
+                                     "add-echoes " + bbs.path() + "/ECHO.NA --path {TAG}",
                                      std::string("report messages")}) {
     const Finished refused = RunInShell(Zorvan(bbs.path(), command));
     EXPECT_EQ(refused.code, 1) << command;
@@ -94,7 +98,7 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
 
   zorma.SendKey("Escape");
   EXPECT_EQ(zorma.WaitForExit(), 0);
-  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "import messages AREAS.CSV")).code, 0);
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "import messages " + bbs.path() + "/AREAS.CSV")).code, 0);
   EXPECT_NE(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before);
 }
 
