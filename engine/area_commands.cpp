@@ -211,8 +211,8 @@ void DeleteMarkedAreas(Editor& editor) {
   NewAreaOrder kept(kind);
   for (int i = 0; i < count; ++i) {
     if (!editor.IsMarked(i)) kept.AddRenumbered(RecordAt(kind, records, i));
-    MarkOf(editor, i) = 0;
   }
+  editor.ClearMarks(count);
   if (kept.count() == 0 && count > 0) {
     // The file never becomes empty: the old last area stays, blanked.
     auto last = RecordAt(kind, records, count - 1);
@@ -247,7 +247,7 @@ void MoveMarkedAreas(Editor& editor) {
   append(split + 1, count - 1, false);
   ReplaceAreaFile(editor, ordered);
 
-  std::fill(editor.marks.begin(), editor.marks.begin() + std::max(count, 0), 0);
+  editor.ClearMarks(count);
   RedrawPageAndCursor(editor, editor.PageTop());
 }
 

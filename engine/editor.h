@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,7 +42,14 @@ struct Editor {
   platform::RetiredFiles retiredFiles;
 
   int PageTop() const { return cursorIndex - cursorRow; }
-  bool IsMarked(int index) const { return marks[static_cast<std::size_t>(index)] != 0; }
+  // An area behind the list's last place (a file grown from outside while the editor
+  // runs) has no mark.
+  bool IsMarked(int index) const {
+    return index >= 0 && index < kMaxAreas && marks[static_cast<std::size_t>(index)] != 0;
+  }
+  void ClearMarks(int count) {
+    std::fill(marks.begin(), marks.begin() + std::clamp(count, 0, kMaxAreas), 0);
+  }
 };
 
 }  // namespace zorvan::engine

@@ -285,6 +285,21 @@ TEST_F(AreaCommandsTest, DeleteMarkedKeepsTheUnmarkedInOrderAndClampsTheCursor) 
   ExpectPageShowsFile(0);
 }
 
+TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownPastTheListLeaveTheAreasBehindItUnmarked) {
+  const int grown = kMaxAreas + 2;
+  for (auto command : {DeleteMarkedAreas, MoveMarkedAreas}) {
+    Open(Messages(), MessageRecords(3), 0, 0, {1});
+    // Another program makes the file longer than the list while the editor runs.
+    const Records records = MessageRecords(grown);
+    fixtures::WriteBytes(Messages().areaFile, Joined(records));
+    command(*editor);
+    const AreaBytes after = FileBytes();
+    const int count = static_cast<int>(after.size() / Messages().recordSize);
+    EXPECT_EQ(count, command == DeleteMarkedAreas ? grown - 1 : grown);
+    EXPECT_EQ(Marks(3), std::vector<std::uint8_t>(3, 0));
+  }
+}
+
 TEST_F(AreaCommandsTest, DeletingEveryAreaThroughTheMarksLeavesOneBlankAreaNumberOne) {
   Records records = MessageRecords(4, 40);
   Open(Messages(), records, 3, 3, {0, 1, 2, 3});
