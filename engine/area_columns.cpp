@@ -192,12 +192,7 @@ bool ColumnHolds(std::span<const std::uint8_t> record, const AreaColumn& column,
 
 void StoreColumnValue(std::span<std::uint8_t> record, const AreaColumn& column,
                       const ColumnValue& value) {
-  const FieldSpec& field = *column.field;
-  if (field.storage == FieldStorage::kText) {
-    WriteTextField(record, field, value.text);
-  } else {
-    WriteNumber(record, field, value.number, column.index);
-  }
+  WriteFieldValue(record, *column.field, column.index, value.number, value.text);
 }
 
 }  // namespace zorvan::engine

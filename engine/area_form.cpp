@@ -17,15 +17,9 @@ constexpr int kLabelForeground = 14;
 constexpr int kValueForeground = 15;
 constexpr int kTitleNameLength = 67;
 
-const FieldSpec& FieldIn(FieldTable fields, std::string_view name) {
-  const FieldSpec* field = FindField(fields, name);
-  if (!field) throw std::logic_error("the form names no field " + std::string(name));
-  return *field;
-}
-
 bool Skipped(const FormRow& row, FieldTable fields, std::span<const std::uint8_t> editCopy) {
   if (row.onlyWhileZero.empty()) return false;
-  return ReadNumber(editCopy, FieldIn(fields, row.onlyWhileZero)) != 0;
+  return ReadNumber(editCopy, FieldNamed(fields, row.onlyWhileZero)) != 0;
 }
 
 std::string CutTo(std::string text, int width) {
@@ -103,7 +97,7 @@ void RunFieldLoop(FormSession& session) {
 }  // namespace
 
 const FieldSpec& FormSession::FieldOf(const FormRow& row) const {
-  return FieldIn(editor.kind->fields, row.field);
+  return FieldNamed(editor.kind->fields, row.field);
 }
 
 std::int64_t FormSession::ValueOf(const FormRow& row) const {
@@ -128,8 +122,8 @@ int NextRow(const AreaForm& form, FieldTable fields, std::span<const std::uint8_
 
 bool AreaChanged(const AreaForm& form, FieldTable fields, std::span<const std::uint8_t> asRead,
                  std::span<const std::uint8_t> editCopy) {
-  return FieldsDiffer(asRead, editCopy, FieldIn(fields, form.comparedFrom),
-                      FieldIn(fields, form.comparedTo));
+  return FieldsDiffer(asRead, editCopy, FieldNamed(fields, form.comparedFrom),
+                      FieldNamed(fields, form.comparedTo));
 }
 
 toolkit::KeyStroke EditTextRow(FormSession& session, const FormRow& row, std::string_view start) {

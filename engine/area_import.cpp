@@ -429,17 +429,18 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
       if (given.column == kPositionColumn) continue;
       const AreaColumn& column = *columns.Find(given.column);
       const std::string before = ColumnText(record, column);
-      // What the area holds is taken as it is, even where the form would not allow it.
-      if (given.text == before && !TypeFault(column, given)) continue;
       std::optional<std::string> fault = TypeFault(column, given);
+      // What the area holds is taken as it is, even where the form would not allow it.
+      if (given.text == before && !fault) continue;
       const ColumnValue value = fault ? ColumnValue{} : ParseColumnValue(kind, column, given.text);
       if (!fault) fault = value.error;
-      if (!fault && check && !ColumnHolds(record, column, value)) fault = check(column, value);
+      const bool holds = !fault && ColumnHolds(record, column, value);
+      if (!fault && check && !holds) fault = check(column, value);
       if (fault) {
         outcome.error = ImportError{given.line, given.column, *fault};
         return outcome;
       }
-      if (ColumnHolds(record, column, value)) continue;
+      if (holds) continue;
       StoreColumnValue(record, column, value);
       outcome.changes.push_back({addressed.position, column.name, before, ColumnText(record, column)});
       if (column.name == "hudsonBase" || column.name == "msgBase") hudsonEdits[addressed.position] = &given;

@@ -49,9 +49,7 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 void WriteFirstArea(const AreaKind& kind) {
   AreaBytes blank(kind.recordSize, 0);
   if (kind.numbersAreas) blank[0] = 1;
-  AreaFileBuffer file(kind.recordSize);
-  file.Read(kind);
-  ReplaceAreaFile(kind, blank, file.tail());
+  ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
 }
 
 }  // namespace

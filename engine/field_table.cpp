@@ -62,6 +62,15 @@ void WriteTextField(std::span<std::uint8_t> record, const FieldSpec& field, std:
   record_bytes::WriteText(record, field.offset, field.width, text);
 }
 
+void WriteFieldValue(std::span<std::uint8_t> record, const FieldSpec& field, int index,
+                     std::int64_t number, std::string_view text) {
+  if (field.IsNumber()) {
+    WriteNumber(record, field, number, index);
+  } else {
+    WriteTextField(record, field, text);
+  }
+}
+
 void ClearFields(std::span<std::uint8_t> record, const FieldSpec& first, const FieldSpec& last) {
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(first.offset),
             record.begin() + static_cast<std::ptrdiff_t>(last.End()), std::uint8_t{0});

@@ -88,6 +88,9 @@ std::string ReadTextField(std::span<const std::uint8_t> record, const FieldSpec&
 std::string_view TextFieldIn(std::span<const std::uint8_t> record, const FieldSpec& field);
 // At most width - 1 characters and a zero; the bytes behind the zero stay.
 void WriteTextField(std::span<std::uint8_t> record, const FieldSpec& field, std::string_view text);
+// A number field (its member at index) takes the number, any other the text.
+void WriteFieldValue(std::span<std::uint8_t> record, const FieldSpec& field, int index,
+                     std::int64_t number, std::string_view text);
 // Zeroes every byte from the first field's offset to the end of the last one.
 void ClearFields(std::span<std::uint8_t> record, const FieldSpec& first, const FieldSpec& last);
 // True when the two records differ anywhere in the bytes of the fields first to last.

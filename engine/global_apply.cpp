@@ -13,8 +13,6 @@ namespace zorvan::engine {
 
 namespace {
 
-constexpr int kBarCells = 41;
-constexpr int kBarColumn = 20;
 constexpr int kBarRow = 15;
 constexpr char kBarCell = '\xB1';
 
@@ -26,12 +24,7 @@ bool HoldsFrom(std::span<const std::uint8_t> record, const GlobalChange& change)
 }
 
 void StoreTo(std::span<std::uint8_t> record, const GlobalChange& change) {
-  const FieldSpec& field = *change.field;
-  if (field.IsNumber()) {
-    WriteNumber(record, field, change.to.number, change.index);
-  } else {
-    WriteTextField(record, field, change.to.text);
-  }
+  WriteFieldValue(record, *change.field, change.index, change.to.number, change.to.text);
 }
 
 // Draws the bar on row 15 in the kind's colours, only when it has grown.
@@ -43,7 +36,7 @@ class GlobalProgressBar {
     const int length = GlobalBarLength(done, total);
     if (length == shown_) return;
     shown_ = length;
-    toolkit::WriteAt(kBarColumn, kBarRow, kind_.globalBarBackground, kind_.globalBarForeground,
+    toolkit::WriteAt(kProgressBarColumn, kBarRow, kind_.globalBarBackground, kind_.globalBarForeground,
                      std::string(static_cast<std::size_t>(length) + 1, kBarCell));
     toolkit::UpdateScreen();
   }
@@ -85,7 +78,7 @@ bool ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
 }
 
 int GlobalBarLength(int done, int total) {
-  return std::min(RoundedShare(kBarCells, done, total), kBarCells);
+  return RoundedShare(kProgressBarCells, done, total);
 }
 
 void applyParameter(Editor& editor, const GlobalChange& change, int group) {

@@ -12,8 +12,6 @@ namespace {
 constexpr int kWindowBackground = 4;
 constexpr int kBarForeground = 14;
 constexpr int kBarRow = 14;
-constexpr int kBarColumn = 20;
-constexpr int kBarCells = 41;  // cells behind the first one at 100 %
 constexpr int kPercentColumn = 38;
 
 }  // namespace
@@ -33,8 +31,8 @@ void ShowProgressWindow(std::string_view title) {
 }
 
 void ShowProgress(std::int64_t done, std::int64_t total) {
-  const int bar = RoundedShare(kBarCells, done, total);
-  toolkit::WriteAt(kBarColumn, kBarRow, kWindowBackground, kBarForeground,
+  const int bar = RoundedShare(kProgressBarCells, done, total);
+  toolkit::WriteAt(kProgressBarColumn, kBarRow, kWindowBackground, kBarForeground,
                    std::string(static_cast<std::size_t>(bar) + 1, '\xB1'));
   toolkit::GotoXY(kPercentColumn, kBarRow);
   toolkit::WriteText(" " + std::to_string(RoundedShare(100, done, total)) + "% ");
@@ -42,7 +40,7 @@ void ShowProgress(std::int64_t done, std::int64_t total) {
 }
 
 void ProgressSteps::Show(std::int64_t done, std::int64_t total) {
-  const int bar = RoundedShare(kBarCells, done, total);
+  const int bar = RoundedShare(kProgressBarCells, done, total);
   const int percent = RoundedShare(100, done, total);
   if (bar == shownBar_ && percent == shownPercent_) return;
   shownBar_ = bar;

@@ -5,6 +5,11 @@
 
 namespace zorvan::engine {
 
+// A progress bar, of the sort, the reports or the global editor, starts at column 20
+// and at 100 % covers 41 cells behind its first one, reaching column 61.
+inline constexpr int kProgressBarColumn = 20;
+inline constexpr int kProgressBarCells = 41;
+
 // The progress window of the sort and the reports: a red box with a blinking title
 // and a bar on row 14. The bar stops at 100 % however far done runs.
 void ShowProgressWindow(std::string_view title);

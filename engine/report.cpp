@@ -25,6 +25,7 @@ constexpr std::size_t kRuleWidth = 78;
 constexpr std::size_t kHeaderInner = 61;  // between the shades of lines 2 to 4
 constexpr std::size_t kHeaderRule = 69;   // between the corners
 
+const std::string kRule(kRuleWidth, '=');
 const std::string kCreditLines[] = {
     std::string(toolkit::kProgramVersion) + " - (c) 2026 by the ZORVAN developers",
     "All rights reserved.",
@@ -147,10 +148,9 @@ void WriteLabelledLine(ReportOutput& out, const ReportLine& line, const AreaInFi
 
 void WriteAreaBlock(ReportOutput& out, const ReportLayout& layout, const AreaInFile& area,
                     const ReportLookup& lookup) {
-  const std::string rule(kRuleWidth, '=');
-  out.Line(rule);
+  out.Line(kRule);
   WriteLabelledLine(out, layout.nameLine, area, lookup);
-  out.Line(rule);
+  out.Line(kRule);
   for (const ReportLine& line : layout.lines) WriteLabelledLine(out, line, area, lookup);
   out.Line("");
 }
