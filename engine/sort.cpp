@@ -269,13 +269,11 @@ std::vector<int> HudsonPositions(const std::vector<HudsonFacts>& areas) {
   return positions;
 }
 
-}  // namespace
-
-bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
-                       AreaBytes& gaps) {
+// The layout of the sorted areas at the positions worked out for them, when it fits
+// the list.
+bool LayOut(const AreaKind& kind, const RecordsInOrder& sorted, const std::vector<int>& positions,
+            NewAreaOrder& layout, AreaBytes& gaps) {
   const int count = sorted.count();
-  if (count == 0) return true;
-  const std::vector<int> positions = HudsonPositions(FactsOf(kind, sorted));
   if (positions.size() > static_cast<std::size_t>(kMaxAreas)) return false;
   // Every gap is a copy of the last area blanked, made before any area is renumbered.
   const auto gapCount = static_cast<std::size_t>(std::count(positions.begin(), positions.end(), -1));
@@ -294,22 +292,14 @@ bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAr
   return true;
 }
 
-namespace {
-
 // The named Hudson areas the layout leaves out: those with a board of 0 or less,
 // and those whose board a later area takes. Blank areas go without a word.
-int NamedAreasLeftOut(const std::vector<HudsonFacts>& areas) {
-  const int count = static_cast<int>(areas.size());
-  std::vector<int> boardHolder(static_cast<std::size_t>(INT16_MAX) + 1, -1);
-  for (int i = 0; i < count; ++i) {
-    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
-    if (area.hudson && area.board > 0) boardHolder[static_cast<std::size_t>(area.board)] = i;
-  }
+int NamedAreasLeftOut(const std::vector<HudsonFacts>& areas, const std::vector<int>& positions) {
   int leftOut = 0;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < static_cast<int>(areas.size()); ++i) {
     const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
     if (area.hudson && area.named &&
-        (area.board <= 0 || boardHolder[static_cast<std::size_t>(area.board)] != i)) {
+        (area.board <= 0 || positions[static_cast<std::size_t>(area.board - 1)] != i)) {
       ++leftOut;
     }
   }
@@ -318,10 +308,9 @@ int NamedAreasLeftOut(const std::vector<HudsonFacts>& areas) {
 
 // True when the layout loses no named area, or the operator wants it all the same. A
 // layout too large to be made leaves nothing out.
-bool HudsonLayoutAgreed(const AreaKind& kind, const RecordsInOrder& sorted) {
-  const std::vector<HudsonFacts> areas = FactsOf(kind, sorted);
-  const int leftOut = NamedAreasLeftOut(areas);
-  if (leftOut == 0 || ShapeOf(areas).Length() > kMaxAreas) return true;
+bool HudsonLayoutAgreed(const std::vector<HudsonFacts>& areas, const std::vector<int>& positions) {
+  const int leftOut = NamedAreasLeftOut(areas, positions);
+  if (leftOut == 0 || positions.size() > static_cast<std::size_t>(kMaxAreas)) return true;
   return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
                           (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
 }
@@ -329,12 +318,12 @@ bool HudsonLayoutAgreed(const AreaKind& kind, const RecordsInOrder& sorted) {
 // Makes the Hudson layout of the records in the editor's buffer, in the sort's order,
 // the area file in one rebuild. The gaps before the highest board can make more areas
 // than the list holds: then the boards are not laid out and the areas go in name order.
-void IndexHudsonAreas(Editor& editor, const SortOutcome& byName) {
+void IndexHudsonAreas(Editor& editor, const SortOutcome& byName, const std::vector<int>& positions) {
   const AreaKind& kind = *editor.kind;
   const auto records = editor.wholeFile.records();
   NewAreaOrder layout(kind);
   AreaBytes gaps;
-  if (!HudsonLayoutOrder(kind, RecordsInOrder(kind, records, byName.order), layout, gaps)) {
+  if (!LayOut(kind, RecordsInOrder(kind, records, byName.order), positions, layout, gaps)) {
     toolkit::Beep();
     if (byName.order.empty()) {
       layout.Add(records);
@@ -346,6 +335,12 @@ void IndexHudsonAreas(Editor& editor, const SortOutcome& byName) {
 }
 
 }  // namespace
+
+bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
+                       AreaBytes& gaps) {
+  if (sorted.count() == 0) return true;
+  return LayOut(kind, sorted, HudsonPositions(FactsOf(kind, sorted)), layout, gaps);
+}
 
 int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
@@ -399,13 +394,16 @@ void SortAreas(Editor& editor, int key) {
   toolkit::PopScreen();
 
   if (sortKey.hudsonIndexing) {
+    const std::vector<HudsonFacts> areas =
+        FactsOf(kind, RecordsInOrder(kind, records, outcome.order));
+    const std::vector<int> positions = HudsonPositions(areas);
     // Stopped at the question, the file is as it was: nothing has been written yet.
-    if (!HudsonLayoutAgreed(kind, RecordsInOrder(kind, records, outcome.order))) {
+    if (!HudsonLayoutAgreed(areas, positions)) {
       ShowCursorLine(editor);
       return;
     }
     toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor, outcome);
+    IndexHudsonAreas(editor, outcome, positions);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
