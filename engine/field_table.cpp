@@ -71,9 +71,12 @@ void WriteFieldValue(std::span<std::uint8_t> record, const FieldSpec& field, int
   }
 }
 
-void ClearFields(std::span<std::uint8_t> record, const FieldSpec& first, const FieldSpec& last) {
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(first.offset),
-            record.begin() + static_cast<std::ptrdiff_t>(last.End()), std::uint8_t{0});
+void BlankFields(std::span<std::uint8_t> record, FieldTable table, std::string_view staying) {
+  for (const FieldSpec& field : table) {
+    if (field.name == staying || field.storage == FieldStorage::kKept) continue;
+    const std::size_t length = field.IsNumber() ? field.End() - field.offset : 1;
+    std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(field.offset), length, std::uint8_t{0});
+  }
 }
 
 bool FieldsDiffer(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,

@@ -91,8 +91,9 @@ void WriteTextField(std::span<std::uint8_t> record, const FieldSpec& field, std:
 // A number field (its member at index) takes the number, any other the text.
 void WriteFieldValue(std::span<std::uint8_t> record, const FieldSpec& field, int index,
                      std::int64_t number, std::string_view text);
-// Zeroes every byte from the first field's offset to the end of the last one.
-void ClearFields(std::span<std::uint8_t> record, const FieldSpec& first, const FieldSpec& last);
+// Empties every field of the table but the one named to stay and the kept bytes: a
+// number becomes 0, a text gets its terminator at once, the bytes behind it stay.
+void BlankFields(std::span<std::uint8_t> record, FieldTable table, std::string_view staying);
 // True when the two records differ anywhere in the bytes of the fields first to last.
 bool FieldsDiffer(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                   const FieldSpec& first, const FieldSpec& last);

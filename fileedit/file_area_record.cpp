@@ -16,11 +16,7 @@ toolkit::FieldResult<int> pickDateFormat(int column, int row, int value) {
 }
 
 void BlankFileArea(std::span<std::uint8_t> record) {
-  for (std::string_view text : {"name", "listingFile", "fileLocation"}) {
-    record[engine::FieldNamed(kFileAreaFields, text).offset] = 0;
-  }
-  // dateFormat and the tail stay.
-  engine::ClearFields(record, FileField("accessLevel"), FileField("deniedFlags"));
+  engine::BlankFields(record, kFileAreaFields, "dateFormat");
 }
 
 }  // namespace zorvan::fileedit
