@@ -35,20 +35,25 @@ bool Checked(const FormSession& session, std::int64_t board) {
   return session.noted == std::to_string(board);
 }
 
+// A board another area holds is refused with its notice and the edit copy's number
+// set to 0; a 0 is accepted with the warning that the area has no board.
+bool AcceptBoard(FormSession& session, std::int64_t board) {
+  if (BoardTaken(session, board)) {
+    hudsonNotice(TakenBoardNotice(board));
+    MessageAreaView(session.editCopy()).setHudsonBase(0);
+    return false;
+  }
+  if (board == 0) hudsonNotice(kNoBoardWarning);
+  NoteChecked(session, board);
+  return true;
+}
+
 // A number another area already holds is never kept: the notice, then the editor
 // again on 0, which warns that the area has no board.
 KeyStroke EditHudsonBase(FormSession& session, const FormRow& row) {
   for (;;) {
     const KeyStroke key = engine::RunRowEditor(session, row);
-    const std::int64_t board = session.ValueOf(row);
-    if (BoardTaken(session, board)) {
-      hudsonNotice(TakenBoardNotice(board));
-      session.Store(row, 0);
-      continue;
-    }
-    if (board == 0) hudsonNotice(kNoBoardWarning);
-    NoteChecked(session, board);
-    return key;
+    if (AcceptBoard(session, session.ValueOf(row))) return key;
   }
 }
 
@@ -76,14 +81,7 @@ int CheckHudsonBoardAtEnd(FormSession& session, int) {
   const std::int64_t board = edited.hudsonBase();
   if (edited.msgBase() != 0 || Checked(session, board)) return -1;
   if (edited.msgBase() == asRead.msgBase() && board == asRead.hudsonBase()) return -1;
-  if (BoardTaken(session, board)) {
-    hudsonNotice(TakenBoardNotice(board));
-    MessageAreaView(session.editCopy()).setHudsonBase(0);
-    return HudsonRow(session.form);
-  }
-  if (board == 0) hudsonNotice(kNoBoardWarning);
-  NoteChecked(session, board);
-  return -1;
+  return AcceptBoard(session, board) ? -1 : HudsonRow(session.form);
 }
 
 constexpr FormLabel kLabels[] = {
