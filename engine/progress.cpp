@@ -24,7 +24,7 @@ int RoundedShare(int scale, std::int64_t done, std::int64_t total) {
 
 void ShowProgressWindow(std::string_view title) {
   toolkit::DrawBox(kWindowBackground, 15, 15, 10, 65, 16);
-  toolkit::WriteAt(41 - static_cast<int>(title.size()) / 2, 12, kWindowBackground, 143, title);
+  toolkit::WriteAt(toolkit::CentredColumn(title.size()), 12, kWindowBackground, 143, title);
   // Leaves the bar's colours in effect for the progress output.
   toolkit::WriteAt(1, 1, kWindowBackground, kBarForeground, "");
   toolkit::UpdateScreen();

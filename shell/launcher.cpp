@@ -137,8 +137,6 @@ constexpr std::size_t kWordsRows = 3;
 constexpr int kPressAnyKeyRow = 15;
 constexpr toolkit::KeyLineEntry kWordsBoxKeyLine[] = {{"Any key", "Back to the menu"}};
 
-int CentredColumn(std::size_t length) { return 41 - static_cast<int>(length) / 2; }
-
 // The words in rows of at most the width, broken behind a blank where one is near
 // enough; what does not fit the rows is left out.
 std::vector<std::string_view> BreakIntoRows(std::string_view words) {
@@ -199,10 +197,10 @@ void ShowWhyTheEditorEnded(std::string_view words) {
   const std::vector<std::string_view> rows = BreakIntoRows(words);
   int row = 12 - (static_cast<int>(rows.size()) - 1) / 2;
   for (std::string_view text : rows) {
-    toolkit::WriteGlyphsAt(CentredColumn(text.size()), row++, 4, 15, text);
+    toolkit::WriteGlyphsAt(toolkit::CentredColumn(text.size()), row++, 4, 15, text);
   }
   constexpr std::string_view kPressAnyKey = "Press any key";
-  toolkit::WriteAt(CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
+  toolkit::WriteAt(toolkit::CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
   toolkit::ReadKeyStroke();
   toolkit::PopScreen();
   toolkit::ShowCursor();

@@ -57,7 +57,7 @@ bool TwoButtonChoice(const TwoButtonInstance& buttons) {
 bool Confirm(std::string_view question, bool beep) {
   PushScreen();
   DrawQuestionBox();
-  WriteAt(41 - static_cast<int>(question.size()) / 2, 12, 4, 15, question);
+  WriteAt(CentredColumn(question.size()), 12, 4, 15, question);
   if (beep) Beep();
   const bool yes = TwoButtonChoice(kYesNoButtons);
   PopScreen();

@@ -304,7 +304,7 @@ void Beep() {
 
 void ShowWaitNotice(std::string_view text) {
   DrawBox(4, 15, 15, 12, 65, 14);
-  WriteAt(41 - static_cast<int>(text.size()) / 2, 13, 4, 143, text);
+  WriteAt(CentredColumn(text.size()), 13, 4, 143, text);
   UpdateScreen();
 }
 

@@ -51,6 +51,9 @@ void WriteText(std::string_view text);
 // WriteText of the text, then CR LF.
 void WriteLine(std::string_view text);
 void WriteAt(int column, int row, int background, int foreground, std::string_view text);
+// The column from which a text of that length stands centred on the 80 columns, an
+// odd blank going to the left.
+constexpr int CentredColumn(std::size_t length) { return 41 - static_cast<int>(length) / 2; }
 // Writes bytes that came from a data file as glyphs only, cut at column 80: a name
 // holding 7, 8, 10 or 13 shows those glyphs and neither beeps nor moves the cursor.
 void WriteGlyphs(std::string_view text);
