@@ -57,6 +57,11 @@ class Bbs {
   fixtures::Bytes original_;
 };
 
+// A full list of message areas "Area 1" onwards.
+inline fixtures::Bytes NumberedAreas() {
+  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(engine::kMaxAreas));
+}
+
 // Shuffled names and read levels; one area in ten is a Hudson area with a board
 // number of 1 to 200.
 inline fixtures::Bytes ShuffledAreas(int count) {

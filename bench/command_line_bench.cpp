@@ -15,15 +15,13 @@
 
 namespace {
 
+using zorvan::bench::NumberedAreas;
+
 using namespace zorvan;
 using bench::Bbs;
 using bench::Kind;
 
 constexpr int kAreas = 32768;
-
-fixtures::Bytes NumberedAreas() {
-  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(kAreas));
-}
 
 // Standard output sent nowhere, as when it goes to a file the page cache takes.
 class Discard : public std::streambuf {

@@ -36,6 +36,8 @@
 
 namespace {
 
+using zorvan::bench::NumberedAreas;
+
 using namespace zorvan;
 using Clock = std::chrono::steady_clock;
 namespace keys = platform::keys;
@@ -111,10 +113,6 @@ struct Scene {
     toolkit::AttachConsole(console);
   }
 };
-
-fixtures::Bytes NumberedAreas() {
-  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(engine::kMaxAreas));
-}
 
 void PutCursorInTheMiddle(engine::Editor& editor) {
   editor.cursorIndex = editor.lastIndex / 2;

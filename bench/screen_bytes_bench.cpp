@@ -15,6 +15,8 @@
 
 namespace {
 
+using zorvan::bench::NumberedAreas;
+
 using namespace zorvan;
 
 fixtures::Bytes AreasNamedInWords() {
@@ -30,10 +32,6 @@ fixtures::Bytes AreasNamedInWords() {
     }
   }
   return fixtures::MessageAreas(areas);
-}
-
-fixtures::Bytes NumberedAreas() {
-  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(engine::kMaxAreas));
 }
 
 void BM_ListMoveBytes(benchmark::State& state, void (*move)(engine::Editor&),

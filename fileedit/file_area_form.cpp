@@ -11,8 +11,6 @@ using engine::FormRow;
 using engine::FormSession;
 using toolkit::KeyStroke;
 
-constexpr std::size_t kMostTextCharacters = 79;
-
 std::string FileLocationOf(const FormSession& session) {
   return engine::ReadTextField(session.editor.editCopy, FileField("fileLocation"));
 }
@@ -93,7 +91,8 @@ std::optional<std::string> ListingFileProposal(std::string_view fileLocation) {
   if (fileLocation.empty()) return std::nullopt;
   std::string proposal(fileLocation);
   proposal += fileLocation.back() == '\\' ? "FILES.BBS" : "\\FILES.BBS";
-  if (proposal.size() > kMostTextCharacters) return std::nullopt;
+  // The listing file holds its text and a terminator.
+  if (proposal.size() >= FileField("listingFile").width) return std::nullopt;
   return proposal;
 }
 
