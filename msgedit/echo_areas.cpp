@@ -267,7 +267,10 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     return outcome;
   }
 
-  PathMaker paths(pathTemplate.codes, engine::LimitsOf(kind, path));
+  const auto pathLimits = engine::LimitsOf(kind, path);
+  const auto tagLongest = engine::LimitsOf(kind, echoTag).longest;
+  const auto nameLongest = engine::LimitsOf(kind, name).longest;
+  PathMaker paths(pathTemplate.codes, pathLimits);
   std::set<std::string> tags;
   const int existing = engine::RecordCount(kind, records);
   for (int k = 0; k < existing; ++k) {
@@ -278,12 +281,13 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
   std::set<std::string> listed;
   engine::AreaBytes added;
   for (const EchoEntry& entry : list.entries) {
-    const std::string tag = CutTo(entry.tag, engine::LimitsOf(kind, echoTag).longest);
-    if (!listed.insert(Upper(tag)).second) {
+    const std::string tag = CutTo(entry.tag, tagLongest);
+    const std::string key = Upper(tag);
+    if (!listed.insert(key).second) {
       ++outcome.givenTwice;
       continue;
     }
-    if (tags.contains(Upper(tag))) {
+    if (tags.contains(key)) {
       ++outcome.alreadyPresent;
       continue;
     }
@@ -291,7 +295,7 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     if (!areaPath) {
       outcome.error = ImportError{entry.line, "path", "the path for " + platform::Cp437TextToUtf8(tag) +
                                                           " would be longer than " +
-                                                          std::to_string(engine::LimitsOf(kind, path).longest) +
+                                                          std::to_string(pathLimits.longest) +
                                                           " characters"}.Message();
       return outcome;
     }
@@ -302,7 +306,7 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     }
     engine::AreaBytes record = model;
     const std::string areaName = CutTo(entry.description.empty() ? tag : entry.description,
-                                       engine::LimitsOf(kind, name).longest);
+                                       nameLongest);
     engine::StoreColumnValue(record, name, engine::ColumnValue::OfText(areaName));
     engine::StoreColumnValue(record, echoTag, engine::ColumnValue::OfText(tag));
     engine::StoreColumnValue(record, path, engine::ColumnValue::OfText(*areaPath));
