@@ -25,8 +25,12 @@ constexpr std::string_view kScratchSuffix = ".TMP";
 int FlushToDisk(int fd) { return ::fsync(fd); }
 int RenameEntry(const char* from, const char* to) { return ::rename(from, to); }
 
-[[noreturn]] void StopWithLastError(const std::string& place) {
+// The error number is taken before the place's text is built, which may change it.
+[[noreturn]] void StopWithLastError(std::string_view action, const std::string& name,
+                                    const std::string& renamedTo = {}) {
   const int error = errno;
+  std::string place = std::string(action) + " " + name;
+  if (!renamedTo.empty()) place += " to " + renamedTo;
   RuntimeErrorStop(error, place);
 }
 
@@ -87,12 +91,12 @@ void TakeOverAttributes(int fd, const std::string& source, const std::string& na
   struct stat info;
   if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   if (geteuid() == 0) {
-    if (fchown(fd, info.st_uid, info.st_gid) != 0) StopWithLastError("chown " + name);
+    if (fchown(fd, info.st_uid, info.st_gid) != 0) StopWithLastError("chown", name);
   } else if (info.st_gid != getegid()) {
     // A group the sysop shares the directory with is kept where we belong to it.
     [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), info.st_gid);
   }
-  if (fchmod(fd, info.st_mode & 0777) != 0) StopWithLastError("chmod " + name);
+  if (fchmod(fd, info.st_mode & 0777) != 0) StopWithLastError("chmod", name);
 }
 
 namespace {
@@ -100,7 +104,7 @@ namespace {
 void FlushDirectory(const std::string& directory) {
   const std::string path = directory.empty() ? "." : directory;
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) StopWithLastError("flush " + path);
+  if (fd < 0) StopWithLastError("flush", path);
   const int result = TheReplacementCalls().flush(fd);
   const int error = errno;
   ::close(fd);
@@ -176,7 +180,7 @@ void ReplacementFile::Append(std::string_view text) {
 }
 
 void ReplacementFile::Flush() {
-  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush " + scratch_);
+  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush", scratch_);
 }
 
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
@@ -189,10 +193,10 @@ void ReplacementFile::Commit(RetiredFiles* retired) {
   TakeOverAttributes(fd, attributesFrom_, scratch_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
-  if (TheReplacementCalls().flush(fd) != 0) StopWithLastError("flush " + scratch_);
+  Flush();
   if (retired) retired->Hold(target_);
   if (TheReplacementCalls().rename(scratch_.c_str(), target_.c_str()) != 0) {
-    StopWithLastError("rename " + scratch_ + " to " + target_);
+    StopWithLastError("rename", scratch_, target_);
   }
   std::optional<RecordFile> renamed = std::move(file_);
   file_.reset();
