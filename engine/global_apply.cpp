@@ -19,8 +19,7 @@ constexpr char kBarCell = '\xB1';
 bool HoldsFrom(std::span<const std::uint8_t> record, const GlobalChange& change) {
   const FieldSpec& field = *change.field;
   if (field.IsNumber()) return ReadNumber(record, field, change.index) == change.from->number;
-  return toolkit::UpperCasedText(ReadTextField(record, field)) ==
-         toolkit::UpperCasedText(change.from->text);
+  return toolkit::SameIgnoringCase(ReadTextField(record, field), change.from->text);
 }
 
 void StoreTo(std::span<std::uint8_t> record, const GlobalChange& change) {

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/error_stop.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_signals.h"
@@ -70,7 +71,7 @@ std::string PassOnErrorOutput(int fd) {
     for (ssize_t i = 0; i < got; ++i) {
       words.Add(buffer[i]);
       const auto byte = static_cast<unsigned char>(buffer[i]);
-      if ((byte < 0x20 && byte != '\n') || byte == 0x7F) buffer[i] = '?';
+      if (IsControlCode(byte) && byte != '\n') buffer[i] = '?';
     }
     WriteToTerminal(STDERR_FILENO, std::string_view(buffer, static_cast<std::size_t>(got)));
   }
@@ -97,8 +98,8 @@ std::string OwnWordsOn(const std::string& path, const ChildEnding& ending) {
   return "";
 }
 
-// The child starts with no signal blocked and SIGCHLD at its default, whatever the
-// launcher was doing or was started with, and with its error output in the file.
+// The child starts with no signal blocked and with its error output in the file; it
+// inherits SIGCHLD at its default, where the launcher holds it while a child runs.
 int SpawnChild(const std::string& path, const std::string& argument, int errorOutput,
                pid_t& child) {
   posix_spawnattr_t attributes;
@@ -106,11 +107,7 @@ int SpawnChild(const std::string& path, const std::string& argument, int errorOu
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t childSignal;
-  sigemptyset(&childSignal);
-  sigaddset(&childSignal, SIGCHLD);
-  posix_spawnattr_setsigdefault(&attributes, &childSignal);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, errorOutput, STDERR_FILENO);

@@ -234,7 +234,6 @@ Press ControlBytePress(std::uint8_t byte) {
   return CharacterPress(U"\\]^_"[byte - 0x1C], ctrl);
 }
 
-bool IsControlByte(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
 // What a reply to the start-up query says.
 enum class Reply : std::uint8_t { kNone, kKittyFlags, kDeviceAttributes };
@@ -489,7 +488,7 @@ Unit ReadEscape(std::string_view bytes) {
 Unit ReadUnit(std::string_view bytes) {
   std::uint8_t first = ByteAt(bytes, 0);
   if (first == kEscByte) return ReadEscape(bytes);
-  if (IsControlByte(first)) return Pressed(1, ControlBytePress(first));
+  if (IsControlCode(first)) return Pressed(1, ControlBytePress(first));
   if (first < 0x80) return Pressed(1, CharacterPress(first));
   return ReadUtf8(bytes);
 }

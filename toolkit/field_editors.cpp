@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
@@ -82,7 +83,7 @@ class LineEditor {
   // Control codes (Ctrl+Z among them) never get into a name or a path; 0xE0 is the
   // mark of the grey keys, not a character.
   static bool IsPrintable(std::uint8_t ascii) {
-    return (ascii >= 0x20 && ascii <= 0x7E) || (ascii >= 0x80 && ascii != kGrey);
+    return !platform::IsControlCode(ascii) && ascii != kGrey;
   }
 
   int Length() const { return static_cast<int>(text_.size()); }
@@ -201,6 +202,12 @@ std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
 char UpperCased(std::uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
   return static_cast<char>(ch);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return UpperCased(static_cast<std::uint8_t>(x)) == UpperCased(static_cast<std::uint8_t>(y));
+  });
 }
 
 std::string UpperCasedText(std::string_view text) {

@@ -90,6 +90,8 @@ inline constexpr std::string_view kFlagNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456
 // a-z as A-Z, every other code as it is: how the upper-casing line editor types.
 char UpperCased(std::uint8_t ch);
 std::string UpperCasedText(std::string_view text);
+// The two texts are equal once upper-cased so.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The bit of a flag letter in either case; -1 for a character that names no flag.
 int FlagBit(std::uint8_t ascii);

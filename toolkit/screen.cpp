@@ -187,14 +187,8 @@ void WriteAt(int column, int row, int background, int foreground, std::string_vi
 
 void WriteGlyphs(std::string_view text) {
   ScreenState& s = State();
-  for (char ch : text) {
-    if (s.column > platform::kScreenColumns) break;
-    std::size_t at = CellOffset(s.column, s.row);
-    s.image[at] = static_cast<std::uint8_t>(ch);
-    s.image[at + 1] = s.attribute;
-    ++s.column;
-  }
-  s.column = std::min(s.column, platform::kScreenColumns);
+  PutGlyphs(s.column, s.row, s.attribute, text);
+  s.column = std::min(s.column + static_cast<int>(text.size()), platform::kScreenColumns);
 }
 
 void WriteGlyphsAt(int column, int row, int background, int foreground, std::string_view text) {
