@@ -92,6 +92,17 @@ TEST_F(FileFormTest, EachChangeOfTheLocationIsProposedOnceWhenTheListingFileIsEn
   EXPECT_EQ(saved.fileLocation(), "C:\\FILES\\UPLOAD");
 }
 
+// The location and the listing file open cut to the 50 characters the form has room
+// for; the editor of each shows more of it once it is entered.
+TEST_F(FileFormTest, LongPathsOpenCutToTheirShownWidths) {
+  Write({.name = "Uploads", .listingFile = std::string(79, 'F'),
+         .fileLocation = std::string(79, 'L')});
+  EXPECT_EQ(Run(Files(), {keys::kEnter, keys::kEsc, keys::kEsc}), 0);
+  const RecordingConsole::Frame& form = Before(1);
+  EXPECT_EQ(form.TextAt(19, 7, 59), std::string(50, 'L') + std::string(9, ' '));
+  EXPECT_EQ(form.TextAt(19, 8, 59), std::string(50, 'F') + std::string(9, ' '));
+}
+
 TEST_F(FileFormTest, AProposalLeftAsItStandsIsStored) {
   Write({.name = "Uploads", .fileLocation = "C:\\A\\"});
   EXPECT_EQ(Run(Files(), {keys::kEnter, keys::kDown, Key('B'), keys::kDown, keys::kEsc,
