@@ -171,6 +171,8 @@ TEST_F(BrowserTest, MovesFollowTheirPageRules) {
       {"index 19 on row 19: no page up", 45, Then(Times(19, keys::kDown), {keys::kPageUp}), 0,
        19, 20},
       {"end on a long list", 45, {keys::kEnd}, 25, 19, 20},
+      {"end on exactly 21 areas", 21, {keys::kEnd}, 1, 19, 20},
+      {"area 21 on row 0: page up", 45, {keys::kPageDown, keys::kPageUp}, 0, 0, 20},
       {"end on a short list", 10, {keys::kEnd}, 0, 9, 10},
       {"home", 45, {keys::kEnd, keys::kHome}, 0, 0, 20},
       {"keypad down with NumLock off moves too", 45, {keys::kKeypadDown}, 0, 1, 20},
@@ -230,7 +232,9 @@ TEST_F(BrowserTest, MarkAllAndUnmarkAllRedrawThePageAndMarksSurvivePaging) {
     EXPECT_EQ(RowAttribute(allMarked, row), Attribute(kMarkedLine)) << row;
   }
   const auto& nextPage = Before(2);
-  EXPECT_EQ(RowAttribute(nextPage, 1), Attribute(kMarkedLine));
+  for (int row = 1; row < 5; ++row) {
+    EXPECT_EQ(RowAttribute(nextPage, row), Attribute(kMarkedLine)) << "up to the last area " << row;
+  }
   EXPECT_EQ(RowAttribute(nextPage, 5), Attribute(kNormalLine));  // a blank row
   const auto& noneMarked = Before(3);
   for (int row = 1; row < kPageRows; ++row) {

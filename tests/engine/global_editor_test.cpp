@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,28 @@ TEST(GlobalBarLengthTest, IsRoundedAndNeverOverflowsOrPassesTheEnd) {
   EXPECT_EQ(GlobalBarLength(32767, 32768), 41);
   EXPECT_EQ(GlobalBarLength(16384, 32768), 21);
   EXPECT_EQ(GlobalBarLength(2, 1), 41);
+}
+
+// Any target changed makes a change, whichever target comes last.
+TEST(GlobalTargetTest, ATargetThatAlreadyHoldsTheValueKeepsTheChangesBeforeIt) {
+  const AreaKind& kind = Messages();
+  struct Case {
+    std::vector<std::uint16_t> levels;  // of areas 1 to 3, all marked
+    bool changed;
+  };
+  const Case cases[] = {{{0, 0, 5}, true}, {{5, 0, 0}, true}, {{0, 5, 5}, true}, {{5, 5, 5}, false}};
+  for (const Case& c : cases) {
+    std::vector<fixtures::MessageAreaFields> areas(3);
+    for (std::size_t k = 0; k < areas.size(); ++k) areas[k].readLevel = c.levels[k];
+    AreaBytes records = fixtures::MessageAreas(areas);
+    const std::vector<std::uint8_t> marks(3, 1);
+    const GlobalChange change{&msgedit::MessageField("readLevel"), 0, std::nullopt, {5}};
+    EXPECT_EQ(ChangeTargets(kind, records, marks, 0, change, [](int, int) {}), c.changed)
+        << c.levels[0] << c.levels[1] << c.levels[2];
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(msgedit::ConstMessageAreaView(RecordAt(kind, std::as_const(records), k)).readLevel(), 5);
+    }
+  }
 }
 
 TEST(GlobalTargetTest, GroupOneAloneDecidesAndNoAreaIsInAGroupAbove255) {

@@ -55,6 +55,10 @@ TEST(HudsonBoardTakenTest, AnyOtherAreaHoldingTheNumberTakesItWhateverItsBase) {
       {"held only by the area edited", 5, 1, false},
       {"held by a Squish area", 7, 0, true},
       {"held far down the file", 9, 0, true},
+      // 4321 is the 226th record of the third block: its place in the file counts.
+      {"held far down only by the area edited", 9, 4321, false},
+      {"held far down, the edited area at the same place of the first block", 9, 4321 - 2 * 2048,
+       true},
       {"held by no area", 6, 0, false},
       {"only in the partial record", 11, 0, false},
   };

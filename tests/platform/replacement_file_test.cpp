@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,37 @@ TEST(ReplacementFile, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"flush file", "rename", "flush directory"}));
   EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (Bytes{4, 5}));
+}
+
+// A file system that cannot flush a directory says EINVAL, and the new file stands;
+// any other failure of the directory flush (EIO: the rename may not last) stops.
+TEST(ReplacementFile, OnlyADirectoryFlushTheFileSystemCannotDoIsPassedOver) {
+  testing::ScratchDirectory directory;
+  struct Restore {
+    ReplacementCalls saved = TheReplacementCalls();
+    ~Restore() { TheReplacementCalls() = saved; }
+  } restore;
+  static int directoryError = 0;
+  TheReplacementCalls().flush = [](int fd) {
+    struct stat info;
+    fstat(fd, &info);
+    if (!S_ISDIR(info.st_mode)) return ::fsync(fd);
+    errno = directoryError;
+    return -1;
+  };
+  for (const int error : {EINVAL, EIO}) {
+    SCOPED_TRACE(error);
+    directoryError = error;
+    WriteFileBytes("MESSAGES.PB", {1});
+    std::optional<int> stopCode;
+    try {
+      Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, {2});
+    } catch (const ProgramExit& stop) {
+      stopCode = stop.code;
+    }
+    EXPECT_EQ(stopCode, error == EIO ? std::optional(EIO) : std::nullopt);
+    EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes{2}) << "renamed before the flush";
+  }
 }
 
 // A link in place of an area file is the sysop's configuration and leads the write;
