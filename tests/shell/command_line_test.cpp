@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
+#include "msgedit/message_area_record.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "tests/engine/browser_scenario.h"
@@ -148,6 +150,20 @@ TEST_F(SmallBbsCommand, DryRunsListWhatWouldChangeAndWriteNothing) {
             "1 echomail area would be added; 1 tag is there already; nothing written (dry run)\n");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
   EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+TEST_F(SmallBbsCommand, AddedEchoesGetTheLevelsAsReadWriteAndSysop) {
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  const Outcome run = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--levels", "10,20,30"});
+  ASSERT_EQ(run.code, kDone) << run.err;
+  const auto file = testing::ReadFileBytes("MESSAGES.PB");
+  ASSERT_EQ(file.size(), 4u * 500);
+  const auto record = std::span(file).subspan(3 * 500, 500);
+  const msgedit::ConstMessageAreaView added(record);
+  EXPECT_EQ(added.echoTag(), "NEW_ECHO");
+  EXPECT_EQ(added.readLevel(), 10);
+  EXPECT_EQ(added.writeLevel(), 20);
+  EXPECT_EQ(added.sysopLevel(), 30);
 }
 
 TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
