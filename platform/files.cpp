@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/error_stop.h"
 
@@ -33,17 +36,28 @@ bool MayFollow(const std::string& link, const struct stat& linkInfo) {
          directoryInfo.st_uid == linkInfo.st_uid;
 }
 
-// The path a link leads to, one step: a relative target counts from the link's
-// directory.
-std::string LinkTarget(const std::string& link) {
+// The next step from path: nothing when it is no link (or nothing at all), else where
+// the link leads, if it may be followed; a relative target counts from the link's
+// directory. The link is looked at and read through one descriptor, so that one put
+// in its place meanwhile is never the one read.
+std::optional<std::string> NextStep(const std::string& path) {
+  const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  const bool link = fstat(fd, &info) == 0 && S_ISLNK(info.st_mode);
+  const bool mayFollow = link && MayFollow(path, info);
   std::string target(PATH_MAX, '\0');
-  const ssize_t length = readlink(link.c_str(), target.data(), target.size());
-  if (length < 0 || static_cast<std::size_t>(length) == target.size()) {
-    const int error = length < 0 ? errno : ENAMETOOLONG;
-    RuntimeErrorStop(error, "follow link " + link);
+  const ssize_t length = mayFollow ? readlinkat(fd, "", target.data(), target.size()) : 0;
+  const int error = errno;
+  close(fd);
+  if (!link) return std::nullopt;
+  if (!mayFollow) RuntimeErrorStop(EACCES, "follow link " + path);
+  if (length < 0) RuntimeErrorStop(error, "follow link " + path);
+  if (static_cast<std::size_t>(length) == target.size()) {
+    RuntimeErrorStop(ENAMETOOLONG, "follow link " + path);
   }
   target.resize(static_cast<std::size_t>(length));
-  return !target.empty() && target.front() == '/' ? target : DirectoryOf(link) + target;
+  return !target.empty() && target.front() == '/' ? target : DirectoryOf(path) + target;
 }
 
 }  // namespace
@@ -62,11 +76,10 @@ std::string ResolveFileName(std::string_view name) {
 std::string RealFileName(std::string_view name) {
   std::string path = ResolveFileName(name);
   for (int hops = 0;; ++hops) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::optional<std::string> next = NextStep(path);
+    if (!next) return path;
     if (hops == kMostLinksFollowed) RuntimeErrorStop(ELOOP, "follow link " + path);
-    if (!MayFollow(path, info)) RuntimeErrorStop(EACCES, "follow link " + path);
-    path = LinkTarget(path);
+    path = std::move(*next);
   }
 }
 

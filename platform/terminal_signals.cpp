@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/terminal_modes.h"
 
@@ -82,17 +84,10 @@ void (*HandlerFor(int signal))(int) {
       return StopOnSignal;
     case SIGXFSZ:
       return SIG_IGN;
-    case SIGTERM:
-    case SIGHUP:
-    case SIGINT:
-    case SIGQUIT:
-    case SIGPIPE:
-    case SIGALRM:
-    case SIGUSR1:
-    case SIGUSR2:
-      return EndOnSignal;
     default:
-      return RestoreAndEndAsTheDefaultWould;
+      return std::ranges::find(kEndingWith128PlusSignal, signal) != std::end(kEndingWith128PlusSignal)
+                 ? EndOnSignal
+                 : RestoreAndEndAsTheDefaultWould;
   }
 }
 
