@@ -11,6 +11,7 @@
 namespace zorvan::engine {
 
 using platform::RecordFile;
+using Piece = std::span<const std::uint8_t>;
 
 std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index) {
   return records.subspan(static_cast<std::size_t>(index) * kind.recordSize, kind.recordSize);
@@ -83,18 +84,24 @@ namespace {
 // Only a regular file of that name counts as a backup; a link or anything else in
 // its place is replaced, never read through. It is compared a piece at a time, so
 // that no second copy of the file is made for the comparison.
-bool NewestBackupHolds(const AreaKind& kind, std::span<const std::uint8_t> records) {
+bool NewestBackupHolds(const AreaKind& kind, std::span<const Piece> file) {
   const std::string newest = BackupFileName(kind, 0);
   if (!platform::IsRegularFile(newest)) return false;
   RecordFile backup = RecordFile::OpenForReading(newest, 1);
-  if (backup.SizeInRecords() != static_cast<std::int64_t>(records.size())) return false;
-  AreaBytes piece(std::min<std::size_t>(records.size(), std::size_t{1} << 16));
-  for (std::size_t done = 0; done < records.size(); done += piece.size()) {
-    const auto held = std::span(piece).first(std::min(piece.size(), records.size() - done));
-    backup.Read(static_cast<std::int64_t>(done), held);
-    if (!std::equal(held.begin(), held.end(), records.begin() + static_cast<long>(done))) {
-      return false;
+  std::size_t size = 0;
+  for (const Piece& part : file) size += part.size();
+  if (backup.SizeInRecords() != static_cast<std::int64_t>(size)) return false;
+  AreaBytes piece(std::min<std::size_t>(size, std::size_t{1} << 16));
+  std::size_t at = 0;
+  for (const Piece& part : file) {
+    for (std::size_t done = 0; done < part.size(); done += piece.size()) {
+      const auto held = std::span(piece).first(std::min(piece.size(), part.size() - done));
+      backup.Read(static_cast<std::int64_t>(at + done), held);
+      if (!std::equal(held.begin(), held.end(), part.begin() + static_cast<long>(done))) {
+        return false;
+      }
     }
+    at += part.size();
   }
   backup.Close();
   return true;
@@ -117,11 +124,11 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // A backup is as private or as shared as the area file it copies. The oldest
 // generation, when the moves drop it, is held for the editor to let go after the
 // list shows.
-void WriteNewBackupGeneration(Editor& editor, std::span<const std::uint8_t> records) {
+void WriteNewBackupGeneration(Editor& editor, std::span<const Piece> file) {
   const AreaKind& kind = *editor.kind;
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
-  backup.Append(records);
+  backup.AppendPieces(file);
   backup.Flush();
   const int fill = FirstGenerationToFill(kind);
   if (fill == kBackupGenerations - 1) editor.retiredFiles.Hold(BackupFileName(kind, fill));
@@ -135,14 +142,16 @@ void WriteNewBackupGeneration(Editor& editor, std::span<const std::uint8_t> reco
 }  // namespace
 
 // The backup is the whole-file buffer's first read, which faults its pages in for
-// the commands that follow.
+// the commands that follow. It holds every byte of the file, those of an incomplete
+// last record too, so that copying it back gives the file as it was.
 void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
   editor.wholeFile.Read(kind);
   const auto records = editor.wholeFile.records();
-  if (!NewestBackupHolds(kind, records)) WriteNewBackupGeneration(editor, records);
+  const Piece file[] = {records, editor.wholeFile.tail()};
+  if (!NewestBackupHolds(kind, file)) WriteNewBackupGeneration(editor, file);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

@@ -45,20 +45,30 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 }
 
 // An area file without a whole record gets one blank area, so the list has a line
-// for the cursor; the bytes it held stay behind that area.
-void WriteFirstArea(const AreaKind& kind) {
+// for the cursor; the bytes it held, which the buffer has read, stay behind that area.
+void WriteFirstArea(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
   AreaBytes blank(kind.recordSize, 0);
   if (kind.numbersAreas) blank[0] = 1;
-  ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
+  ReplaceAreaFile(kind, blank, editor.wholeFile.tail());
+  editor.current = blank;
 }
 
 }  // namespace
 
+// The backup holds the file as it was found: one without a whole record is backed up
+// before it gets its first area, and so before the list is drawn; any other file
+// under the list.
 void StartEditing(Editor& editor) {
   toolkit::HideCursor();
+  const bool noArea = LastAreaIndex(*editor.kind) < 0;
+  if (noArea) {
+    BackUpAreaFile(editor);
+    WriteFirstArea(editor);
+  }
   OpenBrowser(editor);
   LoadSettings(editor);
-  BackUpAreaFile(editor);
+  if (!noArea) BackUpAreaFile(editor);
 }
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
@@ -66,7 +76,6 @@ int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   const auto lock = LockAreaFile(kind);
   const int areas = LastAreaIndex(kind) + 1;
   if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
-  if (areas == 0) WriteFirstArea(kind);
 
   Editor editor(kind);
   StartEditing(editor);

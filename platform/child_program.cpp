@@ -1,8 +1,9 @@
 #include "platform/child_program.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,27 +99,59 @@ std::string OwnWordsOn(const std::string& path, const ChildEnding& ending) {
   return "";
 }
 
+// In the child, between fork and exec: only async-signal-safe calls. It ends with
+// its launcher, however the launcher ends; a launcher gone before that took hold ends
+// it here. The errno of a step that fails goes to the launcher through the pipe.
+[[noreturn]] void BecomeChild(const char* path, char* const argv[], int errorOutput, int report,
+                              pid_t launcher) {
+  if (prctl(PR_SET_PDEATHSIG, SIGHUP) != 0 || getppid() != launcher) _exit(128 + SIGHUP);
+  int error = 0;
+  if (dup2(errorOutput, STDERR_FILENO) < 0) {
+    error = errno;
+  } else {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(path, argv, environ);
+    error = errno;
+  }
+  [[maybe_unused]] const ssize_t ignored = write(report, &error, sizeof error);
+  _exit(127);
+}
+
+// The errno the child sent before it could start the program, or 0 once the pipe
+// closed on the program's start.
+int StartErrorFrom(int report) {
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report, &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
 // The child starts with no signal blocked and with its error output in the file; it
 // inherits SIGCHLD at its default, where the launcher holds it while a child runs.
+// No spawn call can ask for the parent-death signal, so it is a fork and an exec, with
+// a pipe closed by the exec that tells a start that failed.
 int SpawnChild(const std::string& path, const std::string& argument, int errorOutput,
                pid_t& child) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, errorOutput, STDERR_FILENO);
-
   std::string programName = path;
   std::string word = argument;
   char* argv[] = {programName.data(), word.data(), nullptr};
-  const int failed = posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return failed;
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  const pid_t launcher = getpid();
+  child = fork();
+  if (child == 0) BecomeChild(path.c_str(), argv, errorOutput, report[1], launcher);
+  const int forkError = child < 0 ? errno : 0;
+  close(report[1]);
+  const int error = child < 0 ? forkError : StartErrorFrom(report[0]);
+  close(report[0]);
+  if (error != 0 && child > 0) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  return error;
 }
 
 // Waits until the child has ended without reaping it, so that its process id stays
@@ -188,7 +221,7 @@ std::string ProgramDirectory() {
 }
 
 ChildEnding RunChildProgram(const std::string& path, const std::string& argument) {
-  // posix_spawn would report a missing program too, but only after the fork; asking
+  // The exec would report a missing program too, but only after the fork; asking
   // first gives the same error number without starting anything.
   if (access(path.c_str(), X_OK) != 0) return StartFailed(errno);
   const ErrorOutputFile errorOutput;

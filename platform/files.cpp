@@ -1,12 +1,16 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/error_stop.h"
 
@@ -17,6 +21,43 @@ namespace {
 bool ExactEntryExists(const std::string& name) {
   struct stat info;
   return lstat(name.c_str(), &info) == 0;
+}
+
+// As many links one after the other as the system itself follows in a path.
+constexpr int kMostLinksFollowed = 40;
+
+// The rule the kernel applies to links in sticky directories, here in every one: a
+// link is followed when it is the directory owner's or our own.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+  if (linkInfo.st_uid == geteuid()) return true;
+  const std::string directory = DirectoryOf(link);
+  struct stat directoryInfo;
+  return stat(directory.empty() ? "." : directory.c_str(), &directoryInfo) == 0 &&
+         directoryInfo.st_uid == linkInfo.st_uid;
+}
+
+// The next step from path: nothing when it is no link (or nothing at all), else where
+// the link leads, if it may be followed; a relative target counts from the link's
+// directory. The link is looked at and read through one descriptor, so that one put
+// in its place meanwhile is never the one read.
+std::optional<std::string> NextStep(const std::string& path) {
+  const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  const bool link = fstat(fd, &info) == 0 && S_ISLNK(info.st_mode);
+  const bool mayFollow = link && MayFollow(path, info);
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = mayFollow ? readlinkat(fd, "", target.data(), target.size()) : 0;
+  const int error = errno;
+  close(fd);
+  if (!link) return std::nullopt;
+  if (!mayFollow) RuntimeErrorStop(EACCES, "follow link " + path);
+  if (length < 0) RuntimeErrorStop(error, "follow link " + path);
+  if (static_cast<std::size_t>(length) == target.size()) {
+    RuntimeErrorStop(ENAMETOOLONG, "follow link " + path);
+  }
+  target.resize(static_cast<std::size_t>(length));
+  return !target.empty() && target.front() == '/' ? target : DirectoryOf(path) + target;
 }
 
 }  // namespace
@@ -33,11 +74,13 @@ std::string ResolveFileName(std::string_view name) {
 }
 
 std::string RealFileName(std::string_view name) {
-  std::string found = ResolveFileName(name);
-  struct stat info;
-  if (lstat(found.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return found;
-  std::unique_ptr<char, void (*)(void*)> real(realpath(found.c_str(), nullptr), std::free);
-  return real ? std::string(real.get()) : found;
+  std::string path = ResolveFileName(name);
+  for (int hops = 0;; ++hops) {
+    std::optional<std::string> next = NextStep(path);
+    if (!next) return path;
+    if (hops == kMostLinksFollowed) RuntimeErrorStop(ELOOP, "follow link " + path);
+    path = std::move(*next);
+  }
 }
 
 bool NameTaken(std::string_view name) { return ExactEntryExists(ResolveFileName(name)); }

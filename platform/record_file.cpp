@@ -29,11 +29,13 @@ namespace {
 
 // Only regular files hold records. A FIFO or a device in place of a data file is
 // refused before it is opened, and O_NONBLOCK keeps the open itself from waiting
-// should one be put there in the meantime.
+// should one be put there in the meantime. A link in its place is followed only as
+// RealFileName allows, and one put there after that look is not followed at all.
 static int OpenOrStop(const std::string& name, int flags) {
+  const std::string path = RealFileName(name);
   struct stat info;
-  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) StopOnNotRegular(name, info);
-  const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) StopOnNotRegular(name, info);
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     const int error = errno;
     RuntimeErrorStop(error, "open " + name);
@@ -62,7 +64,7 @@ RecordFile RecordFile::OpenForReading(std::string_view name, std::size_t recordS
 }
 
 std::optional<RecordFile> RecordFile::CreateNew(const std::string& path, std::size_t recordSize) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int error = errno;
     if (error == EEXIST) return std::nullopt;
@@ -102,7 +104,8 @@ namespace {
 
 // Moves size bytes in as many calls as it takes, after a signal again. A call that
 // moves nothing, or fails once part of the records has moved, is a short read or
-// write; a failure before anything moved stops with the call's errno.
+// write, and so is a file-size limit, wherever it falls; a failure before anything
+// moved stops with the call's errno.
 template <class Call, class Place>
 void MoveAll(std::size_t size, int shortCode, Call call, Place place) {
   std::size_t done = 0;
@@ -110,7 +113,7 @@ void MoveAll(std::size_t size, int shortCode, Call call, Place place) {
     const ssize_t moved = call(done);
     const int error = errno;
     if (moved < 0 && error == EINTR) continue;
-    if (moved < 0 && done == 0) RuntimeErrorStop(error, place());
+    if (moved < 0 && done == 0 && error != EFBIG) RuntimeErrorStop(error, place());
     if (moved <= 0) RuntimeErrorStop(shortCode, place());
     done += static_cast<std::size_t>(moved);
   }

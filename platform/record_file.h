@@ -19,8 +19,9 @@ class RecordFile {
   // Opens an existing file for reading only (lookups such as group files).
   static RecordFile OpenForReading(std::string_view name, std::size_t recordSize);
   // Creates a new file at exactly this path: exclusively and never through a
-  // symbolic link (O_CREAT | O_EXCL | O_NOFOLLOW), mode from the umask. Nothing when
-  // the name is taken by any file or link; any other failure stops.
+  // symbolic link (O_CREAT | O_EXCL | O_NOFOLLOW), readable by its owner alone
+  // (0600). Nothing when the name is taken by any file or link; any other failure
+  // stops.
   static std::optional<RecordFile> CreateNew(const std::string& path, std::size_t recordSize);
 
   RecordFile(RecordFile&& other) noexcept;

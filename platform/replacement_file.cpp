@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <memory>
+#include <utility>
 
 #include "platform/error_stop.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/terminal_signals.h"
 
 namespace zorvan::platform {
 
@@ -57,6 +60,40 @@ pid_t ScratchOwner(std::string_view name) {
   return owner;
 }
 
+// The scratch files being written, where a signal handler finds them. A name stays
+// in place while its object lives; its slot is cleared once the name is gone.
+constexpr int kScratchSlots = 4;
+std::atomic<const char*> scratchBeingWritten[kScratchSlots];
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// -1 when more are written at once than there are slots: such a file is left, for the
+// next program that writes in its directory to remove.
+int NoteScratchFile(const char* name) {
+  for (int slot = 0; slot < kScratchSlots; ++slot) {
+    const char* none = nullptr;
+    if (scratchBeingWritten[slot].compare_exchange_strong(none, name)) return slot;
+  }
+  return -1;
+}
+
+void ForgetScratchFile(int slot) {
+  if (slot >= 0) scratchBeingWritten[slot] = nullptr;
+}
+
+void RemoveScratchFilesAndEnd(int signal) {
+  for (const std::atomic<const char*>& slot : scratchBeingWritten) {
+    if (const char* name = slot.load()) ::unlink(name);
+  }
+  EndAsTheDefaultWould(signal);
+}
+
+// The permission bits the umask leaves a new file.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 bool ProcessLives(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 // A scratch file is in use while the process named in it lives (it may just have
@@ -87,9 +124,9 @@ void RemoveAbandonedScratchFiles(const std::string& directory) {
 
 // The new file keeps what the sysop gave the old one: its permission bits, and when
 // run as root its owner and group; a link in place of our own file gives nothing.
-void TakeOverAttributes(int fd, const std::string& source, const std::string& name) {
+bool TakeOverAttributes(int fd, const std::string& source, const std::string& name) {
   struct stat info;
-  if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (geteuid() == 0) {
     if (fchown(fd, info.st_uid, info.st_gid) != 0) StopWithLastError("chown", name);
   } else if (info.st_gid != getegid()) {
@@ -97,6 +134,7 @@ void TakeOverAttributes(int fd, const std::string& source, const std::string& na
     [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), info.st_gid);
   }
   if (fchmod(fd, info.st_mode & 0777) != 0) StopWithLastError("chmod", name);
+  return true;
 }
 
 namespace {
@@ -153,20 +191,36 @@ ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule,
       attributesFrom_(attributesFrom.empty() ? target_ : std::string(attributesFrom)),
       directory_(DirectoryOf(target_)) {
   RemoveAbandonedScratchFiles(directory_);
-  // Names all taken by things that cannot be removed end the program: a planted name
-  // is never written through, only given up.
-  for (int attempt = 0; attempt < kScratchFileAttempts && !file_; ++attempt) {
-    scratch_ = ScratchFileName(directory_, attempt);
-    file_ = RecordFile::CreateNew(scratch_, 1);
+  {
+    // A signal that would remove the file waits until it can be found.
+    const EndingSignalsBlocked blocked;
+    // Names all taken by things that cannot be removed end the program: a planted
+    // name is never written through, only given up.
+    for (int attempt = 0; attempt < kScratchFileAttempts && !file_; ++attempt) {
+      scratch_ = ScratchFileName(directory_, attempt);
+      file_ = RecordFile::CreateNew(scratch_, 1);
+    }
+    if (!file_) RuntimeErrorStop(EEXIST, "create " + scratch_);
+    signalSlot_ = NoteScratchFile(scratch_.c_str());
   }
-  if (!file_) RuntimeErrorStop(EEXIST, "create " + scratch_);
   // Held while the file is being written, so that no other process takes it for a
   // leftover; a file system without locks still has the process id in the name.
   flock(file_->descriptor(), LOCK_EX | LOCK_NB);
+  try {
+    attributesTaken_ = TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
+  } catch (...) {
+    RemoveScratchFile();
+    throw;
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (file_) ::unlink(scratch_.c_str());
+  if (file_) RemoveScratchFile();
+}
+
+void ReplacementFile::RemoveScratchFile() {
+  ::unlink(scratch_.c_str());
+  ForgetScratchFile(std::exchange(signalSlot_, -1));
 }
 
 void ReplacementFile::Append(std::span<const std::uint8_t> bytes) {
@@ -190,7 +244,7 @@ void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>
 
 void ReplacementFile::Commit(RetiredFiles* retired) {
   const int fd = file_->descriptor();
-  TakeOverAttributes(fd, attributesFrom_, scratch_);
+  if (!attributesTaken_ && fchmod(fd, NewFileMode()) != 0) StopWithLastError("chmod", scratch_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
   Flush();
@@ -198,10 +252,25 @@ void ReplacementFile::Commit(RetiredFiles* retired) {
   if (TheReplacementCalls().rename(scratch_.c_str(), target_.c_str()) != 0) {
     StopWithLastError("rename", scratch_, target_);
   }
+  ForgetScratchFile(std::exchange(signalSlot_, -1));
   std::optional<RecordFile> renamed = std::move(file_);
   file_.reset();
   renamed->Close();
   FlushDirectory(directory_);
+}
+
+ScratchFilesGoOnSignals::ScratchFilesGoOnSignals() {
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  for (int signal : kHandled) sigaddset(&action.sa_mask, signal);
+  for (std::size_t i = 0; i < std::size(kHandled); ++i) {
+    action.sa_handler = kHandled[i] == SIGXFSZ ? SIG_IGN : RemoveScratchFilesAndEnd;
+    sigaction(kHandled[i], &action, &previous_[i]);
+  }
+}
+
+ScratchFilesGoOnSignals::~ScratchFilesGoOnSignals() {
+  for (std::size_t i = 0; i < std::size(kHandled); ++i) sigaction(kHandled[i], &previous_[i], nullptr);
 }
 
 }  // namespace zorvan::platform

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,15 +49,18 @@ class RetiredFiles {
 // The one way the programs write a file, whole, in a directory other users and
 // sessions may share:
 // - the new content goes to a scratch file beside the target, created exclusively
-//   and never through a link (O_CREAT | O_EXCL | O_NOFOLLOW, mode from the umask),
-//   under a name holding this process's id ("ZORKAL.<pid>-<n>.TMP") that no live
-//   process uses; the scratch file is locked (flock) while this object lives, and a
-//   leftover of a process that is gone is removed before the next one is made;
-// - Commit gives it the target's permission bits (and, when run as root, its owner
-//   and group), or those of the file named by attributesFrom, flushes it, renames it
-//   over the target and flushes the directory, so the target is at every moment
-//   either the whole old file or the whole new one;
-// - an object destroyed without Commit removes its scratch file.
+//   and never through a link (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600), under a
+//   name holding this process's id ("ZORKAL.<pid>-<n>.TMP") that no live process
+//   uses; the scratch file is locked (flock) while this object lives, and a leftover
+//   of a process that is gone is removed before the next one is made;
+// - before its first byte it is given the target's permission bits (and, when run as
+//   root, its owner and group), or those of the file named by attributesFrom, so it
+//   is never readable by anyone who may not read the target; with no such file it
+//   stays private until Commit gives it the mode the umask gives a new file;
+// - Commit flushes it, renames it over the target and flushes the directory, so the
+//   target is at every moment either the whole old file or the whole new one;
+// - an object destroyed without Commit removes its scratch file, and so does a
+//   signal that ScratchFilesGoOnSignals catches.
 // Every failure ends the program with the run-time error stop, naming the file.
 class ReplacementFile {
  public:
@@ -79,18 +85,40 @@ class ReplacementFile {
   const std::string& targetName() const { return target_; }
 
  private:
+  void RemoveScratchFile();
+
   std::string target_;
   std::string attributesFrom_;
   std::string directory_;  // "" for the current directory, else ending in "/"
   std::string scratch_;
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
+  bool attributesTaken_ = false;
+  int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1
+};
+
+// For a program without a terminal (the command line), for the life of the object:
+// SIGTERM, SIGHUP and SIGINT remove the scratch files being written and then end the
+// program as their default does; SIGXFSZ is ignored, so that a write beyond a
+// file-size limit fails and takes the run-time error stop, which removes the scratch
+// file as it unwinds. Destruction puts the old handlers back.
+class ScratchFilesGoOnSignals {
+ public:
+  ScratchFilesGoOnSignals();
+  ~ScratchFilesGoOnSignals();
+  ScratchFilesGoOnSignals(const ScratchFilesGoOnSignals&) = delete;
+  ScratchFilesGoOnSignals& operator=(const ScratchFilesGoOnSignals&) = delete;
+
+ private:
+  static constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGXFSZ};
+  struct sigaction previous_[std::size(kHandled)] = {};
 };
 
 // Gives the file open at fd the permission bits of the regular file source (and, when
 // run as root, its owner and group; else its group where we belong to it); a link or
-// a missing source gives nothing. A failure ends the program, naming the file name.
-void TakeOverAttributes(int fd, const std::string& source, const std::string& name);
+// a missing source gives nothing: false. A failure ends the program, naming the file
+// name.
+bool TakeOverAttributes(int fd, const std::string& source, const std::string& name);
 
 // The name of the n-th scratch file this process tries in a directory ("" or ending
 // in "/"), of kScratchFileAttempts; the tests plant things there.

@@ -54,11 +54,10 @@ struct EmergencyState {
 EmergencyState emergency;
 volatile sig_atomic_t restoredInEmergency = 0;
 
-// The signals whose handlers restore the terminal.
+// The signals whose handlers restore the terminal: every one that ends the program.
 sigset_t RestoringSignals() {
   sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGTSTP}) sigaddset(&set, signal);
+  sigfillset(&set);
   return set;
 }
 

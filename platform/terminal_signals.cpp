@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/terminal_modes.h"
 
@@ -36,6 +38,12 @@ void EndOnSignal(int signal) {
   _exit(128 + signal);
 }
 
+// A signal no other handler takes whose default ends the program.
+void RestoreAndEndAsTheDefaultWould(int signal) {
+  RestoreTerminalInEmergency();
+  EndAsTheDefaultWould(signal);
+}
+
 void StopOnSignal(int) {
   const int saved = errno;
   RestoreTerminalInEmergency();
@@ -49,6 +57,24 @@ void RestoreAndTerminate() {
   std::abort();
 }
 
+constexpr int kEndingWith128PlusSignal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
+                                            SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr int kEndingAsByDefault[] = {SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGSEGV,
+                                      SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGTRAP,
+                                      SIGSYS,  SIGSTKFLT, SIGIO};
+
+// Every signal a handler is set for, the real-time ones counted from the first the C
+// library leaves to programs.
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingWith128PlusSignal) sigaddset(&set, signal);
+  for (int signal : kEndingAsByDefault) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  for (int signal : {SIGTSTP, SIGXFSZ, SIGWINCH, SIGCONT}) sigaddset(&set, signal);
+  return set;
+}
+
 void (*HandlerFor(int signal))(int) {
   switch (signal) {
     case SIGWINCH:
@@ -59,7 +85,9 @@ void (*HandlerFor(int signal))(int) {
     case SIGXFSZ:
       return SIG_IGN;
     default:
-      return EndOnSignal;
+      return std::ranges::find(kEndingWith128PlusSignal, signal) != std::end(kEndingWith128PlusSignal)
+                 ? EndOnSignal
+                 : RestoreAndEndAsTheDefaultWould;
   }
 }
 
@@ -71,6 +99,21 @@ sigset_t EndingSignals() {
 }
 
 }  // namespace
+
+void EndAsTheDefaultWould(int signal) {
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  // Blocked while its handler runs, it waits until it is let through, and then ends
+  // the program before the call returns.
+  raise(signal);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  _exit(128 + signal);  // not reached: every caller's signal ends the program
+}
 
 void ForwardEndingSignalsTo(pid_t child) {
   forwardedSignal = 0;
@@ -96,13 +139,13 @@ TerminalSignals::TerminalSignals() {
     wakeWrite = ends[1];
   }
   struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
   // One handler at a time: a restore is never interrupted by another.
-  for (int signal : kHandled) sigaddset(&action.sa_mask, signal);
+  action.sa_mask = HandledSignals();
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kHandled); ++i) {
-    action.sa_handler = HandlerFor(kHandled[i]);
-    sigaction(kHandled[i], &action, &previous_[i]);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&action.sa_mask, signal) != 1) continue;
+    action.sa_handler = HandlerFor(signal);
+    sigaction(signal, &action, &previous_[signal]);
   }
   previousTerminate_ = std::set_terminate(RestoreAndTerminate);
   terminateAfterRestore = previousTerminate_;
@@ -110,7 +153,10 @@ TerminalSignals::TerminalSignals() {
 
 TerminalSignals::~TerminalSignals() {
   std::set_terminate(previousTerminate_);
-  for (std::size_t i = 0; i < std::size(kHandled); ++i) sigaction(kHandled[i], &previous_[i], nullptr);
+  const sigset_t handled = HandledSignals();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&handled, signal) == 1) sigaction(signal, &previous_[signal], nullptr);
+  }
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite >= 0) close(wakeWrite);
   wakeWrite = -1;

@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <exception>
-#include <iterator>
 
 namespace zorvan::platform {
 
@@ -15,8 +14,11 @@ namespace zorvan::platform {
 // restores it and stops. SIGXFSZ is ignored, so a write beyond a file-size limit fails
 // and takes the run-time error stop, which restores the terminal and removes the
 // scratch file. SIGWINCH and SIGCONT are handed to the key loop through a pipe, since a
-// handler can safely do no more. std::terminate restores the terminal before it
-// reports and aborts. Destruction puts the old handlers back.
+// handler can safely do no more. Every other signal whose default ends the program
+// (SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+// SIGTRAP, SIGSYS, SIGSTKFLT, SIGIO and the real-time signals) restores the terminal
+// and then ends it as that default does. std::terminate restores the terminal before
+// it reports and aborts. Destruction puts the old handlers back.
 class TerminalSignals {
  public:
   TerminalSignals();
@@ -35,12 +37,15 @@ class TerminalSignals {
   Events TakeEvents();
 
  private:
-  static constexpr int kHandled[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,  SIGALRM,
-                                     SIGUSR1, SIGUSR2, SIGTSTP, SIGXFSZ, SIGWINCH, SIGCONT};
-  struct sigaction previous_[std::size(kHandled)] = {};
+  // Indexed by signal number; only the handled ones are set.
+  struct sigaction previous_[NSIG] = {};
   std::terminate_handler previousTerminate_ = nullptr;
   int wakeRead_ = -1;
 };
+
+// Ends the program as the signal's default action does (with a core dump where the
+// default makes one), from within a handler of it: async-signal-safe.
+[[noreturn]] void EndAsTheDefaultWould(int signal);
 
 // While a child program has the terminal, SIGTERM, SIGHUP and SIGINT are sent on to
 // it instead of ending this program, which then waits for the child to restore the

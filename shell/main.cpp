@@ -1,6 +1,8 @@
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "platform/replacement_file.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
 #include "shell/launcher.h"
@@ -9,7 +11,11 @@
 int main(int argc, char* argv[]) {
   using namespace zorvan;
   if (argc > 1) {
-    const auto code = shell::RunCommandLine(argc, argv, std::cout, std::cerr);
+    std::optional<int> code;
+    {
+      const platform::ScratchFilesGoOnSignals signals;
+      code = shell::RunCommandLine(argc, argv, std::cout, std::cerr);
+    }
     if (code) return *code;
   }
   return platform::RunOnTerminal([](platform::Console& console, std::string& message) {

@@ -190,6 +190,31 @@ TEST_F(BackupTest, ALinkUnderABackupNameLeadsNowhere) {
   EXPECT_TRUE(std::filesystem::is_symlink("MESSAGES.ZR1"));
 }
 
+// A backup is the file as it was found, byte for byte, with the bytes behind its last
+// whole area: copied back, nothing is lost. A change in those bytes alone is a
+// change of the file, and makes a new generation.
+TEST_F(BackupTest, TheBackupHoldsEveryByteAndAChangeInAnyByteIsANewGeneration) {
+  AreaBytes file = fixtures::MessageAreas(fixtures::NumberedMessageAreas(60));
+  const AreaBytes tail = {'t', 'a', 'i', 'l', 0, 0xFF};
+  file.insert(file.end(), tail.begin(), tail.end());
+  const auto startOn = [](const AreaBytes& bytes) {
+    testing::WriteFileBytes("MESSAGES.PB", bytes);
+    Editor editor(Messages());
+    BackUpAreaFile(editor);
+  };
+  startOn(file);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), file);
+
+  AreaBytes changed = file;
+  changed.back() = 0xFE;
+  startOn(changed);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), changed);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), file);
+
+  startOn(changed);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR2")) << "nothing changed: nothing moves";
+}
+
 TEST_F(BackupTest, ABackupThatCannotBeWrittenLosesNoGeneration) {
   StartOn("first");
   StartOn("second");

@@ -110,7 +110,7 @@ TEST_F(BrowserTest, StartsOnTheFirstPageAndMakesTheBackup) {
   EXPECT_TRUE(toolkit::CursorVisible());
 }
 
-TEST_F(BrowserTest, AnIncompleteLastRecordIsNoAreaAndStaysOutOfTheBackup) {
+TEST_F(BrowserTest, AnIncompleteLastRecordIsNoAreaButGoesIntoTheBackup) {
   auto bytes = fixtures::MessageAreas(fixtures::NumberedMessageAreas(3));
   bytes.resize(1250);
   fixtures::WriteBytes("MESSAGES.PB", bytes);
@@ -119,9 +119,7 @@ TEST_F(BrowserTest, AnIncompleteLastRecordIsNoAreaAndStaysOutOfTheBackup) {
   EXPECT_EQ(NameOnRow(Before(1), 1), "Area 2");
   EXPECT_EQ(CursorRowOf(Before(1)), 1);
   EXPECT_EQ(ListLine(Before(1), 2), std::string(76, ' '));
-  const auto backup = testing::ReadFileBytes("MESSAGES.ZRV");
-  ASSERT_EQ(backup.size(), 1000u);
-  EXPECT_TRUE(std::equal(backup.begin(), backup.end(), bytes.begin()));
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), bytes);
 }
 
 TEST_F(BrowserTest, ControlBytesInANameShowAsGlyphsAndNeitherBeepNorMove) {
@@ -491,7 +489,7 @@ TEST_F(EditorStartTest, AnEmptyAreaFileGetsOneBlankArea) {
   std::vector<std::uint8_t> expected(500, 0);
   expected[0] = 1;
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
-  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), expected);
+  EXPECT_TRUE(testing::ReadFileBytes("MESSAGES.ZRV").empty()) << "the file as it was found";
   EXPECT_EQ(ListLine(Before(0), 0), " \xFA\xFA\xFA" "1 " + kDots70);
   EXPECT_EQ(CursorRowOf(Before(0)), 0);
 
@@ -512,10 +510,11 @@ TEST_F(EditorStartTest, AnAreaFileShorterThanOneRecordKeepsItsBytesBehindTheBlan
   EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
   std::vector<std::uint8_t> expected(500, 0);
   expected[0] = 1;
-  const std::vector<std::uint8_t> blank = expected;
   expected.insert(expected.end(), held.begin(), held.end());
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
-  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), blank);
+  // The backup was made before the blank area went in: copied back, it is the file
+  // as it was.
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), held);
 }
 
 TEST_F(EditorStartTest, OpensAtMost32768Areas) {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/shared_directory.h"
 
 namespace zorvan::platform {
 namespace {
@@ -104,6 +109,54 @@ TEST(RecordFile, OnlyARegularFileOpens) {
       }
     }
   }
+}
+
+// A link is followed when the directory's owner or we ourselves made it; one anyone
+// else put in the directory stops every open, reading or writing, naming the link,
+// also as the second link of a chain.
+TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerIsTheDirectorysOrOurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links other owners";
+  ScratchDirectory dir;
+  std::filesystem::create_directory("private");
+  WriteFileBytes("private/SECRET", {'s', 'e', 'c', 'r', 'e', 't'});
+  ASSERT_EQ(chown(".", testing::kOtherUser, testing::kOtherGroup), 0);
+  const uid_t stranger = testing::kOtherUser + 2;
+  struct Case {
+    const char* link;
+    const char* target;
+    uid_t owner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"OURS.PB", "private/SECRET", 0, true},
+      {"OWNERS.PB", "private/SECRET", testing::kOtherUser, true},
+      {"STRANGERS.PB", "private/SECRET", stranger, false},
+      {"CHAIN.PB", "STRANGERS.PB", 0, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(symlink(c.target, c.link), 0);
+    ASSERT_EQ(lchown(c.link, c.owner, testing::kOtherGroup), 0);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    if (c.followed) {
+      EXPECT_EQ(RealFileName(c.link), "private/SECRET");
+      EXPECT_EQ(RecordFile::OpenForReading(c.link, 1).SizeInRecords(), 6);
+      continue;
+    }
+    const std::string refusal = "Runtime error 13 at follow link STRANGERS.PB.";
+    for (const auto& open : std::initializer_list<std::function<void()>>{
+             [&] { RealFileName(c.link); }, [&] { RecordFile::OpenForReading(c.link, 1); },
+             [&] { RecordFile::Open(c.link, 1); }}) {
+      try {
+        open();
+        ADD_FAILURE() << "followed";
+      } catch (const ProgramExit& stop) {
+        EXPECT_EQ(stop.message, refusal);
+      }
+    }
+  }
+  EXPECT_EQ(ReadFileBytes("private/SECRET").size(), 6u);
 }
 
 TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {

@@ -256,6 +256,40 @@ TEST(ReplacementFile, KeepsPermissionsAndAsRootOwnerAndGroup) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A user polling the directory finds the scratch file from the moment it is made:
+// it never lets anyone read more than the target lets read, whatever the umask, and
+// a file without a target to take after stays private until it is whole.
+TEST(ReplacementFile, TheScratchFileIsNoMoreOpenThanItsTargetWhileItIsWritten) {
+  testing::ScratchDirectory directory;
+  WriteFileBytes("MESSAGES.PB", {1});
+  chmod("MESSAGES.PB", 0640);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown("MESSAGES.PB", 1234, 5678), 0);
+  }
+  const mode_t old = umask(0);
+  struct stat info;
+  {
+    ReplacementFile file("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo);
+    ASSERT_EQ(stat(file.scratchName().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+      EXPECT_EQ(info.st_uid, 1234u);
+      EXPECT_EQ(info.st_gid, 5678u);
+    }
+  }
+  {
+    ReplacementFile file("NEW.LST", LinkRule::kReplaceTheLink);
+    file.Append(Bytes(100, 7));
+    ASSERT_EQ(stat(file.scratchName().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    file.Commit();
+  }
+  umask(old);
+  ASSERT_EQ(stat("NEW.LST", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+}
+
 // The old file under the target's name stays open until it is released, while the
 // replacement is in place; only a regular file is held.
 TEST(ReplacementFile, CommitHoldsTheOldFileUntilItIsReleased) {
