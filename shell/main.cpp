@@ -1,6 +1,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/error_stop.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
 #include "shell/launcher.h"
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
     if (code) return *code;
   }
   return platform::RunOnTerminal([](platform::Console& console, std::string& message) {
-    return toolkit::RunProgram(console, shell::LauncherMain, &message);
+    const int code = toolkit::RunProgram(console, shell::LauncherMain, &message);
+    message = platform::SignedMessage("zorvan", message);
+    return code;
   });
 }
