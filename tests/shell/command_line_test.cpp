@@ -101,6 +101,39 @@ TEST(CommandLine, UsageHelpAndVersion) {
   EXPECT_EQ(Zorvan({}).code, std::nullopt);  // the menu
 }
 
+// Every message begins with the program's name; success says nothing without -v.
+TEST(CommandLine, MessagesAreSignedAndSuccessIsSilentUnlessVerbose) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "position,readLevel\n1,5\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // its first line
+  };
+  const Case cases[] = {
+      {{"report", "messages"}, kDone, ""},
+      {{"import", "messages", "LIST"}, kDone, ""},
+      {{"add-echoes", "ECHO.NA", "--path", "{TAG}"}, kDone, ""},
+      {{"import", "messages", "LIST", "--dry-run"}, kDone, ""},
+      {{"-v", "report", "files"}, kDone, "zorvan: FILECFG.LST written, 2 areas"},
+      {{"export"}, kWrongUsage, "zorvan: kind is required"},
+      {{"add-echoes", "ECHO.NA"}, kWrongUsage, "zorvan: --path is required"},
+      {{"import", "files", "NONE"}, kRefused, "zorvan: cannot read NONE: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zorvan(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0] << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << c.args[0];
+    if (!run.err.empty()) {
+      // Each line of the parser's messages too.
+      std::istringstream lines(run.err);
+      for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("zorvan: ", 0), 0u) << line;
+    }
+  }
+}
+
 TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", SmallBbs());
@@ -149,6 +182,37 @@ TEST_F(SmallBbsCommand, DryRunsListWhatWouldChangeAndWriteNothing) {
   EXPECT_EQ(echoes.err, "");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
   EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// Two words on the first line are the first echo, never an AREAS.BBS origin; tags in
+// any case are stored upper-cased; a run that writes says the tags it refuses.
+TEST_F(SmallBbsCommand, AddEchoesDropsNoLineSilently) {
+  WriteText("ECHO.NA", "Astro astronomy\nFido_Chat\nlocal_echo\nNul\nAREA1 clashes\n");
+  fixtures::WriteBbsDirectory(".", [] {
+    fixtures::BbsContents bbs = SmallBbs();
+    bbs.messageAreas[0].path = "c:/sq/area1";
+    return bbs;
+  }());
+  const Outcome dry = Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\SQ\\{TAG}", "--dry-run"});
+  EXPECT_EQ(dry.code, kDone) << dry.err;
+  EXPECT_EQ(dry.out,
+            "area 4: ASTRO  C:\\SQ\\ASTRO  astronomy\n"
+            "area 5: FIDO_CHAT  C:\\SQ\\FIDO_CHAT  Fido_Chat\n"
+            "skipped LOCAL_ECHO (line 3): area 2 holds it already\n"
+            "skipped NUL (line 4): its path C:\\SQ\\NUL would name the DOS device NUL\n"
+            "skipped AREA1 (line 5): its path C:\\SQ\\AREA1 is the path of area 1\n");
+  const Outcome run = Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\SQ\\{TAG}"});
+  EXPECT_EQ(run.code, kDone);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zorvan: ECHO.NA: skipped NUL (line 4): its path C:\\SQ\\NUL would name the DOS device NUL\n"
+            "zorvan: ECHO.NA: skipped AREA1 (line 5): its path C:\\SQ\\AREA1 is the path of area 1\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB").size(), 5u * 500);
+  // A line of neither kind stops the command there.
+  WriteText("ECHO.NA", "GOOD one\nBAD\x01\n");
+  EXPECT_EQ(Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}"}).err,
+            "zorvan: ECHO.NA: line 2: is no \"TAG description\" line of an echo list: BAD\\x01; "
+            "nothing written\n");
 }
 
 TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {

@@ -37,7 +37,8 @@ TEST(LauncherTerminalTest, NamesTheMissingFilesAndEndsWithTenAfterAKey) {
   EXPECT_FALSE(tmux.WaitForExit(300).has_value());
   tmux.SendKey("x");
   EXPECT_EQ(tmux.WaitForExit(), 10);
-  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Please run ZORVAN within the ProBoard directory."));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "zorvan: , FILECFG.PRO, AKA.PRO not found !"));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "zorvan: Please run ZORVAN within the ProBoard directory."));
 }
 
 // The text of an editor's box, on the rows around row 12, and "Press any key" below.
