@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
-cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zorvan zorma zorda
+cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zorvan zorma zorda >&2
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/zorvan_*.deb

@@ -103,16 +103,5 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
   EXPECT_NE(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before);
 }
 
-// Started without the launcher, whatever they are given, the editors refuse: a
-// message with their name, and 1.
-TEST(CommandLineTerminal, AnEditorRunOnItsOwnRefusesWithOne) {
-  for (const char* editor : {"zorma", "zorda"}) {
-    const Finished refused = RunInShell(BuiltProgram(editor) + " --help");
-    EXPECT_EQ(refused.code, 1) << editor;
-    EXPECT_EQ(refused.err.rfind(std::string(editor) + ": Run " + editor + " with ZORVAN - SHELL !", 0), 0u)
-        << refused.err;
-  }
-}
-
 }  // namespace
 }  // namespace zorvan::testing

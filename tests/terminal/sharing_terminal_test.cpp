@@ -64,7 +64,7 @@ TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   ProgramOnTerminal second(Zorma(), directory.path());
   EXPECT_EQ(second.ExitCode(), 1);
   const std::string refusal = second.StandardError();
-  EXPECT_EQ(refusal.rfind("MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
+  EXPECT_EQ(refusal.rfind("zorma: MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
   EXPECT_NE(refusal.find("(zorma)"), std::string::npos) << refusal;
   EXPECT_EQ(refusal.find('\n'), refusal.size() - 1) << "one line";
   second.ExpectTerminalRestored();
@@ -197,7 +197,7 @@ TEST(SharingTerminal, AFileSizeLimitEndsInTheRunTimeErrorWithTheTerminalRestored
   const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
   ProgramOnTerminal zorma("prlimit --fsize=8000 " + Zorma(), directory.path());
   EXPECT_EQ(zorma.ExitCode(), 101);
-  EXPECT_EQ(zorma.StandardError().rfind("Runtime error 101 at write ", 0), 0u)
+  EXPECT_EQ(zorma.StandardError().rfind("zorma: Runtime error 101 at write ", 0), 0u)
       << zorma.StandardError();
   zorma.ExpectTerminalRestored();
   EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
