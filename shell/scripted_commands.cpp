@@ -103,9 +103,10 @@ struct InputFile {
   std::string text;
 };
 
-InputFile ReadListThenEnter(const std::string& name, const CommandContext& context) {
+// The list, once the BBS directory is entered; nothing when it cannot be (said).
+std::optional<InputFile> ReadListThenEnter(const std::string& name, const CommandContext& context) {
   InputFile list{name, platform::ReadInputFile(name)};
-  if (!context.EnterBbsDirectory()) throw platform::ProgramExit{kRefused, ""};
+  if (!context.EnterBbsDirectory()) return std::nullopt;
   return list;
 }
 
@@ -154,9 +155,10 @@ struct ImportOptions {
 };
 
 int RunImport(const ImportOptions& options, const CommandContext& context) {
-  const InputFile list = ReadListThenEnter(options.file, context);
+  const std::optional<InputFile> list = ReadListThenEnter(options.file, context);
+  if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
-  const engine::ImportTable table = engine::ReadImportTable(list.text);
+  const engine::ImportTable table = engine::ReadImportTable(list->text);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
@@ -165,7 +167,7 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
       [&](const engine::AreaColumn& column, const engine::ColumnValue& value) {
         return column.name == "aka" ? akas.Fault(value.number) : std::nullopt;
       });
-  if (outcome.error) return context.Refuse(list.name + ": " + outcome.error->Message());
+  if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
   if (options.dryRun) {
@@ -241,17 +243,18 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
 }
 
 int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
-  const InputFile echoes = ReadListThenEnter(options.file, context);
+  const std::optional<InputFile> echoes = ReadListThenEnter(options.file, context);
+  if (!echoes) return kRefused;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
-  const msgedit::EchoList list = msgedit::ReadEchoList(echoes.text);
-  if (list.error) return context.Refuse(echoes.name + ": " + list.error->Message());
-  if (list.entries.empty()) return context.Refuse(echoes.name + " lists no echo area");
+  const msgedit::EchoList list = msgedit::ReadEchoList(echoes->text);
+  if (list.error) return context.Refuse(echoes->name + ": " + list.error->Message());
+  if (list.entries.empty()) return context.Refuse(echoes->name + " lists no echo area");
   if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
-  if (outcome.error) return context.Refuse(echoes.name + ": " + *outcome.error);
+  if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
   // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
   // sysop has to look at.
   const bool listsAll = options.dryRun || context.options.verbose;
@@ -267,7 +270,7 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     if (listsAll) {
       Show(context.out, SkippedLine(skipped));
     } else if (skipped.reason == msgedit::SkipReason::kUnsafePath) {
-      context.Say(echoes.name + ": " + SkippedLine(skipped));
+      context.Say(echoes->name + ": " + SkippedLine(skipped));
     }
   }
   if (!context.OutputWritten()) return kRefused;
