@@ -103,5 +103,17 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
   EXPECT_NE(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before);
 }
 
+// Without a terminal the menu and the editors do not start, and say so by name.
+TEST(CommandLineTerminal, TheScreensWithoutATerminalEndWithOne) {
+  ScratchDirectory bbs;
+  fixtures::WriteBbsDirectory(bbs.path(), Bbs());
+  for (const std::string program : {"zorvan", "zorma"}) {
+    const std::string word = program == "zorma" ? msgedit::kLaunchWord : "";
+    const std::string said = RunCommand(BuiltProgram(program) + " " + word + " </dev/null 2>&1; echo \"exit $?\"");
+    EXPECT_EQ(said, program + ": This program needs a terminal.\nexit 1\n");
+  }
+  EXPECT_FALSE(PathExists(bbs.path() + "/MESSAGES.ZRV"));
+}
+
 }  // namespace
 }  // namespace zorvan::testing
