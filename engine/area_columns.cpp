@@ -112,6 +112,31 @@ ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
   return ColumnValue::OfText(std::move(text.codes));
 }
 
+std::optional<std::string> NameOfCode(const AreaColumn& column, std::int64_t code) {
+  if (!column.choices || code < 0 || code >= static_cast<std::int64_t>(column.choices->texts.size())) {
+    return std::nullopt;
+  }
+  return EnumerationName(column.choices->texts[static_cast<std::size_t>(code)]);
+}
+
+// "hudson, squish, fido*.msg, jam"
+std::string NamesOf(const toolkit::ValueChoices& choices) {
+  std::string names;
+  for (std::string_view text : choices.texts) names += (names.empty() ? "" : ", ") + EnumerationName(text);
+  return names;
+}
+
+// An enumeration's value given by its name, in any case.
+std::optional<std::int64_t> CodeOfName(const AreaColumn& column, std::string_view given) {
+  if (!column.choices) return std::nullopt;
+  const std::string name = EnumerationName(given);
+  const auto& texts = column.choices->texts;
+  for (std::size_t code = 0; code < texts.size(); ++code) {
+    if (EnumerationName(texts[code]) == name) return static_cast<std::int64_t>(code);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<AreaColumn> AreaColumns(const AreaKind& kind) {
@@ -120,9 +145,19 @@ std::vector<AreaColumn> AreaColumns(const AreaKind& kind) {
     if (field.storage == FieldStorage::kKept || field.name == kUnshownByte) continue;
     for (int index = 0; index < field.count; ++index) {
       columns.push_back({&field, index, MemberName(field, index)});
+      const FormRow* row = kind.form ? FormRowOf(*kind.form, columns.back()) : nullptr;
+      if (row) columns.back().choices = row->choices;
     }
   }
   return columns;
+}
+
+std::string EnumerationName(std::string_view text) {
+  std::string name;
+  for (char c : text) {
+    if (c != ' ') name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return name;
 }
 
 const AreaColumn* FindColumn(std::span<const AreaColumn> columns, std::string_view name) {
@@ -145,7 +180,13 @@ std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& c
   if (field.storage == FieldStorage::kFlags32) {
     return toolkit::FlagLetters(static_cast<std::uint32_t>(number));
   }
+  if (const auto name = NameOfCode(column, number)) return *name;
   return std::to_string(number);
+}
+
+bool ExportedAsString(std::span<const std::uint8_t> record, const AreaColumn& column) {
+  return IsStringColumn(column) ||
+         (column.choices && NameOfCode(column, ReadNumber(record, *column.field, column.index)));
 }
 
 ColumnLimits LimitsOf(const AreaKind& kind, const AreaColumn& column) {
@@ -172,6 +213,10 @@ ColumnLimits LimitsOf(const AreaKind& kind, const AreaColumn& column) {
 
 ColumnValue ParseColumnValue(const AreaKind& kind, const AreaColumn& column,
                              std::string_view given) {
+  if (const auto code = CodeOfName(column, given)) return ColumnValue::OfNumber(*code);
+  if (column.choices && given.find_first_not_of("0123456789") != std::string_view::npos) {
+    return ColumnValue::Refusal(std::string(given) + " is none of " + NamesOf(*column.choices));
+  }
   const ColumnLimits limits = LimitsOf(kind, column);
   switch (column.field->storage) {
     case FieldStorage::kText:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/area_kind.h"
+#include "toolkit/value_choices.h"
 
 namespace zorvan::engine {
 
@@ -16,12 +17,15 @@ namespace zorvan::engine {
 // out (keptTail, and keptByte, which no form shows), and in front the area's
 // position, which says which area a row is about.
 
-inline constexpr std::string_view kPositionColumn = "position";  // 1 for the first area
+// The position counts as the editor's list does, from AreaKind::firstPosition.
+inline constexpr std::string_view kPositionColumn = "position";
 
 struct AreaColumn {
   const FieldSpec* field;
   int index;  // the member of a group field: "groups2" is index 1
   std::string name;
+  // The texts of an enumeration, as the form's picker shows them; null for others.
+  const toolkit::ValueChoices* choices = nullptr;
 };
 
 // The field columns of the kind, in file order; kPositionColumn stands before them.
@@ -32,8 +36,15 @@ const AreaColumn* FindColumn(std::span<const AreaColumn> columns, std::string_vi
 bool IsStringColumn(const AreaColumn& column);
 
 // A column's value as exported: a text as UTF-8, a flag set as the letters of its
-// flags, a number (an enumeration's code among them) as stored, with its sign.
+// flags, an enumeration by its name (EnumerationName), a number as stored, with its
+// sign; so is a code no name has.
 std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& column);
+// True when the value is exported as a string: a text, a flag set, a named code.
+bool ExportedAsString(std::span<const std::uint8_t> record, const AreaColumn& column);
+
+// The name of an enumeration's value in a list: the form's text in lower case without
+// blanks ("Pvt Echomail" is "pvtechomail").
+std::string EnumerationName(std::string_view text);
 
 // What a column takes: the limits of the form row that edits the field, or for a
 // field no form edits the range of its storage.

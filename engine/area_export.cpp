@@ -31,7 +31,7 @@ std::string ExportCsv(const AreaKind& kind, const AreaBytes& records) {
   const int count = RecordCount(kind, records);
   for (int position = 0; position < count; ++position) {
     const auto record = RecordAt(kind, records, position);
-    out += std::to_string(position + 1);
+    out += std::to_string(position + kind.firstPosition);
     for (const AreaColumn& column : columns) out += ',' + CsvField(ColumnText(record, column));
     out += kCsvLineEnd;
   }
@@ -45,9 +45,9 @@ std::string ExportJson(const AreaKind& kind, const AreaBytes& records) {
   for (int position = 0; position < count; ++position) {
     const auto record = RecordAt(kind, records, position);
     nlohmann::ordered_json area;
-    area[std::string(kPositionColumn)] = position + 1;
+    area[std::string(kPositionColumn)] = position + kind.firstPosition;
     for (const AreaColumn& column : columns) {
-      if (IsStringColumn(column)) {
+      if (ExportedAsString(record, column)) {
         area[column.name] = ColumnText(record, column);
       } else {
         area[column.name] = ReadNumber(record, *column.field, column.index);

@@ -277,35 +277,39 @@ std::optional<std::string> TypeFault(const AreaColumn& column, const GivenValue&
   if (value.type == GivenType::kPlain) return std::nullopt;
   if (value.type == GivenType::kString && wantsString) return std::nullopt;
   if (value.type == GivenType::kNumber && !wantsString) return std::nullopt;
+  if (value.type == GivenType::kString && column.choices) return std::nullopt;  // a name
   return value.text + (wantsString ? " is not a string" : " is not a whole number");
 }
 
-// The position a list gives for an area, from 1.
+// The area a row is about, by its index in the file (from 0). The list's position
+// counts as the editor's list does, from `first`.
 struct Addressed {
-  int position = 0;
+  int index = 0;
   std::optional<ImportError> error;
 
-  static Addressed At(int position) { return {position, std::nullopt}; }
+  static Addressed At(int index) { return {index, std::nullopt}; }
   static Addressed Fault(ImportError error) { return {0, std::move(error)}; }
 };
 
-Addressed PositionOf(const GivenArea& area, int ordinal, int count) {
+Addressed PositionOf(const GivenArea& area, int ordinal, int count, int first) {
   auto given = std::find_if(area.values.begin(), area.values.end(),
                             [](const GivenValue& value) { return value.column == kPositionColumn; });
   if (given == area.values.end()) {
-    if (ordinal <= count) return Addressed::At(ordinal);
-    return Addressed::Fault(LineError(area.line, "area " + std::to_string(ordinal) + " does not exist, the file holds " +
-                                         std::to_string(count)));
+    if (ordinal < count) return Addressed::At(ordinal);
+    return Addressed::Fault(LineError(area.line, "area " + std::to_string(ordinal + first) +
+                                                     " does not exist, the file holds " +
+                                                     std::to_string(count)));
   }
   int position = 0;
   const char* end = given->text.data() + given->text.size();
   const auto [stop, failure] = std::from_chars(given->text.data(), end, position);
   const bool number = given->type != GivenType::kString && given->type != GivenType::kOther;
-  if (!number || failure != std::errc{} || stop != end || position < 1 || position > count) {
+  if (!number || failure != std::errc{} || stop != end || position < first || position - first >= count) {
     return Addressed::Fault({given->line, std::string(kPositionColumn),
-                             given->text + " is no area of the file (1 to " + std::to_string(count) + ")"});
+                             given->text + " is no area of the file (" + std::to_string(first) + " to " +
+                                 std::to_string(count - 1 + first) + ")"});
   }
-  return Addressed::At(position);
+  return Addressed::At(position - first);
 }
 
 // The kind's columns by name, looked up once per value of a list of 32768 areas.
@@ -338,8 +342,8 @@ std::optional<ImportError> SharedHudsonBoard(const AreaKind& kind, const AreaByt
   std::map<std::int64_t, int> holders;
   const int count = RecordCount(kind, records);
   for (int k = 0; k < count; ++k) ++holders[ReadNumber(RecordAt(kind, records, k), board)];
-  for (const auto& [position, given] : hudsonEdits) {
-    const auto record = RecordAt(kind, records, position - 1);
+  for (const auto& [index, given] : hudsonEdits) {
+    const auto record = RecordAt(kind, records, index);
     const std::int64_t number = ReadNumber(record, board);
     if (ReadNumber(record, base) == 0 && number > 0 && holders[number] > 1) {
       return ImportError{given->line, given->column,
@@ -410,20 +414,21 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
     }
   }
   const int count = RecordCount(kind, records);
-  std::map<int, const GivenValue*> hudsonEdits;  // by position: the value that changed it
+  std::map<int, const GivenValue*> hudsonEdits;  // by index: the value that changed it
   std::vector<int> lineOfArea(static_cast<std::size_t>(count), 0);
   for (std::size_t ordinal = 0; ordinal < table.areas.size(); ++ordinal) {
     const GivenArea& area = table.areas[ordinal];
-    const Addressed addressed = PositionOf(area, static_cast<int>(ordinal) + 1, count);
+    const Addressed addressed = PositionOf(area, static_cast<int>(ordinal), count, kind.firstPosition);
+    const int position = addressed.index + kind.firstPosition;
     if ((outcome.error = addressed.error)) return outcome;
-    int& seen = lineOfArea[static_cast<std::size_t>(addressed.position - 1)];
+    int& seen = lineOfArea[static_cast<std::size_t>(addressed.index)];
     if (seen != 0) {
-      outcome.error = LineError(area.line, "area " + std::to_string(addressed.position) +
+      outcome.error = LineError(area.line, "area " + std::to_string(position) +
                                                " is given on line " + std::to_string(seen) + " already");
       return outcome;
     }
     seen = area.line;
-    const auto record = RecordAt(kind, records, addressed.position - 1);
+    const auto record = RecordAt(kind, records, addressed.index);
     for (const GivenValue& given : area.values) {
       if ((outcome.error = UnknownColumn(columns, given))) return outcome;
       if (given.column == kPositionColumn) continue;
@@ -442,8 +447,8 @@ ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const Import
       }
       if (holds) continue;
       StoreColumnValue(record, column, value);
-      outcome.changes.push_back({addressed.position, column.name, before, ColumnText(record, column)});
-      if (column.name == "hudsonBase" || column.name == "msgBase") hudsonEdits[addressed.position] = &given;
+      outcome.changes.push_back({position, column.name, before, ColumnText(record, column)});
+      if (column.name == "hudsonBase" || column.name == "msgBase") hudsonEdits[addressed.index] = &given;
     }
   }
   outcome.error = SharedHudsonBoard(kind, records, hudsonEdits);

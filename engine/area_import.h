@@ -58,7 +58,7 @@ ImportTable ReadJsonTable(std::string_view text);
 ImportTable ReadImportTable(std::string_view text);
 
 struct ValueChange {
-  int position = 0;  // from 1
+  int position = 0;  // as the editor's list counts (AreaKind::firstPosition)
   std::string column;
   std::string before;  // as exported
   std::string after;
@@ -70,7 +70,8 @@ struct ImportOutcome {
 };
 
 // Writes the values of the table into the records, each area addressed by its
-// position column or else by its place in the list. Values are checked against the
+// position column (counted as the editor's list counts) or else by its place in the
+// list. Values are checked against the
 // limits of the form row that edits them, and as in the form no Hudson area may take
 // a board another area holds; `check` may refuse a value that would change an area
 // for a reason outside the records (an address AKA.PRO does not hold): why, or

@@ -75,6 +75,9 @@ struct AreaKind {
   int globalBarForeground = 15;
   // Empties an area in place: the kind's blank record.
   void (*blankRecord)(std::span<std::uint8_t> record) = nullptr;
+  // The number the editor's list shows for the first area, from which the command
+  // line counts positions too: 1 for message areas, 0 for file areas.
+  int firstPosition = 1;
 };
 
 }  // namespace zorvan::engine

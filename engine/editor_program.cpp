@@ -27,13 +27,15 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 }
 
 // The program's screen vanishes with the terminal's alternate screen, so the text
-// is also handed to main to print once the terminal is restored.
+// is also handed to main to print once the terminal is restored. A refusal is no
+// success: the exit code is 1.
 [[noreturn]] void RefuseToRun(const AreaKind& kind) {
   toolkit::ClearScreen();
   toolkit::WriteLine("");
   toolkit::WriteText(kind.refusalText);
   toolkit::UpdateScreen();
-  throw platform::ProgramExit{0, "\n" + kind.refusalText};
+  const std::size_t text = kind.refusalText.find_first_not_of(' ');
+  throw platform::ProgramExit{1, kind.refusalText.substr(text == std::string::npos ? 0 : text)};
 }
 
 // The marks and the signed 16-bit indexes cover 32768 areas; a larger file is left
@@ -91,7 +93,9 @@ int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
 int RunEditorProgram(const AreaKind& kind, int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   return platform::RunOnTerminal([&](platform::Console& console, std::string& message) {
-    return toolkit::RunProgram(console, [&] { return EditorMain(kind, args); }, &message);
+    const int code = toolkit::RunProgram(console, [&] { return EditorMain(kind, args); }, &message);
+    message = platform::SignedMessage(argc > 0 ? argv[0] : "", message);
+    return code;
   });
 }
 

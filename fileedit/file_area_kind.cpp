@@ -42,6 +42,7 @@ const engine::AreaKind& FileAreaKind() {
       .globalBarBackground = 5,
       .globalBarForeground = 7,
       .blankRecord = BlankFileArea,
+      .firstPosition = 0,
   };
   return kind;
 }

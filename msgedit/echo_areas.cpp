@@ -1,7 +1,7 @@
 #include "msgedit/echo_areas.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "engine/area_columns.h"
@@ -74,17 +74,18 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetterOrDigit(char c) { return IsUpper(c) || IsLower(c) || IsDigit(c); }
 
-// Letters of one case (a word of a description, "Sysops", is no tag), digits and the
-// punctuation tags use; nothing of paths or addresses. At least one letter or digit:
-// "." or ".." for {TAG} would make the path the base directory or its parent.
+// Letters in either case, digits and the punctuation tags use; nothing of paths or
+// addresses. At least one letter or digit: "." or ".." for {TAG} would make the path
+// the base directory or its parent.
 bool IsEchoTag(std::string_view token) {
-  const bool lower = std::any_of(token.begin(), token.end(), IsLower);
-  const bool upper = std::any_of(token.begin(), token.end(), IsUpper);
-  return std::any_of(token.begin(), token.end(), IsLetterOrDigit) && !(lower && upper) &&
+  return std::any_of(token.begin(), token.end(), IsLetterOrDigit) &&
          std::all_of(token.begin(), token.end(), [](char c) {
            return IsLetterOrDigit(c) || kTagPunctuation.find(c) != std::string_view::npos;
          });
 }
+
+// What no tag holds: a directory separator or a drive's colon.
+bool IsPath(std::string_view token) { return token.find_first_of("\\/:") != std::string_view::npos; }
 
 // A node address as AREAS.BBS lists them: "2:250/1", "250/1.2", "1", "2:250/1@fidonet".
 bool IsLink(std::string_view token) {
@@ -153,6 +154,18 @@ Reading AsAreasBbs(const std::vector<ListLine>& lines) {
   return reading;
 }
 
+// An AREAS.BBS by its structure: behind the origin line, the first area line begins
+// with a path, which no tag of an echo list can be. Anything else is an echo list, so
+// a first line such as "Astro astronomy" is an echo, never taken for an origin.
+bool HasAreasBbsStructure(const std::vector<ListLine>& lines) {
+  int content = 0;
+  for (const ListLine& line : lines) {
+    if (IsBlank(line.text) || line.text[line.text.find_first_not_of(kSeparators)] == ';') continue;
+    if (++content == 2) return IsPath(Tokens(line.text).front());
+  }
+  return false;
+}
+
 std::string Upper(std::string_view text) { return toolkit::UpperCasedText(text); }
 
 const AreaColumn& ColumnNamed(const std::vector<AreaColumn>& columns, std::string_view name) {
@@ -170,24 +183,75 @@ void ReplaceAll(std::string& text, std::string_view placeholder, std::string_vie
   }
 }
 
-// Builds the path of each new area from the template, its {TAG8} names unique.
+// Paths compared as DOS compares names: in any case, either slash a separator.
+std::string DosKey(std::string_view path) {
+  std::string key = Upper(path);
+  std::replace(key.begin(), key.end(), '/', '\\');
+  return key;
+}
+
+constexpr std::string_view kDosDevices[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+
+// The DOS device a part of the path names, with or without an extension ("NUL",
+// "com1.msg"): DOS opens the device there, whatever directory the part is in.
+std::optional<std::string> DeviceNamedIn(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    std::string_view part = path.substr(start, end - start);
+    if (const std::size_t drive = part.rfind(':'); drive != std::string_view::npos) {
+      part.remove_prefix(drive + 1);
+    }
+    std::string base = Upper(part.substr(0, part.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    if (std::find(std::begin(kDosDevices), std::end(kDosDevices), base) != std::end(kDosDevices)) {
+      return base;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// The path a new area gets, or why it gets none.
+struct MadePath {
+  std::optional<std::string> path;
+  std::string unsafe;   // why the tag is refused: its path is not safe to use
+  bool tooLong = false;
+
+  static MadePath Made(std::string path) { return {std::move(path), {}, false}; }
+  static MadePath Unsafe(std::string why) { return {std::nullopt, std::move(why), false}; }
+  static MadePath TooLong() { return {std::nullopt, {}, true}; }
+};
+
+// Builds the path of each new area from the template. No path is made twice, nor one
+// naming a DOS device: {TAG8} takes the next name, a {TAG} path refuses its tag.
 class PathMaker {
  public:
   PathMaker(std::string pathTemplate, const engine::ColumnLimits& limits)
       : template_(std::move(pathTemplate)), limits_(limits) {}
 
-  void NoteTaken(std::string_view path) { taken_.insert(Upper(path)); }
+  void NoteTaken(std::string_view path, int position) { taken_.emplace(DosKey(path), position); }
 
-  // The path, or nothing when it would be longer than the field takes.
-  std::optional<std::string> PathFor(std::string_view tag) {
+  MadePath PathFor(std::string_view tag, int position) {
+    const bool renames = template_.find("{TAG8}") != std::string::npos;
+    // A device the template or the tag itself puts in the path no other name mends.
+    const bool deviceStays = DeviceNamedIn(Filled(tag, "ECHO")).has_value();
     const std::string start = DosNameOfTag(tag);
     for (int attempt = 0;; ++attempt) {
-      const std::string path = Filled(tag, NameOfAttempt(start, attempt));
-      if (path.size() > limits_.longest) return std::nullopt;
-      if (template_.find("{TAG8}") == std::string::npos || !taken_.contains(Upper(path))) {
-        NoteTaken(path);
-        return limits_.upperCase ? Upper(path) : path;
+      std::string path = Filled(tag, NameOfAttempt(start, attempt));
+      if (limits_.upperCase) path = Upper(path);
+      if (path.size() > limits_.longest) return MadePath::TooLong();
+      const std::optional<std::string> device = DeviceNamedIn(path);
+      const auto holder = taken_.find(DosKey(path));
+      if (!device && holder == taken_.end()) {
+        NoteTaken(path, position);
+        return MadePath::Made(path);
       }
+      if (renames && !(device && deviceStays)) continue;
+      const std::string shown = platform::Cp437TextToUtf8(path);
+      if (device) return MadePath::Unsafe("its path " + shown + " would name the DOS device " + *device);
+      return MadePath::Unsafe("its path " + shown + " is the path of area " + std::to_string(holder->second));
     }
   }
 
@@ -208,7 +272,7 @@ class PathMaker {
 
   std::string template_;
   engine::ColumnLimits limits_;
-  std::set<std::string> taken_;
+  std::map<std::string, int> taken_;  // DOS key of the path: the area that has it, from 1
 };
 
 }  // namespace
@@ -224,21 +288,17 @@ std::string DosNameOfTag(std::string_view tag) {
 
 EchoList ReadEchoList(std::string_view text) {
   const std::vector<ListLine> lines = SplitLines(platform::WithoutByteOrderMark(text));
-  Reading echoList = AsEchoList(lines);
-  if (echoList.misfit == 0) return {EchoListFormat::kEchoList, std::move(echoList.entries), {}};
-  Reading areasBbs = AsAreasBbs(lines);
-  // An origin line alone makes no AREAS.BBS.
-  if (areasBbs.misfit == 0 && !areasBbs.entries.empty()) {
-    return {EchoListFormat::kAreasBbs, std::move(areasBbs.entries), {}};
-  }
-  // The line named is where the reading that got further stopped.
-  const bool likeAreasBbs = areasBbs.entries.size() > echoList.entries.size();
-  const int misfit = likeAreasBbs ? areasBbs.misfit : echoList.misfit;
-  const ListLine& line = lines[static_cast<std::size_t>(misfit - 1)];
+  const bool areasBbs = HasAreasBbsStructure(lines);
+  Reading reading = areasBbs ? AsAreasBbs(lines) : AsEchoList(lines);
+  const EchoListFormat format = areasBbs ? EchoListFormat::kAreasBbs : EchoListFormat::kEchoList;
+  if (reading.misfit == 0) return {format, std::move(reading.entries), {}};
+  const ListLine& line = lines[static_cast<std::size_t>(reading.misfit - 1)];
   EchoList refused;
-  refused.error = ImportError{misfit, "",
-                              "fits neither an echo list (TAG description) nor an AREAS.BBS "
-                              "(path tag links): " + line.shown};
+  refused.format = format;
+  refused.error = ImportError{reading.misfit, "",
+                              (areasBbs ? "is no \"path tag links\" line of an AREAS.BBS: "
+                                        : "is no \"TAG description\" line of an echo list: ") +
+                                  line.shown};
   return refused;
 }
 
@@ -271,48 +331,56 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
   const auto tagLongest = engine::LimitsOf(kind, echoTag).longest;
   const auto nameLongest = engine::LimitsOf(kind, name).longest;
   PathMaker paths(pathTemplate.codes, pathLimits);
-  std::set<std::string> tags;
+  std::map<std::string, int> tags;  // upper-cased: the area that holds it, from 1
   const int existing = engine::RecordCount(kind, records);
   for (int k = 0; k < existing; ++k) {
     const auto record = engine::RecordAt(kind, records, k);
-    tags.insert(Upper(engine::ReadTextField(record, *echoTag.field)));
-    paths.NoteTaken(engine::ReadTextField(record, *path.field));
+    tags.emplace(Upper(engine::ReadTextField(record, *echoTag.field)), k + 1);
+    paths.NoteTaken(engine::ReadTextField(record, *path.field), k + 1);
   }
-  std::set<std::string> listed;
+  std::map<std::string, int> listed;  // upper-cased tag: its line
   engine::AreaBytes added;
   for (const EchoEntry& entry : list.entries) {
-    const std::string tag = CutTo(entry.tag, tagLongest);
-    const std::string key = Upper(tag);
-    if (!listed.insert(key).second) {
-      ++outcome.givenTwice;
+    // Echomail tags are one in any case, and stored upper-cased.
+    const std::string givenTag = CutTo(entry.tag, tagLongest);
+    const std::string tag = Upper(givenTag);
+    const auto skip = [&](SkipReason reason, std::string why) {
+      outcome.skipped.push_back({entry.line, tag, reason, std::move(why)});
+    };
+    if (const auto [first, isNew] = listed.emplace(tag, entry.line); !isNew) {
+      skip(SkipReason::kListedTwice, "listed on line " + std::to_string(first->second) + " already");
       continue;
     }
-    if (tags.contains(key)) {
-      ++outcome.alreadyPresent;
+    if (const auto holder = tags.find(tag); holder != tags.end()) {
+      skip(SkipReason::kPresent, "area " + std::to_string(holder->second) + " holds it already");
       continue;
     }
-    const std::optional<std::string> areaPath = paths.PathFor(tag);
-    if (!areaPath) {
+    const int position = existing + static_cast<int>(outcome.added.size()) + 1;
+    const MadePath areaPath = paths.PathFor(tag, position);
+    if (areaPath.tooLong) {
       outcome.error = ImportError{entry.line, "path", "the path for " + platform::Cp437TextToUtf8(tag) +
                                                           " would be longer than " +
                                                           std::to_string(pathLimits.longest) +
                                                           " characters"}.Message();
       return outcome;
     }
-    const int position = existing + static_cast<int>(outcome.added.size()) + 1;
+    if (!areaPath.path) {
+      skip(SkipReason::kUnsafePath, areaPath.unsafe);
+      continue;
+    }
     if (position > engine::kMaxAreas) {
       outcome.error = "the list would pass " + std::to_string(engine::kMaxAreas) + " areas";
       return outcome;
     }
     engine::AreaBytes record = model;
-    const std::string areaName = CutTo(entry.description.empty() ? tag : entry.description,
+    const std::string areaName = CutTo(entry.description.empty() ? givenTag : entry.description,
                                        nameLongest);
     engine::StoreColumnValue(record, name, engine::ColumnValue::OfText(areaName));
     engine::StoreColumnValue(record, echoTag, engine::ColumnValue::OfText(tag));
-    engine::StoreColumnValue(record, path, engine::ColumnValue::OfText(*areaPath));
+    engine::StoreColumnValue(record, path, engine::ColumnValue::OfText(*areaPath.path));
     if (kind.numbersAreas) engine::SetStoredAreaNumber(record, position);
     added.insert(added.end(), record.begin(), record.end());
-    outcome.added.push_back({position, tag, *areaPath, areaName});
+    outcome.added.push_back({position, tag, *areaPath.path, areaName});
   }
   records.insert(records.end(), added.begin(), added.end());
   return outcome;

@@ -28,10 +28,11 @@ struct EchoList {
 
 // Either an echo list, "TAG description" per line with blanks or tabs between, lines
 // beginning with ";", "%" or "#" being comments; or an AREAS.BBS, its first line the
-// origin, then "path tag links..." lines, ";" beginning a comment. Which one is told
-// from the content: a tag holds letters of one case only, no blank and none of the
-// characters of paths and addresses, so a list with its columns the other way round
-// ("Sysops of the net  SYSOP") fits neither. A file in well-formed UTF-8 is read as such, any other as CP437.
+// origin, then "path tag links..." lines, ";" beginning a comment. A list is an
+// AREAS.BBS only when its structure says so: the line behind the origin begins with a
+// path (a "\", "/" or ":" in its first word, which no tag holds). The first line that
+// does not fit the list's format is the error. A file in well-formed UTF-8 is read as
+// such, any other as CP437.
 EchoList ReadEchoList(std::string_view text);
 
 // What every new area gets, as values of the kind's columns (checked against the
@@ -49,16 +50,32 @@ struct NewEchoArea {
   std::string name;
 };
 
+// Why a tag of the list gets no area.
+enum class SkipReason {
+  kPresent,     // an area holds it already, in any case
+  kListedTwice,  // the list names it on an earlier line
+  kUnsafePath,   // its path would be another area's, or name a DOS device
+};
+
+struct SkippedTag {
+  int line = 0;
+  std::string tag;  // CP437, as it would be stored
+  SkipReason reason = SkipReason::kPresent;
+  std::string why;  // "area 2 holds it already"
+};
+
 struct EchoAreasOutcome {
   std::vector<NewEchoArea> added;  // their records are behind the old ones
-  int alreadyPresent = 0;          // tags an area holds already, in any case
-  int givenTwice = 0;              // tags the list names more than once
+  std::vector<SkippedTag> skipped;  // in the order of the list
   std::optional<std::string> error;
 };
 
 // Appends one echomail area per tag of the list that no area of the records holds
 // (tags compared ignoring case): name from the description (else the tag), echoTag
-// from the tag, each cut to what the form takes, path from the template; message areas
+// from the tag upper-cased, each cut to what the form takes, path from the template;
+// a path is never one an area has (compared as DOS compares names) nor a DOS device
+// name, with or without an extension: {TAG8} takes another name, a {TAG} path makes
+// its tag skipped as kUnsafePath. Message areas
 // are numbered by their position. Nothing is appended on an error, nor when the list
 // would pass kMaxAreas.
 EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes& records,

@@ -1,5 +1,6 @@
 #include "platform/error_stop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,6 +32,18 @@ std::string VisibleText(std::string_view outside) {
 
 void RuntimeErrorStop(int code, const std::string& place) {
   throw ProgramExit{code, "Runtime error " + std::to_string(code) + " at " + VisibleText(place) + "."};
+}
+
+std::string SignedMessage(std::string_view program, std::string_view message) {
+  const std::string name(program.substr(program.rfind('/') + 1));
+  std::string signedText;
+  for (std::size_t start = 0; start < message.size();) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    if (end > start) signedText += name + ": " + std::string(message.substr(start, end - start));
+    if (end < message.size()) signedText += '\n';
+    start = end + 1;
+  }
+  return signedText;
 }
 
 void SilentExit() { throw ProgramExit{0, ""}; }

@@ -24,6 +24,11 @@ struct ProgramExit {
 // terminal the message is printed on. A backslash stays as it is.
 std::string VisibleText(std::string_view outside);
 
+// A program's message as it goes to standard error: each line that holds anything
+// begins with the program's name (the last part of `program`) and ": ", as
+// "zorma: Runtime error 2 at open MESSAGES.PB.".
+std::string SignedMessage(std::string_view program, std::string_view message);
+
 // The silent exit with code 0 (screen stack overflow, memory exhausted).
 [[noreturn]] void SilentExit();
 

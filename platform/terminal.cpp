@@ -254,7 +254,7 @@ void TerminalConsole::EndOnLostTerminal() {
 
 int RunOnTerminal(const std::function<int(Console& console, std::string& message)>& body) {
   if (!isatty(kInput) || !isatty(kOutput)) {
-    std::fputs("This program needs a terminal.\n", stderr);
+    std::fprintf(stderr, "%s: This program needs a terminal.\n", program_invocation_short_name);
     return 1;
   }
   std::string message;

@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
-# Builds everything twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test of both builds.
+# The full run, which CI makes: builds everything twice (plain, and with
+# AddressSanitizer + UndefinedBehaviorSanitizer), runs every test of both builds, then
+# builds, installs and packages the programs as a packager would.
+#   --quick   one plain build, its unit and terminal tests only (a few minutes less)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=false
+[ "${1:-}" = --quick ] && quick=true
 scripts/install-deps.sh
 jobs=$(nproc)
-for variant in build build-asan; do
+
+variants=(build build-asan)
+$quick && variants=(build)
+for variant in "${variants[@]}"; do
   sanitize=OFF
   [ "$variant" = build-asan ] && sanitize=ON
-  cmake -S . -B "$variant" -G Ninja -DZORVAN_SANITIZE=$sanitize -DZORVAN_BENCHMARKS=ON >/dev/null
+  benchmarks=ON
+  $quick && benchmarks=OFF
+  cmake -S . -B "$variant" -G Ninja -DZORVAN_SANITIZE=$sanitize -DZORVAN_BENCHMARKS=$benchmarks >/dev/null
   cmake --build "$variant" -j "$jobs"
 done
-for variant in build build-asan; do
+for variant in "${variants[@]}"; do
   echo "== tests of $variant"
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L unit
   # The terminal tests type like a person; fewer at once keeps their timing honest.
   ctest --test-dir "$variant" --output-on-failure -j 4 -L terminal
+  $quick && continue
   # Editors killed at random moments for about a minute.
   ctest --test-dir "$variant" --output-on-failure -L crash
 done
+$quick && exit 0
+
+# As a packager builds it: no GoogleTest, installed stripped into a prefix, and the
+# .deb with the programs, their man pages and the bash completion.
+echo "== package"
+deb=$(scripts/package.sh build-package)
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install build-package --strip --prefix "$prefix" >/dev/null
+"$prefix/bin/zorvan" --version
+contents=$(dpkg-deb -c "$deb")
+echo "$contents"
+for file in ./usr/bin/zorvan ./usr/libexec/zorvan/zorma ./usr/libexec/zorvan/zorda \
+  ./usr/share/man/man1/zorvan.1 ./usr/share/man/man1/zorma.1 ./usr/share/man/man1/zorda.1 \
+  ./usr/share/bash-completion/completions/zorvan; do
+  grep -q " $file\$" <<<"$contents" || { echo "the package lacks $file" >&2; exit 1; }
+done
+dpkg-deb -f "$deb" Depends

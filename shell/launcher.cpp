@@ -1,6 +1,7 @@
 #include "shell/launcher.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,7 @@ constexpr EditorProgram kEditors[] = {{"zorma", msgedit::kLaunchWord},
 [[noreturn]] void EndWithEditorMissing(const std::string& program) {
   ClearToGrey();
   const std::string notFound = program + " not found !";
-  const std::string hint = "Please install zorvan, zorma and zorda in one directory !";
+  const std::string hint = "Please install zorma and zorda in " ZORVAN_EDITOR_DIRECTORY " or beside zorvan !";
   toolkit::GotoXY(2, 2);
   toolkit::WriteLine(notFound + "\a");
   toolkit::GotoXY(5, 5);
@@ -154,12 +155,23 @@ std::vector<std::string_view> BreakIntoRows(std::string_view words) {
   return rows;
 }
 
-// The editors are taken from the launcher's own directory, never from the BBS
-// directory or the search path.
+// The editors are found from the launcher's own directory, never in the BBS directory
+// or the search path: where they are installed (bin/../libexec/zorvan), or beside it,
+// as in the build tree.
+std::optional<std::string> EditorPath(const EditorProgram& editor) {
+  const std::string own = platform::ProgramDirectory();
+  for (const std::string& directory : {own + "/" + ZORVAN_EDITOR_DIRECTORY, own}) {
+    const std::string path = directory + "/" + editor.name;
+    if (platform::FileExists(path)) return path;
+  }
+  return std::nullopt;
+}
+
 void RunEditor(int selection) {
   const EditorProgram& editor = kEditors[selection - 1];
-  const std::string path = platform::ProgramDirectory() + "/" + editor.name;
-  if (!platform::FileExists(path)) EndWithEditorMissing(editor.name);
+  const std::optional<std::string> found = EditorPath(editor);
+  if (!found) EndWithEditorMissing(editor.name);
+  const std::string& path = *found;
   toolkit::CurrentConsole().Suspend();
   const platform::ChildEnding ending = platform::RunChildProgram(path, editor.launchWord);
   toolkit::CurrentConsole().Resume();

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/error_stop.h"
 #include "platform/replacement_file.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
     if (code) return *code;
   }
   return platform::RunOnTerminal([](platform::Console& console, std::string& message) {
-    return toolkit::RunProgram(console, shell::LauncherMain, &message);
+    const int code = toolkit::RunProgram(console, shell::LauncherMain, &message);
+    message = platform::SignedMessage("zorvan", message);
+    return code;
   });
 }

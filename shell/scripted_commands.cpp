@@ -1,5 +1,6 @@
 #include "shell/scripted_commands.h"
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
+#include "platform/command_input.h"
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
 #include "shell/command_line.h"
@@ -22,23 +24,9 @@ namespace zorvan::shell {
 
 namespace {
 
-using platform::VisibleText;
-
-// Every text from outside reaches the terminal as VisibleText.
-void Say(std::ostream& stream, const std::string& text) { stream << VisibleText(text) << '\n'; }
-
-int Refuse(std::ostream& err, const std::string& why) {
-  Say(err, why + "; nothing written");
-  return kRefused;
-}
-
-// The output is checked before a command reports success or writes the area file on
-// the strength of a list the sysop never received.
-bool OutputFailed(std::ostream& out, std::ostream& err) {
-  out.flush();
-  if (out) return false;
-  Refuse(err, "cannot write to standard output");
-  return true;
+// Every text from outside reaches the terminal as visible text.
+void Show(std::ostream& stream, const std::string& text) {
+  stream << platform::VisibleText(text) << '\n';
 }
 
 std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
@@ -70,20 +58,6 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
   }
   parts.push_back(text.substr(start));
   return parts;
-}
-
-msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
-  const std::vector<std::string> levels = SplitAtCommas(options.levels);
-  msgedit::EchoAreaSettings settings;
-  settings.pathTemplate = options.pathTemplate;
-  settings.values = {
-      {"msgKind", CodeOf(msgedit::kMsgKindTexts, "Echomail")},
-      {"msgBase", CodeOf(msgedit::kMsgBaseTexts, options.base)},
-      {"aka", options.aka},                {"groups1", options.group},
-      {"readLevel", levels.at(0)},         {"writeLevel", levels.at(1)},
-      {"sysopLevel", levels.at(2)},
-  };
-  return settings;
 }
 
 // A command that writes holds the editors' lock from before it reads the area file
@@ -121,26 +95,71 @@ std::optional<std::string> AkaOptionFault(const std::string& aka) {
   return fault ? std::optional("--aka " + *fault) : std::nullopt;
 }
 
-}  // namespace
+// A list the caller names, read before zorvan enters the BBS directory, so that a
+// relative name means what it means in the caller's shell: a file of that name in the
+// BBS directory is not the one the caller named.
+struct InputFile {
+  std::string name;  // as given, for messages
+  std::string text;
+};
 
-int WriteReport(const engine::AreaKind& kind, std::ostream& err) {
+// The list, once the BBS directory is entered; nothing when it cannot be (said).
+std::optional<InputFile> ReadListThenEnter(const std::string& name, const CommandContext& context) {
+  InputFile list{name, platform::ReadInputFile(name)};
+  if (!context.EnterBbsDirectory()) return std::nullopt;
+  return list;
+}
+
+std::string FileOption(const char* what) {
+  return std::string(what) + " (from where zorvan is started, not DIR); - for standard input";
+}
+
+// report
+
+struct ReportOptions {
+  std::string kind;
+};
+
+int RunReport(const ReportOptions& options, const CommandContext& context) {
+  if (!context.EnterBbsDirectory()) return kRefused;
+  const engine::AreaKind& kind = KindNamed(options.kind);
   const auto lock = engine::LockAreaFile(kind);
   std::int64_t areas = 0;
   engine::WriteAreaReport(kind, [&](std::int64_t done, std::int64_t) { areas = done; });
-  Say(err, kind.reportFile + " written, " + Plural(static_cast<std::size_t>(areas), "area", "areas"));
+  context.Note(kind.reportFile + " written, " + Plural(static_cast<std::size_t>(areas), "area", "areas"));
   return kDone;
 }
 
-int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out, std::ostream& err) {
+// export
+
+struct ExportOptions {
+  std::string kind;
+  std::string format = "csv";
+};
+
+int RunExport(const ExportOptions& options, const CommandContext& context) {
+  if (!context.EnterBbsDirectory()) return kRefused;
+  const engine::AreaKind& kind = KindNamed(options.kind);
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  out << (asJson ? engine::ExportJson(kind, records) : engine::ExportCsv(kind, records));
-  return OutputFailed(out, err) ? kRefused : kDone;
+  context.out << (options.format == "json" ? engine::ExportJson(kind, records)
+                                           : engine::ExportCsv(kind, records));
+  return context.OutputWritten() ? kDone : kRefused;
 }
 
-int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun,
-                std::ostream& out, std::ostream& err) {
-  const engine::ImportTable table = engine::ReadImportTable(list.text);
-  const auto lock = LockUnlessDryRun(kind, dryRun);
+// import
+
+struct ImportOptions {
+  std::string kind;
+  std::string file;
+  bool dryRun = false;
+};
+
+int RunImport(const ImportOptions& options, const CommandContext& context) {
+  const std::optional<InputFile> list = ReadListThenEnter(options.file, context);
+  if (!list) return kRefused;
+  const engine::AreaKind& kind = KindNamed(options.kind);
+  const engine::ImportTable table = engine::ReadImportTable(list->text);
+  const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ApplyImport(
@@ -148,58 +167,176 @@ int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun
       [&](const engine::AreaColumn& column, const engine::ColumnValue& value) {
         return column.name == "aka" ? akas.Fault(value.number) : std::nullopt;
       });
-  if (outcome.error) return Refuse(err, list.name + ": " + outcome.error->Message());
-  for (const engine::ValueChange& change : outcome.changes) {
-    if (dryRun) {
-      Say(out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
-                   change.before + " -> " + change.after);
-    }
-  }
+  if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
-  if (dryRun) {
-    if (OutputFailed(out, err)) return kRefused;
-    Say(err, counted + " would change; nothing written (dry run)");
+  if (options.dryRun) {
+    for (const engine::ValueChange& change : outcome.changes) {
+      Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
+                            change.before + " -> " + change.after);
+    }
+    if (!context.OutputWritten()) return kRefused;
+    context.Note(counted + " would change; nothing written (dry run)");
     return kDone;
   }
   if (!outcome.changes.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
-  Say(err, counted + " changed in " + kind.areaFile);
+  context.Note(counted + " changed in " + kind.areaFile);
   return kDone;
 }
 
-int AddEchoAreas(const EchoOptions& options, const InputFile& echoes, std::ostream& out,
-                 std::ostream& err) {
+// add-echoes
+
+struct EchoOptions {
+  std::string file;
+  std::string base = "jam";
+  std::string pathTemplate;
+  std::string aka = "0";
+  std::string group = "0";
+  std::string levels = "0,0,0";  // read, write, sysop
+  bool dryRun = false;
+};
+
+// Three levels: read, write and sysop.
+std::string CheckLevels(const std::string& levels) {
+  if (std::count(levels.begin(), levels.end(), ',') == 2) return "";
+  return "three levels are needed, read,write,sysop";
+}
+
+std::string CheckPathTemplate(const std::string& path) {
+  if (path.find("{TAG}") != std::string::npos || path.find("{TAG8}") != std::string::npos) return "";
+  return "the path must hold {TAG} or {TAG8}, so that every area gets its own";
+}
+
+msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
+  const std::vector<std::string> levels = SplitAtCommas(options.levels);
+  msgedit::EchoAreaSettings settings;
+  settings.pathTemplate = options.pathTemplate;
+  settings.values = {
+      {"msgKind", CodeOf(msgedit::kMsgKindTexts, "Echomail")},
+      {"msgBase", CodeOf(msgedit::kMsgBaseTexts, options.base)},
+      {"aka", options.aka},                {"groups1", options.group},
+      {"readLevel", levels.at(0)},         {"writeLevel", levels.at(1)},
+      {"sysopLevel", levels.at(2)},
+  };
+  return settings;
+}
+
+std::string SkippedLine(const msgedit::SkippedTag& skipped) {
+  return "skipped " + platform::Cp437TextToUtf8(skipped.tag) + " (line " +
+         std::to_string(skipped.line) + "): " + skipped.why;
+}
+
+// "; 1 tag is there already; 2 tags are refused"
+std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
+  constexpr std::pair<msgedit::SkipReason, const char*> kNotes[] = {
+      {msgedit::SkipReason::kPresent, "there already"},
+      {msgedit::SkipReason::kListedTwice, "listed more than once"},
+      {msgedit::SkipReason::kUnsafePath, "refused for their paths"},
+  };
+  std::string notes;
+  for (const auto& [reason, note] : kNotes) {
+    const auto count = static_cast<std::size_t>(std::count_if(
+        skipped.begin(), skipped.end(), [&](const msgedit::SkippedTag& tag) { return tag.reason == reason; }));
+    if (count > 0) notes += "; " + Plural(count, "tag is ", "tags are ") + note;
+  }
+  return notes;
+}
+
+int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
+  const std::optional<InputFile> echoes = ReadListThenEnter(options.file, context);
+  if (!echoes) return kRefused;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
-  const msgedit::EchoList list = msgedit::ReadEchoList(echoes.text);
-  if (list.error) return Refuse(err, echoes.name + ": " + list.error->Message());
-  if (list.entries.empty()) return Refuse(err, echoes.name + " lists no echo area");
-  if (const auto fault = AkaOptionFault(options.aka)) return Refuse(err, *fault);
+  const msgedit::EchoList list = msgedit::ReadEchoList(echoes->text);
+  if (list.error) return context.Refuse(echoes->name + ": " + list.error->Message());
+  if (list.entries.empty()) return context.Refuse(echoes->name + " lists no echo area");
+  if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
-  if (outcome.error) return Refuse(err, echoes.name + ": " + *outcome.error);
-  for (const msgedit::NewEchoArea& area : outcome.added) {
-    Say(out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
-                 "  " + platform::Cp437TextToUtf8(area.path) + "  " +
-                 platform::Cp437TextToUtf8(area.name));
+  if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
+  // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
+  // sysop has to look at.
+  const bool listsAll = options.dryRun || context.options.verbose;
+  if (listsAll) {
+    for (const msgedit::NewEchoArea& area : outcome.added) {
+      Show(context.out, "area " + std::to_string(area.position) + ": " +
+                            platform::Cp437TextToUtf8(area.tag) + "  " +
+                            platform::Cp437TextToUtf8(area.path) + "  " +
+                            platform::Cp437TextToUtf8(area.name));
+    }
   }
-  std::string notes;
-  if (outcome.alreadyPresent > 0) {
-    notes += "; " + Plural(outcome.alreadyPresent, "tag is", "tags are") + " there already";
+  for (const msgedit::SkippedTag& skipped : outcome.skipped) {
+    if (listsAll) {
+      Show(context.out, SkippedLine(skipped));
+    } else if (skipped.reason == msgedit::SkipReason::kUnsafePath) {
+      context.Say(echoes->name + ": " + SkippedLine(skipped));
+    }
   }
-  if (outcome.givenTwice > 0) {
-    notes += "; " + Plural(outcome.givenTwice, "tag is", "tags are") + " listed more than once";
-  }
-  if (OutputFailed(out, err)) return kRefused;
+  if (!context.OutputWritten()) return kRefused;
   const std::string counted = Plural(outcome.added.size(), "echomail area", "echomail areas");
   if (options.dryRun) {
-    Say(err, counted + " would be added" + notes + "; nothing written (dry run)");
+    context.Note(counted + " would be added" + SkipNotes(outcome.skipped) + "; nothing written (dry run)");
     return kDone;
   }
   if (!outcome.added.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
-  Say(err, counted + " added to " + kind.areaFile + notes);
+  context.Note(counted + " added to " + kind.areaFile + SkipNotes(outcome.skipped));
   return kDone;
+}
+
+}  // namespace
+
+void SetUpReportCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<ReportOptions>();
+  CLI::App* command = app.add_subcommand("report", "write MESSAGES.LST or FILECFG.LST, as F6 does");
+  AddKindArgument(*command, options->kind);
+  command->callback([options, &chosen] {
+    chosen = [options](const CommandContext& context) { return RunReport(*options, context); };
+  });
+}
+
+void SetUpExportCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<ExportOptions>();
+  CLI::App* command = app.add_subcommand("export", "every area with every field to standard output");
+  AddKindArgument(*command, options->kind);
+  command->add_option("--format", options->format, "csv (default) or json")
+      ->check(CLI::IsMember({"csv", "json"}));
+  command->callback([options, &chosen] {
+    chosen = [options](const CommandContext& context) { return RunExport(*options, context); };
+  });
+}
+
+void SetUpImportCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<ImportOptions>();
+  CLI::App* command = app.add_subcommand(
+      "import", "write the values of an exported list (CSV or JSON) into the areas");
+  AddKindArgument(*command, options->kind);
+  command->add_option("file", options->file, FileOption("the list"))->required();
+  command->add_flag("--dry-run", options->dryRun, "list what would change and write nothing");
+  command->callback([options, &chosen] {
+    chosen = [options](const CommandContext& context) { return RunImport(*options, context); };
+  });
+}
+
+void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<EchoOptions>();
+  CLI::App* command = app.add_subcommand(
+      "add-echoes", "append an echomail area for every new tag of an echo list or AREAS.BBS");
+  command->add_option("file", options->file, FileOption("the echo list or AREAS.BBS"))->required();
+  command->add_option("--base", options->base, "message base of the new areas: jam (default), squish or fido")
+      ->check(CLI::IsMember({"jam", "squish", "fido"}));
+  command->add_option("--path", options->pathTemplate, "path of each area; {TAG} and {TAG8} stand for its tag")
+      ->required()
+      ->check(CheckPathTemplate);
+  command->add_option("--aka", options->aka, "the address (position in AKA.PRO, from 0)");
+  command->add_option("--group", options->group, "Group #1 of the new areas");
+  command->add_option("--levels", options->levels, "read,write,sysop levels (default 0,0,0)")
+      ->check(CheckLevels);
+  command->add_flag("--dry-run", options->dryRun,
+                    "list every tag that would be added or skipped, and write nothing");
+  command->callback([options, &chosen] {
+    chosen = [options](const CommandContext& context) { return RunAddEchoes(*options, context); };
+  });
 }
 
 }  // namespace zorvan::shell

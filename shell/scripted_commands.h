@@ -1,41 +1,22 @@
 #pragma once
 
-#include <ostream>
-#include <string>
-
-#include "engine/area_kind.h"
+#include "shell/subcommand.h"
 
 namespace zorvan::shell {
 
-// The bodies of the commands zorvan runs without a terminal, in the current
-// directory. Each returns its exit code (shell/command_line.h); a failed file access
-// ends it through the run-time error stop. What a command lists on `out` must have
-// been written before it says it is done: a failed write ends it with kRefused.
+// The commands zorvan runs without a terminal, on the area files of the BBS
+// directory. Each takes its options into a struct of its own and runs on them; a
+// failed file access ends it through the run-time error stop. What a command lists on
+// standard output must have been written before it says it is done: a failed write
+// ends it with kRefused.
 
 // The report F6 writes, by the same code, under the editors' lock.
-int WriteReport(const engine::AreaKind& kind, std::ostream& err);
-
-int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out, std::ostream& err);
-
-// A list the caller names, read before zorvan enters the BBS directory, so that a
-// relative name means what it means in the caller's shell.
-struct InputFile {
-  std::string name;  // as given, for messages
-  std::string text;
-};
-
-int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun,
-                std::ostream& out, std::ostream& err);
-
-struct EchoOptions {
-  std::string base = "jam";
-  std::string pathTemplate;
-  std::string aka = "0";
-  std::string group = "0";
-  std::string levels = "0,0,0";  // read, write, sysop
-  bool dryRun = false;
-};
-int AddEchoAreas(const EchoOptions& options, const InputFile& list, std::ostream& out,
-                 std::ostream& err);
+void SetUpReportCommand(CLI::App& app, CommandRun& chosen);
+// Every area with every field, as CSV or JSON.
+void SetUpExportCommand(CLI::App& app, CommandRun& chosen);
+// The values of such a list written back into the areas.
+void SetUpImportCommand(CLI::App& app, CommandRun& chosen);
+// An echomail area for every new tag of an echo list or AREAS.BBS.
+void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen);
 
 }  // namespace zorvan::shell

@@ -98,7 +98,7 @@ void RequireMemory(std::size_t bytes);
 [[noreturn]] void ExitSilently();
 
 // The programs' name and version, in the title bar and the reports' headers.
-inline constexpr std::string_view kProgramVersion = "ZORVAN v1.6";
+inline constexpr std::string_view kProgramVersion = "ZORVAN v" ZORVAN_VERSION;
 // The title bar shown by all three programs on row 1.
 std::string TitleLine();
 

@@ -93,7 +93,8 @@ std::string ImportOne(const AreaKind& kind, const std::string& column, const std
                       std::string* stored = nullptr) {
   AreaBytes records(2 * kind.recordSize, 0);
   const ImportOutcome outcome =
-      ApplyImport(kind, records, ReadCsvTable("position," + column + "\n1,\"" + value + "\"\n"));
+      ApplyImport(kind, records, ReadCsvTable("position," + column + "\n" + std::to_string(kind.firstPosition) +
+                                               ",\"" + value + "\"\n"));
   if (stored) {
     const std::vector<AreaColumn> columns = AreaColumns(kind);
     *stored = ColumnText(RecordAt(kind, records, 0), *FindColumn(columns, column));
@@ -116,16 +117,21 @@ TEST(AreaLimitsTest, ImportTakesEachValueAtItsLimitAndRefusesOnePast) {
                       " characters, at most " + std::to_string(limit.longest) + " fit");
         continue;
       }
+      // An enumeration takes its codes too and gives back their names.
+      const toolkit::ValueChoices* choices = FindColumn(AreaColumns(*kind), column)->choices;
       for (const std::int64_t edge : {limit.lowest, limit.highest}) {
         EXPECT_EQ(ImportOne(*kind, column, std::to_string(edge), &stored), "") << edge;
-        EXPECT_EQ(stored, std::to_string(edge));
+        EXPECT_EQ(stored, choices ? EnumerationName(choices->texts[edge]) : std::to_string(edge));
       }
       const std::string high = std::to_string(limit.highest);
       const std::string low = std::to_string(limit.lowest);
+      const std::string prefix = "line 2, " + column + ": ";
       EXPECT_EQ(ImportOne(*kind, column, std::to_string(limit.highest + 1)),
-                "line 2, " + column + ": " + std::to_string(limit.highest + 1) + " is above " + high);
-      EXPECT_EQ(ImportOne(*kind, column, std::to_string(limit.lowest - 1)),
-                "line 2, " + column + ": " + std::to_string(limit.lowest - 1) + " is below " + low);
+                prefix + std::to_string(limit.highest + 1) + " is above " + high);
+      const std::string belowLowest = prefix + std::to_string(limit.lowest - 1) +
+                                      (choices ? " is none of " : " is below " + low);
+      EXPECT_EQ(ImportOne(*kind, column, std::to_string(limit.lowest - 1)).substr(0, belowLowest.size()),
+                belowLowest);
     }
   }
 }

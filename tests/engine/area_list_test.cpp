@@ -51,21 +51,24 @@ AreaBytes SampleMessageAreas() {
   return fixtures::MessageAreas({
       {.name = "Caf\x82, \"Chat\"", .msgBase = 3, .path = "C:\\JAM\\CHAT", .readLevel = 65535,
        .readFlags = fixtures::Flags("AC6"), .killDays = -1, .groups = {5, 0, 0, 7}, .filler = 0xAA},
-      {.name = "Second", .msgBase = 0, .hudsonBase = 4, .filler = 0xAA},
+      {.name = "Second", .msgKind = 9, .msgBase = 0, .hudsonBase = 4, .filler = 0xAA},
   });
 }
 
-TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersAndNumbersAsStored) {
+// Enumerations by their names, a code no name has as a number.
+TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersEnumerationsByNameAndNumbersAsStored) {
   const AreaBytes records = SampleMessageAreas();
   const std::string csv = ExportCsv(Messages(), records);
   EXPECT_TRUE(csv.starts_with("position,areaNumber,hudsonBase,name,msgType,"));
-  EXPECT_NE(csv.find("\r\n1,1,0,\"Caf\u00E9, \"\"Chat\"\"\",0,0,3,C:\\JAM\\CHAT,0,65535,AC6,"),
+  EXPECT_NE(csv.find("\r\n1,1,0,\"Caf\u00E9, \"\"Chat\"\"\",private/public,local,jam,C:\\JAM\\CHAT,"
+                     "realnamesonly,65535,AC6,"),
             std::string::npos)
       << csv.substr(0, 400);
+  EXPECT_NE(csv.find("\r\n2,2,4,Second,private/public,9,hudson,"), std::string::npos);
   const std::string json = ExportJson(Messages(), records);
   for (const char* shown : {"\"name\": \"Caf\u00E9, \\\"Chat\\\"\"", "\"readLevel\": 65535",
                             "\"readFlags\": \"AC6\"", "\"killDays\": -1", "\"groups4\": 7",
-                            "\"msgBase\": 3", "\"position\": 2"}) {
+                            "\"msgBase\": \"jam\"", "\"msgKind\": 9", "\"position\": 2"}) {
     EXPECT_NE(json.find(shown), std::string::npos) << shown;
   }
   for (const std::string* list : {&csv, &json}) {
@@ -98,10 +101,20 @@ TEST(AreaList, OnlyTheValuesGivenAreWrittenAndTheBytesBehindTextsStay) {
 }
 
 TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
+  // File areas are counted from 0, as their list shows them.
   AreaBytes records = fixtures::FileAreas(fixtures::NumberedFileAreas(3));
   ASSERT_FALSE(Import(Files(), records,
-                      R"([{"position": 3, "accessLevel": 30}, {"position": 1, "accessLevel": 10}])")
+                      R"([{"position": 2, "accessLevel": 30}, {"position": 0, "accessLevel": 10}])")
                    .error);
+  EXPECT_EQ(Import(Files(), records, "position,name\n3,A\n").error->Message(),
+            "line 2, position: 3 is no area of the file (0 to 2)");
+  EXPECT_EQ(Import(Files(), records, "position,name\n0,A\n0,B\n").error->Message(),
+            "line 3: area 0 is given on line 2 already");
+  EXPECT_EQ(Import(Files(), records, "name\nA\nB\nC\nD\n").error->Message(),
+            "line 5: area 3 does not exist, the file holds 3");
+  const ImportOutcome changed = Import(Files(), records, "position,name\n0,First\n");
+  ASSERT_EQ(changed.changes.size(), 1u);
+  EXPECT_EQ(changed.changes[0].position, 0);
   ASSERT_FALSE(Import(Files(), records, "maxFiles\n1\n2\n").error);
   const int expected[][2] = {{10, 1}, {0, 2}, {30, 0}};
   for (int k = 0; k < 3; ++k) {
@@ -109,6 +122,26 @@ TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
     EXPECT_EQ(area.accessLevel(), expected[k][0]) << k;
     EXPECT_EQ(area.maxFiles(), expected[k][1]) << k;
   }
+}
+
+// Names in any case and codes both; the form's text is its name too.
+TEST(AreaList, EnumerationsAreTakenByNameOrCode) {
+  AreaBytes records = SampleMessageAreas();
+  const ImportOutcome outcome = Import(
+      Messages(), records,
+      R"([{"msgBase": "Squish", "msgKind": "pvtechomail", "nameOptions": 2},)"
+      R"( {"msgBase": 2, "msgKind": "Echomail", "msgType": "To All"}])");
+  ASSERT_FALSE(outcome.error) << outcome.error->Message();
+  const msgedit::ConstMessageAreaView first(RecordAt(Messages(), std::as_const(records), 0));
+  const msgedit::ConstMessageAreaView second(RecordAt(Messages(), std::as_const(records), 1));
+  EXPECT_EQ(std::vector<int>({first.msgBase(), first.msgKind(), first.nameOptions()}),
+            std::vector<int>({1, 3, 2}));
+  EXPECT_EQ(std::vector<int>({second.msgBase(), second.msgKind(), second.msgType()}),
+            std::vector<int>({2, 2, 3}));
+  EXPECT_EQ(outcome.changes[0].after, "squish");
+  AreaBytes files = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
+  ASSERT_FALSE(Import(Files(), files, "dateFormat\ndd\\mm\\yy\n").error);
+  EXPECT_EQ(fileedit::ConstFileAreaView(RecordAt(Files(), std::as_const(files), 0)).dateFormat(), 2);
 }
 
 TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
@@ -121,6 +154,7 @@ TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
       {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
       {"position,killDays\n2,-1\n", "line 2, killDays: -1 is below 0"},
       {"msgBase\n4\n", "line 2, msgBase: 4 is above 3"},
+      {"msgBase\nsquash\n", "line 2, msgBase: squash is none of hudson, squish, fido*.msg, jam"},
       {"allGroups\n2\n", "line 2, allGroups: 2 is above 1"},
       {"readFlags\nA7\n", "line 2, readFlags: A7 holds 7, no flag (A-Z, 1-6)"},
       {"qwkName\nTHIRTEEN_CHAR\n", "line 2, qwkName: has 13 characters, at most 12 fit"},

@@ -466,8 +466,8 @@ TEST_F(EditorStartTest, RefusesAWrongLaunchWordAndTouchesNoFile) {
     std::string message;
     ASSERT_EQ(toolkit::RunProgram(console, [&] { return EditorMain(Messages(), args); },
                                   &message),
-              0);
-    EXPECT_EQ(message, "\n  Run zorma with ZORVAN - SHELL !");
+              1);  // a refusal, not a success
+    EXPECT_EQ(message, "Run zorma with ZORVAN - SHELL !");
     EXPECT_EQ(toolkit::TextAt(1, 2, 33), "  Run zorma with ZORVAN - SHELL !");
     EXPECT_EQ(toolkit::AttributeAt(1, 2), 0x07);
     EXPECT_FALSE(testing::PathExists("MESSAGES.PB"));

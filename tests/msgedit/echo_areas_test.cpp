@@ -52,12 +52,25 @@ TEST(EchoList, AreasBbsIsToldFromItsContent) {
   EXPECT_EQ(TagsAndDescriptions(list), expected);
 }
 
-TEST(EchoList, AFileOfNeitherFormatIsRefusedAtItsFirstLineThatDoesNotFit) {
+TEST(EchoList, AListIsAnAreasBbsOnlyWhenItsSecondLineBeginsWithAPath) {
+  // Two words on the first line are an echo, never taken for an origin; tags come in
+  // any case.
+  const EchoList echoes = ReadEchoList("Astro astronomy\nFido_Chat Chat of the net\nLOCAL\n");
+  ASSERT_FALSE(echoes.error) << echoes.error->Message();
+  EXPECT_EQ(echoes.format, EchoListFormat::kEchoList);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Astro", "astronomy"}, {"Fido_Chat", "Chat of the net"}, {"LOCAL", ""}};
+  EXPECT_EQ(TagsAndDescriptions(echoes), expected);
+  EXPECT_EQ(ReadEchoList("Astro astronomy\n/var/mail/astro ASTRO 2:250/1\n").format,
+            EchoListFormat::kAreasBbs);
+}
+
+TEST(EchoList, TheFirstLineThatDoesNotFitTheListsFormatIsRefused) {
   const std::pair<std::string_view, int> refusals[] = {
-      {"; reversed\nSysops of the net   FIDO_SYSOP\nGeneral chat GENERAL\n", 2},
       {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  ECHO_B  a link\n", 3},
       {"GOOD one\nBAD\x01 binary\n", 2},
       {"GOOD one\nPATH\\TAG Two words\n", 2},
+      {"GOOD one\nC:\\MAIL\\A\n", 2},
       // As {TAG} these would make the path the base directory or its parent.
       {"GOOD one\n.. the parent\n", 2},
       {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  .  2:250/1\n", 3},
@@ -68,9 +81,10 @@ TEST(EchoList, AFileOfNeitherFormatIsRefusedAtItsFirstLineThatDoesNotFit) {
     EXPECT_EQ(list.error->line, line) << text;
     EXPECT_TRUE(list.entries.empty());
   }
-  EXPECT_EQ(ReadEchoList("; reversed\nSysops of the net   FIDO_SYSOP\n").error->Message(),
-            "line 2: fits neither an echo list (TAG description) nor an AREAS.BBS (path tag "
-            "links): Sysops of the net   FIDO_SYSOP");
+  EXPECT_EQ(ReadEchoList("GOOD one\n.. the parent\n").error->Message(),
+            "line 2: is no \"TAG description\" line of an echo list: .. the parent");
+  EXPECT_EQ(ReadEchoList("Origin\nC:\\A ECHO_A\nC:\\B\n").error->Message(),
+            "line 3: is no \"path tag links\" line of an AREAS.BBS: C:\\B");
 }
 
 TEST(EchoList, UnicodeListsAreReadInCodePage437AndOthersTakenAsIt) {
@@ -112,8 +126,10 @@ TEST(EchoAreas, NewTagsBecomeEchomailAreasBehindTheOldOnes) {
       Settings("C:\\JAM\\{tag8}{TAG8}"));
 
   ASSERT_FALSE(outcome.error) << *outcome.error;
-  EXPECT_EQ(outcome.alreadyPresent, 1);
-  EXPECT_EQ(outcome.givenTwice, 1);
+  ASSERT_EQ(outcome.skipped.size(), 2u);
+  EXPECT_EQ(outcome.skipped[0].why, "area 1 holds it already");
+  EXPECT_EQ(outcome.skipped[1].why, "listed on line 2 already");
+  EXPECT_EQ(outcome.skipped[1].tag, "NEW_ECHO");
   ASSERT_EQ(engine::RecordCount(Messages(), records), 4);
   EXPECT_TRUE(std::equal(old.begin(), old.end(), records.begin()));
   const ConstMessageAreaView first(engine::RecordAt(Messages(), std::as_const(records), 2));
@@ -147,6 +163,60 @@ TEST(EchoAreas, DosNamesAreUniqueAmongThePathsOfTheFile) {
                                              "C:\\JAM\\FIDO", "C:\\JAM\\ECHO"};
   EXPECT_EQ(paths, expected);
   EXPECT_EQ(DosNameOfTag("fido-net_x.y"), "FIDO-NET");
+}
+
+TEST(EchoAreas, TagsAreStoredUpperCasedAndTheNameKeepsTheirCase) {
+  engine::AreaBytes records = fixtures::MessageAreas({{.name = "Chat", .echoTag = "FIDO_CHAT"}});
+  const EchoAreasOutcome outcome = AppendEchoAreas(
+      Messages(), records, ReadEchoList("Astro\nfido_chat Chat\n"), Settings("C:\\JAM\\{TAG}"));
+  ASSERT_FALSE(outcome.error) << *outcome.error;
+  ASSERT_EQ(outcome.added.size(), 1u);
+  const ConstMessageAreaView astro(engine::RecordAt(Messages(), std::as_const(records), 1));
+  EXPECT_EQ(astro.echoTag(), "ASTRO");
+  EXPECT_EQ(astro.name(), "Astro");
+  EXPECT_EQ(astro.path(), "C:\\JAM\\ASTRO");
+  ASSERT_EQ(outcome.skipped.size(), 1u);
+  EXPECT_EQ(outcome.skipped[0].reason, SkipReason::kPresent);
+}
+
+// A path an area has, as DOS compares them, or a DOS device is never made.
+TEST(EchoAreas, UnsafePathsAreNeverMade) {
+  const engine::AreaBytes old = fixtures::MessageAreas({{.name = "Netmail", .path = "c:/pb/sq/area1"}});
+  const EchoList tags = ListOf({{"AREA1", "", 1}, {"NUL", "", 2}, {"com1.msg", "", 3}, {"Con", "", 4},
+                                {"GOOD", "", 5}, {"good", "", 6}});
+  struct Case {
+    std::string pathTemplate;
+    std::vector<std::string> paths;  // of the areas added
+    std::vector<std::string> skips;  // why, after the tags already listed
+  };
+  const Case cases[] = {
+      {"C:\\PB\\SQ\\{TAG}",
+       {"C:\\PB\\SQ\\GOOD"},
+       {"its path C:\\PB\\SQ\\AREA1 is the path of area 1",
+        "its path C:\\PB\\SQ\\NUL would name the DOS device NUL",
+        "its path C:\\PB\\SQ\\COM1.MSG would name the DOS device COM1",
+        "its path C:\\PB\\SQ\\CON would name the DOS device CON"}},
+      {"C:\\PB\\SQ\\{TAG8}",
+       {"C:\\PB\\SQ\\AREA11", "C:\\PB\\SQ\\NUL1", "C:\\PB\\SQ\\COM1MSG",
+        "C:\\PB\\SQ\\CON1", "C:\\PB\\SQ\\GOOD"},
+       {}},
+      // A device the template names no other DOS name can mend.
+      {"C:\\NUL.DIR\\{TAG8}", {}, std::vector<std::string>(5, "its path ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pathTemplate);
+    engine::AreaBytes records = old;
+    const EchoAreasOutcome outcome = AppendEchoAreas(Messages(), records, tags, Settings(c.pathTemplate));
+    ASSERT_FALSE(outcome.error) << *outcome.error;
+    std::vector<std::string> paths;
+    for (const NewEchoArea& area : outcome.added) paths.push_back(area.path);
+    EXPECT_EQ(paths, c.paths);
+    ASSERT_EQ(outcome.skipped.size(), c.skips.size() + 1);
+    for (std::size_t k = 0; k < c.skips.size(); ++k) {
+      EXPECT_EQ(outcome.skipped[k].why.substr(0, c.skips[k].size()), c.skips[k]);
+    }
+    EXPECT_EQ(outcome.skipped.back().why, "listed on line 5 already");
+  }
 }
 
 TEST(EchoAreas, TheListNeverPasses32768Areas) {

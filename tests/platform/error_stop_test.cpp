@@ -31,5 +31,17 @@ TEST(RuntimeErrorStop, ShowsThePlaceAsVisibleText) {
   }
 }
 
+TEST(SignedMessage, EveryLineThatHoldsAnythingBeginsWithTheProgramsName) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Runtime error 2 at open MESSAGES.PB.", "zorma: Runtime error 2 at open MESSAGES.PB."},
+      {"one\ntwo", "zorma: one\nzorma: two"},
+      {"\nafter a blank line\n", "\nzorma: after a blank line\n"},
+      {"", ""},
+  };
+  for (const auto& [message, signedText] : cases) {
+    EXPECT_EQ(SignedMessage("/usr/libexec/zorvan/zorma", message), signedText);
+  }
+}
+
 }  // namespace
 }  // namespace zorvan::platform

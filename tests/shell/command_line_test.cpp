@@ -80,7 +80,7 @@ TEST(CommandLine, UsageHelpAndVersion) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "add-echoes"},
-      {{"--version"}, 0, "zorvan v1.6"},
+      {{"--version"}, 0, "ZORVAN v1.6"},
       {{"import", "--help"}, 0, "--dry-run"},
       {{"add-echoes", "--help"}, 0, "{TAG8}"},
       {{"export"}, 2, "kind is required"},
@@ -103,6 +103,39 @@ TEST(CommandLine, UsageHelpAndVersion) {
   EXPECT_EQ(Zorvan({}).code, std::nullopt);  // the menu
 }
 
+// Every message begins with the program's name; success says nothing without -v.
+TEST(CommandLine, MessagesAreSignedAndSuccessIsSilentUnlessVerbose) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "position,readLevel\n1,5\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // its first line
+  };
+  const Case cases[] = {
+      {{"report", "messages"}, kDone, ""},
+      {{"import", "messages", "LIST"}, kDone, ""},
+      {{"add-echoes", "ECHO.NA", "--path", "{TAG}"}, kDone, ""},
+      {{"import", "messages", "LIST", "--dry-run"}, kDone, ""},
+      {{"-v", "report", "files"}, kDone, "zorvan: FILECFG.LST written, 2 areas"},
+      {{"export"}, kWrongUsage, "zorvan: kind is required"},
+      {{"add-echoes", "ECHO.NA"}, kWrongUsage, "zorvan: --path is required"},
+      {{"import", "files", "NONE"}, kRefused, "zorvan: cannot read NONE: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Zorvan(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0] << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << c.args[0];
+    if (!run.err.empty()) {
+      // Each line of the parser's messages too.
+      std::istringstream lines(run.err);
+      for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("zorvan: ", 0), 0u) << line;
+    }
+  }
+}
+
 TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", SmallBbs());
@@ -116,7 +149,7 @@ TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
     WriteText("LIST", list);
     const Outcome run = Zorvan({"import", "messages", "LIST"});
     EXPECT_EQ(run.code, kRefused) << list;
-    EXPECT_EQ(run.err, message + "; nothing written\n");
+    EXPECT_EQ(run.err, "zorvan: " + message + "; nothing written\n");
     EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before) << list;
     EXPECT_FALSE(testing::AnyScratchFileLeft());
   }
@@ -138,16 +171,17 @@ TEST_F(SmallBbsCommand, DryRunsListWhatWouldChangeAndWriteNothing) {
   WriteText("LIST", "position,name,readLevel\n2,Renamed,5\n");
   WriteText("ECHO.NA", "NEW_ECHO A new echo\nlocal_echo present\n");
 
-  const Outcome import = Zorvan({"import", "messages", "LIST", "--dry-run"});
+  const Outcome import = Zorvan({"import", "messages", "LIST", "--dry-run", "-v"});
   EXPECT_EQ(import.code, kDone);
   EXPECT_EQ(import.out, "area 2, name: Area 2 -> Renamed\narea 2, readLevel: 0 -> 5\n");
-  EXPECT_EQ(import.err, "2 values in 1 area would change; nothing written (dry run)\n");
+  EXPECT_EQ(import.err, "zorvan: 2 values in 1 area would change; nothing written (dry run)\n");
 
   const Outcome echoes = Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\JAM\\{TAG8}", "--dry-run"});
   EXPECT_EQ(echoes.code, kDone);
-  EXPECT_EQ(echoes.out, "area 4: NEW_ECHO  C:\\JAM\\NEW_ECHO  A new echo\n");
-  EXPECT_EQ(echoes.err,
-            "1 echomail area would be added; 1 tag is there already; nothing written (dry run)\n");
+  EXPECT_EQ(echoes.out,
+            "area 4: NEW_ECHO  C:\\JAM\\NEW_ECHO  A new echo\n"
+            "skipped LOCAL_ECHO (line 2): area 2 holds it already\n");
+  EXPECT_EQ(echoes.err, "");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
   EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
@@ -166,6 +200,37 @@ TEST_F(SmallBbsCommand, AddedEchoesGetTheLevelsAsReadWriteAndSysop) {
   EXPECT_EQ(added.sysopLevel(), 30);
 }
 
+// Two words on the first line are the first echo, never an AREAS.BBS origin; tags in
+// any case are stored upper-cased; a run that writes says the tags it refuses.
+TEST_F(SmallBbsCommand, AddEchoesDropsNoLineSilently) {
+  WriteText("ECHO.NA", "Astro astronomy\nFido_Chat\nlocal_echo\nNul\nAREA1 clashes\n");
+  fixtures::WriteBbsDirectory(".", [] {
+    fixtures::BbsContents bbs = SmallBbs();
+    bbs.messageAreas[0].path = "c:/sq/area1";
+    return bbs;
+  }());
+  const Outcome dry = Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\SQ\\{TAG}", "--dry-run"});
+  EXPECT_EQ(dry.code, kDone) << dry.err;
+  EXPECT_EQ(dry.out,
+            "area 4: ASTRO  C:\\SQ\\ASTRO  astronomy\n"
+            "area 5: FIDO_CHAT  C:\\SQ\\FIDO_CHAT  Fido_Chat\n"
+            "skipped LOCAL_ECHO (line 3): area 2 holds it already\n"
+            "skipped NUL (line 4): its path C:\\SQ\\NUL would name the DOS device NUL\n"
+            "skipped AREA1 (line 5): its path C:\\SQ\\AREA1 is the path of area 1\n");
+  const Outcome run = Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\SQ\\{TAG}"});
+  EXPECT_EQ(run.code, kDone);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zorvan: ECHO.NA: skipped NUL (line 4): its path C:\\SQ\\NUL would name the DOS device NUL\n"
+            "zorvan: ECHO.NA: skipped AREA1 (line 5): its path C:\\SQ\\AREA1 is the path of area 1\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB").size(), 5u * 500);
+  // A line of neither kind stops the command there.
+  WriteText("ECHO.NA", "GOOD one\nBAD\x01\n");
+  EXPECT_EQ(Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}"}).err,
+            "zorvan: ECHO.NA: line 2: is no \"TAG description\" line of an echo list: BAD\\x01; "
+            "nothing written\n");
+}
+
 TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   testing::ScratchDirectory directory;
   fs::create_directory("bbs");
@@ -176,9 +241,9 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   // The list is the one of the caller's directory, not a stale one in the BBS's.
   WriteText("bbs/ECHO.NA", "STALE_ECHO\n");
 
-  const Outcome echoes = Zorvan({"-d", "bbs", "add-echoes", "ECHO.NA", "--path", "{TAG}"});
+  const Outcome echoes = Zorvan({"-d", "bbs", "add-echoes", "ECHO.NA", "--path", "{TAG}", "--verbose"});
   EXPECT_EQ(echoes.code, kDone) << echoes.err;
-  EXPECT_EQ(echoes.err, "1 echomail area added to MESSAGES.PB\n");
+  EXPECT_EQ(echoes.err, "zorvan: 1 echomail area added to MESSAGES.PB\n");
   fs::current_path(directory.path());
   EXPECT_EQ(Zorvan({"-d", "bbs", "add-echoes", "SQUISH.NA", "--path", "{TAG}", "--base", "squish"}).code,
             kDone);
@@ -189,8 +254,11 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
   const Outcome exported = Zorvan({"export", "messages", "-d", "bbs"});
   fs::current_path(directory.path());
   EXPECT_EQ(exported.code, kDone);
-  EXPECT_NE(exported.out.find("\r\n4,4,0,A new echo,0,2,3,NEW_ECHO,"), std::string::npos) << exported.out;
-  EXPECT_NE(exported.out.find("\r\n5,5,0,SQUISH_ECHO,0,2,1,SQUISH_ECHO,"), std::string::npos);
+  EXPECT_NE(exported.out.find("\r\n4,4,0,A new echo,private/public,echomail,jam,NEW_ECHO,"),
+            std::string::npos)
+      << exported.out;
+  EXPECT_NE(exported.out.find("\r\n5,5,0,SQUISH_ECHO,private/public,echomail,squish,SQUISH_ECHO,"),
+            std::string::npos);
 }
 
 TEST(CommandLine, ImportedAddressesAreThoseAkaProHolds) {
@@ -203,13 +271,13 @@ TEST(CommandLine, ImportedAddressesAreThoseAkaProHolds) {
   const auto before = testing::ReadFileBytes("MESSAGES.PB");
   WriteText("LIST", "position,aka\n1,1\n2,2\n");
   EXPECT_EQ(Zorvan({"import", "messages", "LIST"}).err,
-            "LIST: line 3, aka: 2 names no address: AKA.PRO holds 2 addresses; nothing written\n");
+            "zorvan: LIST: line 3, aka: 2 names no address: AKA.PRO holds 2 addresses; nothing written\n");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
   // An address an area holds is taken as it is; 0 is the blank area's.
   WriteText("LIST", "position,aka\n1,1\n2,0\n3,7\n");
-  const Outcome run = Zorvan({"import", "messages", "LIST"});
+  const Outcome run = Zorvan({"import", "messages", "LIST", "-v"});
   EXPECT_EQ(run.code, kDone) << run.err;
-  EXPECT_EQ(run.err, "1 value in 1 area changed in MESSAGES.PB\n");
+  EXPECT_EQ(run.err, "zorvan: 1 value in 1 area changed in MESSAGES.PB\n");
 }
 
 TEST_F(SmallBbsCommand, OutputThatCannotBeWrittenEndsTheCommandWithOneAndWritesNothing) {
@@ -219,7 +287,8 @@ TEST_F(SmallBbsCommand, OutputThatCannotBeWrittenEndsTheCommandWithOneAndWritesN
        {std::vector<std::string>{"export", "messages"},
         std::vector<std::string>{"import", "messages", "LIST", "--dry-run"},
         std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--dry-run"},
-        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+        // What a run lists with --verbose must get there before the file is written.
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--verbose"},
         std::vector<std::string>{"--help"}}) {
     FullDisk full;
     std::ostream out(&full);
@@ -242,12 +311,12 @@ TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindThe
     fixtures::WriteBytes(file, bytes);
     for (const char* format : {"csv", "json"}) {
       WriteText("LIST", Zorvan({"export", kind, "--format", format}).out);
-      const Outcome run = Zorvan({"import", kind, "LIST"});
+      const Outcome run = Zorvan({"import", kind, "LIST", "--verbose"});
       EXPECT_EQ(run.code, kDone) << run.err;
-      EXPECT_EQ(run.err, "0 values in 0 areas changed in " + file + "\n");
+      EXPECT_EQ(run.err, "zorvan: 0 values in 0 areas changed in " + file + "\n");
       EXPECT_EQ(testing::ReadFileBytes(file), bytes) << kind << " " << format;
     }
-    WriteText("LIST", "position,name\n1000,Last\n");
+    WriteText("LIST", std::string("position,name\n") + (file == "FILECFG.PRO" ? "999" : "1000") + ",Last\n");
     EXPECT_EQ(Zorvan({"import", kind, "LIST"}).code, kDone);
     const auto after = testing::ReadFileBytes(file);
     ASSERT_EQ(after.size(), bytes.size());
@@ -269,7 +338,7 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
         std::vector<std::string>{"report", "messages"}}) {
     const Outcome run = Zorvan(args);
     EXPECT_EQ(run.code, kRefused) << args[0];
-    EXPECT_NE(run.err.find("MESSAGES.PB is being edited by process"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("zorvan: MESSAGES.PB is being edited by process", 0), 0u) << run.err;
   }
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
   EXPECT_FALSE(testing::PathExists("MESSAGES.LST"));
@@ -290,9 +359,9 @@ TEST_F(ReportCommand, WritesByteForByteWhatF6Writes) {
     ASSERT_EQ(Run(*kind, {platform::keys::kF6, platform::keys::kEsc}), 0);
     const auto byF6 = testing::ReadFileBytes(kind->reportFile);
     fs::remove(kind->reportFile);
-    const Outcome run = Zorvan({"report", name});
+    const Outcome run = Zorvan({"report", name, "-v"});
     EXPECT_EQ(run.code, kDone) << run.err;
-    EXPECT_EQ(run.err, kind->reportFile + " written, " + std::to_string(name == std::string("files") ? 40 : 60) +
+    EXPECT_EQ(run.err, "zorvan: " + kind->reportFile + " written, " + std::to_string(name == std::string("files") ? 40 : 60) +
                            " areas\n");
     EXPECT_EQ(testing::ReadFileBytes(kind->reportFile), byF6) << name;
   }
@@ -302,22 +371,25 @@ TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
   testing::ScratchDirectory directory;
   const Outcome noArea = Zorvan({"export", "files"});
   EXPECT_EQ(noArea.code, kRefused);
-  EXPECT_EQ(noArea.err.rfind("Runtime error 2 at ", 0), 0u) << noArea.err;
+  EXPECT_EQ(noArea.err.rfind("zorvan: Runtime error 2 at ", 0), 0u) << noArea.err;
   const Outcome noDirectory = Zorvan({"-d", "missing", "export", "files"});
   EXPECT_EQ(noDirectory.code, kRefused);
   EXPECT_EQ(noDirectory.err, "zorvan: cannot enter missing: No such file or directory\n");
+  const Outcome noMenuDirectory = Zorvan({"-d", "missing"});
+  EXPECT_EQ(noMenuDirectory.code, kRefused);
+  EXPECT_EQ(noMenuDirectory.err, "zorvan: cannot enter missing: No such file or directory\n");
   fixtures::WriteBbsDirectory(".", SmallBbs());
   const Outcome noList = Zorvan({"import", "files", "LIST"});
   EXPECT_EQ(noList.code, kRefused);
-  EXPECT_EQ(noList.err, "cannot read LIST: No such file or directory\n");
+  EXPECT_EQ(noList.err, "zorvan: cannot read LIST: No such file or directory\n");
   WriteText("EMPTY.NA", "; nothing yet\n");
   const Outcome empty = Zorvan({"add-echoes", "EMPTY.NA", "--path", "{TAG}"});
   EXPECT_EQ(empty.code, kRefused);
-  EXPECT_EQ(empty.err, "EMPTY.NA lists no echo area; nothing written\n");
+  EXPECT_EQ(empty.err, "zorvan: EMPTY.NA lists no echo area; nothing written\n");
   WriteText("ECHO.NA", "NEW_ECHO\n");
   const Outcome noAka = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--aka", "2"});
   EXPECT_EQ(noAka.code, kRefused);
-  EXPECT_EQ(noAka.err, "--aka 2 names no address: AKA.PRO holds 0 addresses; nothing written\n");
+  EXPECT_EQ(noAka.err, "zorvan: --aka 2 names no address: AKA.PRO holds 0 addresses; nothing written\n");
 }
 
 }  // namespace

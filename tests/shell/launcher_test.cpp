@@ -132,7 +132,7 @@ struct MissingEditorCase {
 };
 
 TEST_F(LauncherTest, AMissingEditorEndsWithTenAndTheTextsStayReadable) {
-  const std::string hint = "Please install zorvan, zorma and zorda in one directory !";
+  const std::string hint = "Please install zorma and zorda in ../libexec/zorvan or beside zorvan !";
   const std::vector<MissingEditorCase> cases = {
       {{keys::kEnter}, "zorma not found !"},
       {{keys::kDown, keys::kEnter}, "zorda not found !"},

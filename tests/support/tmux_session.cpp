@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cctype>
 #include <atomic>
 #include <chrono>
@@ -125,7 +126,12 @@ std::optional<int> ZombieExitStatus(int pid) {
 
 }  // namespace
 
-std::string BuiltProgram(const std::string& name) { return std::string(ZORVAN_BIN_DIR) + "/" + name; }
+// ZORVAN_TEST_PROGRAMS names another directory of the programs, as a test of the
+// tests themselves gives it.
+std::string BuiltProgram(const std::string& name) {
+  const char* elsewhere = std::getenv("ZORVAN_TEST_PROGRAMS");
+  return std::string(elsewhere ? elsewhere : ZORVAN_BIN_DIR) + "/" + name;
+}
 
 std::string RunCommand(const std::string& command) {
   std::string output;

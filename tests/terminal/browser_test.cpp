@@ -172,11 +172,14 @@ TEST_F(BrowserTerminalTest, FileAreasShowTheirPositionsFromZero) {
 }
 
 TEST_F(BrowserTerminalTest, AnEditorStartedWithoutItsLaunchWordSaysHowToRunIt) {
+  // Whatever they are given, a refusal with the program's name, and 1.
   for (const std::string program : {"zorma", "zorda"}) {
-    TmuxSession tmux(BuiltProgram(program), directory.path());
-    EXPECT_EQ(tmux.WaitForExit(), 0);
-    EXPECT_NE(PaneOutput(tmux).find("  Run " + program + " with ZORVAN - SHELL !"),
-              std::string::npos);
+    for (const std::string arguments : {"", " --help"}) {
+      TmuxSession tmux(BuiltProgram(program) + arguments, directory.path());
+      EXPECT_EQ(tmux.WaitForExit(), 1);
+      EXPECT_NE(PaneOutput(tmux).find(program + ": Run " + program + " with ZORVAN - SHELL !"),
+                std::string::npos);
+    }
   }
   EXPECT_FALSE(PathExists("MESSAGES.ZRV"));
   EXPECT_FALSE(PathExists("FILECFG.ZRV"));

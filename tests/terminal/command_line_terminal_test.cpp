@@ -50,27 +50,28 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "export files >" + list)).code, 0);
   const auto bytes = ReadFileBytes(list);
   const std::string exported(bytes.begin(), bytes.end());
-  EXPECT_NE(exported.find("\r\n3,Area 3,"), std::string::npos) << exported;
+  EXPECT_NE(exported.find("\r\n2,Area 3,"), std::string::npos) << exported;  // counted from 0
   const Finished full = RunInShell(Zorvan(bbs.path(), "export files >/dev/full"));
   EXPECT_EQ(full.code, 1);
-  EXPECT_EQ(full.err, "cannot write to standard output; nothing written\n");
+  EXPECT_EQ(full.err, "zorvan: cannot write to standard output; nothing written\n");
 
   WriteText(list, "position,accessLevel\n3,250\n");
-  const Finished import = RunInShell(Zorvan(bbs.path(), "import files " + list));
+  const Finished import = RunInShell(Zorvan(bbs.path(), "-v import files " + list));
   EXPECT_EQ(import.code, 0);
-  EXPECT_EQ(import.err, "1 value in 1 area changed in FILECFG.PRO\n");
-  EXPECT_EQ(ReadFileBytes(bbs.path() + "/FILECFG.PRO")[2 * 266 + 240], 250);
+  EXPECT_EQ(import.err, "zorvan: 1 value in 1 area changed in FILECFG.PRO\n");
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/FILECFG.PRO")[3 * 266 + 240], 250);
 
   const Finished echoes =
       RunInShell(Zorvan(bbs.path(), "add-echoes " + bbs.path() +
                                         "/ECHO.NA --path C:/JAM/{TAG8} --levels 10,10,100"));
   EXPECT_EQ(echoes.code, 0);
-  EXPECT_EQ(echoes.err, "2 echomail areas added to MESSAGES.PB\n");
+  EXPECT_EQ(echoes.err, "");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 7u * 500);
 
+  // As cron runs it: nothing said, so nothing mailed.
   const Finished report = RunInShell(Zorvan(bbs.path(), "report messages"));
   EXPECT_EQ(report.code, 0);
-  EXPECT_EQ(report.err, "MESSAGES.LST written, 7 areas\n");
+  EXPECT_EQ(report.err, "");
   const auto lines = ReadFileBytes(bbs.path() + "/MESSAGES.LST");
   EXPECT_NE(std::string(lines.begin(), lines.end()).find(" Echomail Tag Name                    : OTHER_ECHO\r\n"),
             std::string::npos);
@@ -91,7 +92,7 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
                                      std::string("report messages")}) {
     const Finished refused = RunInShell(Zorvan(bbs.path(), command));
     EXPECT_EQ(refused.code, 1) << command;
-    EXPECT_EQ(refused.err.rfind("MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
+    EXPECT_EQ(refused.err.rfind("zorvan: MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
     EXPECT_NE(refused.err.find("(zorma)"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before) << command;
   }
@@ -100,6 +101,18 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
   EXPECT_EQ(zorma.WaitForExit(), 0);
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "import messages " + bbs.path() + "/AREAS.CSV")).code, 0);
   EXPECT_NE(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before);
+}
+
+// Without a terminal the menu and the editors do not start, and say so by name.
+TEST(CommandLineTerminal, TheScreensWithoutATerminalEndWithOne) {
+  ScratchDirectory bbs;
+  fixtures::WriteBbsDirectory(bbs.path(), Bbs());
+  for (const std::string program : {"zorvan", "zorma"}) {
+    const std::string word = program == "zorma" ? msgedit::kLaunchWord : "";
+    const std::string said = RunCommand(BuiltProgram(program) + " " + word + " </dev/null 2>&1; echo \"exit $?\"");
+    EXPECT_EQ(said, program + ": This program needs a terminal.\nexit 1\n");
+  }
+  EXPECT_FALSE(PathExists(bbs.path() + "/MESSAGES.ZRV"));
 }
 
 }  // namespace

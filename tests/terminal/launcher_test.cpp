@@ -37,7 +37,8 @@ TEST(LauncherTerminalTest, NamesTheMissingFilesAndEndsWithTenAfterAKey) {
   EXPECT_FALSE(tmux.WaitForExit(300).has_value());
   tmux.SendKey("x");
   EXPECT_EQ(tmux.WaitForExit(), 10);
-  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Please run ZORVAN within the ProBoard directory."));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "zorvan: , FILECFG.PRO, AKA.PRO not found !"));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "zorvan: Please run ZORVAN within the ProBoard directory."));
 }
 
 // The text of an editor's box, on the rows around row 12, and "Press any key" below.
@@ -152,7 +153,7 @@ TEST_F(LonelyLauncherTest, AMissingEditorIsNamedAfterTheProgramEnds) {
   tmux.SendKeys({"Down", "Enter"});
   EXPECT_EQ(tmux.WaitForExit(), 10);
   EXPECT_TRUE(PrintedAfterTheEnd(tmux, "zorda not found !"));
-  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Please install zorvan, zorma and zorda in one directory !"));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Please install zorma and zorda in ../libexec/zorvan or beside zorvan !"));
 }
 
 TEST_F(LonelyLauncherTest, AnEditorThatCannotStartGivesTheSystemsErrorCode) {
@@ -163,6 +164,22 @@ TEST_F(LonelyLauncherTest, AnEditorThatCannotStartGivesTheSystemsErrorCode) {
   tmux.SendKey("Enter");
   EXPECT_EQ(tmux.WaitForExit(), 10);
   EXPECT_TRUE(PrintedAfterTheEnd(tmux, "ZORVAN START ERROR #13"));  // EACCES
+}
+
+// Installed, the editors lie in libexec/zorvan beside bin, not in the launcher's own
+// directory; the copy there is the one that runs.
+TEST_F(LonelyLauncherTest, FindsTheInstalledEditorsInLibexec) {
+  const std::string libexec = directory.path() + "/libexec/zorvan";
+  fs::create_directories(libexec);
+  fs::copy_file(BuiltProgram("zorma"), libexec + "/zorma");
+  TmuxSession tmux(bin + "/zorvan", directory.path());
+  ASSERT_TRUE(tmux.WaitForText("M E S S A G E"));
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Area 2"));
+  tmux.SendKey("Escape");
+  ExpectMenuWithSelection(tmux, 1);
+  tmux.SendKeys({"Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
 // Editors of our own that end badly, each in its way.

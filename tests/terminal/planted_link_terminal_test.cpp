@@ -54,7 +54,7 @@ TEST(PlantedLinkTerminal, NoProgramFollowsALinkAnotherMemberOfTheGroupPutInPlace
 
   ProgramOnTerminal zorma(BuiltProgram("zorma") + " " + msgedit::kLaunchWord, bbs.path());
   EXPECT_EQ(zorma.ExitCode(), 13);
-  EXPECT_EQ(zorma.StandardError(), refusal);
+  EXPECT_EQ(zorma.StandardError(), "zorma: " + refusal);
   zorma.ExpectTerminalRestored();
 
   const std::string zorvan = BuiltProgram("zorvan") + " -d " + bbs.path() + " ";
@@ -64,7 +64,7 @@ TEST(PlantedLinkTerminal, NoProgramFollowsALinkAnotherMemberOfTheGroupPutInPlace
     SCOPED_TRACE(command);
     ProgramOnTerminal run(zorvan + command + " >out", "");
     EXPECT_EQ(run.ExitCode(), 1);
-    EXPECT_EQ(run.StandardError(), refusal);
+    EXPECT_EQ(run.StandardError(), "zorvan: " + refusal);
     EXPECT_EQ(FileText(run.directory() + "/out"), "");
   }
   EXPECT_EQ(ReadFileBytes(secret), secretBytes);

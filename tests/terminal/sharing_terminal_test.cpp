@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   ProgramOnTerminal second(Zorma(), directory.path());
   EXPECT_EQ(second.ExitCode(), 1);
   const std::string refusal = second.StandardError();
-  EXPECT_EQ(refusal.rfind("MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
+  EXPECT_EQ(refusal.rfind("zorma: MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
   EXPECT_NE(refusal.find("(zorma)"), std::string::npos) << refusal;
   EXPECT_EQ(refusal.find('\n'), refusal.size() - 1) << "one line";
   second.ExpectTerminalRestored();
@@ -94,6 +96,18 @@ void OneRoundOnTheModel(const AreaKind& kind, AreaBytes& records) {
 // exactly what its own editor's commands made of it.
 // One user with a strict umask starts first; another user of the area file's group
 // starts after, and the backup that one makes is as shared as the area file.
+// The programs copied where every user can run them: the build directory may lie in
+// a checkout only its owner can enter.
+std::string ProgramsForEveryone(const ScratchDirectory& directory) {
+  const std::string programs = directory.path() + "/programs";
+  std::filesystem::create_directory(programs);
+  chmod(programs.c_str(), 0755);
+  for (const char* name : {"zorvan", "zorma", "zorda"}) {
+    std::filesystem::copy_file(BuiltProgram(name), programs + "/" + name);
+  }
+  return programs;
+}
+
 TEST(SharingTerminal, AStrictUmaskLocksNoOtherUserOut) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
   ScratchDirectory directory;
@@ -101,7 +115,7 @@ TEST(SharingTerminal, AStrictUmaskLocksNoOtherUserOut) {
   chmod(".", 0777);
   ASSERT_EQ(chown("MESSAGES.PB", 4321, 4322), 0);
   ASSERT_EQ(chmod("MESSAGES.PB", 0660), 0);
-  const std::string zorvan = BuiltProgram("zorvan");
+  const std::string zorvan = ProgramsForEveryone(directory) + "/zorvan";
   const std::vector<std::string> starts = {
       "sh -c 'umask 077; exec " + zorvan + "'",
       "setpriv --reuid=4323 --regid=4322 --clear-groups sh -c 'umask 022; exec " + zorvan + "'"};
@@ -123,6 +137,27 @@ TEST(SharingTerminal, AStrictUmaskLocksNoOtherUserOut) {
   EXPECT_EQ(backup.st_mode & 07777, 0660u);
   ASSERT_EQ(stat("MESSAGES.ZLK", &backup), 0);
   EXPECT_EQ(backup.st_mode & 07777, 0660u);
+}
+
+// The test above, run by this test program itself on programs in a directory only
+// root may enter, as a checkout in a private home or a mktemp -d directory is.
+TEST(SharingTerminal, TheOtherUserTestPassesFromAPrivateCheckout) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  if (std::getenv("ZORVAN_TEST_PROGRAMS")) GTEST_SKIP() << "runs only from the build directory";
+  ScratchDirectory directory;
+  ASSERT_EQ(chmod(directory.path().c_str(), 0700), 0);
+  const std::string build = directory.path() + "/checkout/build";
+  std::filesystem::create_directories(build);
+  for (const char* name : {"zorvan", "zorma", "zorda"}) {
+    std::filesystem::copy_file(BuiltProgram(name), build + "/" + name);
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string output = RunCommand("ZORVAN_TEST_PROGRAMS=" + build + " " + self +
+                                        " --gtest_filter=SharingTerminal.AStrictUmaskLocksNoOtherUserOut"
+                                        " 2>&1; echo \"exit $?\"");
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+  EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
 }
 
 TEST(SharingTerminal, ZormaAndZordaDeleteAndSortSideBySide) {
@@ -162,7 +197,7 @@ TEST(SharingTerminal, AFileSizeLimitEndsInTheRunTimeErrorWithTheTerminalRestored
   const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
   ProgramOnTerminal zorma("prlimit --fsize=8000 " + Zorma(), directory.path());
   EXPECT_EQ(zorma.ExitCode(), 101);
-  EXPECT_EQ(zorma.StandardError().rfind("Runtime error 101 at write ", 0), 0u)
+  EXPECT_EQ(zorma.StandardError().rfind("zorma: Runtime error 101 at write ", 0), 0u)
       << zorma.StandardError();
   zorma.ExpectTerminalRestored();
   EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);

@@ -134,7 +134,7 @@ TEST_F(WaysOutTest, ACommandBeyondAFileSizeLimitEndsInTheRunTimeError) {
                            "");
   EXPECT_EQ(zorvan.ExitCode(), 1);
   const std::string err = zorvan.StandardError();
-  EXPECT_EQ(err.rfind("Runtime error 101 at write ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("zorvan: Runtime error 101 at write ", 0), 0u) << err;
   EXPECT_NE(err.find("ZORKAL."), std::string::npos) << err;
   EXPECT_EQ(ReadFileBytes(In("MESSAGES.PB")), before);
   EXPECT_FALSE(AnyScratchFileLeft(directory.path()));

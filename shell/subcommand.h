@@ -1,0 +1,48 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "engine/area_kind.h"
+
+namespace zorvan::shell {
+
+// What every command of zorvan's command line takes.
+struct GlobalOptions {
+  std::string directory;  // -d: the BBS directory; empty for the current one
+  bool verbose = false;   // success reported too, not only faults
+};
+
+// Where a command runs: its streams and the options before its name. Every message
+// goes to `err` as "zorvan: ...", shown as visible text.
+struct CommandContext {
+  const GlobalOptions& options;
+  std::ostream& out;
+  std::ostream& err;
+
+  void Say(const std::string& message) const;
+  // A line of success, said only with --verbose.
+  void Note(const std::string& message) const;
+  // Says why, adds "; nothing written" and returns kRefused.
+  int Refuse(const std::string& why) const;
+  // Enters the directory -d named, if any; false (its fault said) when it cannot.
+  bool EnterBbsDirectory() const;
+  // Flushes `out`; false (said) when what the command listed did not get there.
+  bool OutputWritten() const;
+};
+
+// The body a parsed command leaves to run: its exit code.
+using CommandRun = std::function<int(const CommandContext&)>;
+
+// A command adds itself to the app: its options into a struct of its own, and a
+// callback that leaves its run in `chosen` once it is the command given.
+using CommandSetup = void (*)(CLI::App& app, CommandRun& chosen);
+
+// The KIND argument of the commands that work on one area file.
+CLI::Option* AddKindArgument(CLI::App& command, std::string& kind);
+const engine::AreaKind& KindNamed(const std::string& kind);
+
+}  // namespace zorvan::shell
