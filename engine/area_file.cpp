@@ -117,22 +117,27 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // A backup is as private or as shared as the area file it copies. The oldest
 // generation, when the moves drop it, is held for the editor to let go after the
 // list shows.
-void WriteNewBackupGeneration(Editor& editor, std::span<const std::uint8_t> records) {
-  const AreaKind& kind = *editor.kind;
+void WriteNewBackupGeneration(const AreaKind& kind, std::span<const std::uint8_t> records,
+                              platform::RetiredFiles& retired) {
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
   backup.Append(records);
   backup.Flush();
   const int fill = FirstGenerationToFill(kind);
-  if (fill == kBackupGenerations - 1) editor.retiredFiles.Hold(BackupFileName(kind, fill));
+  if (fill == kBackupGenerations - 1) retired.Hold(BackupFileName(kind, fill));
   for (int generation = fill; generation > 0; --generation) {
     platform::RenameIfPresent(BackupFileName(kind, generation - 1),
                               BackupFileName(kind, generation));
   }
-  backup.Commit(&editor.retiredFiles);
+  backup.Commit(&retired);
 }
 
 }  // namespace
+
+void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::uint8_t> bytes,
+                        platform::RetiredFiles& retired) {
+  if (!NewestBackupHolds(kind, bytes)) WriteNewBackupGeneration(kind, bytes, retired);
+}
 
 // The backup is the whole-file buffer's first read, which faults its pages in for
 // the commands that follow.
@@ -142,7 +147,7 @@ void BackUpAreaFile(Editor& editor) {
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
   editor.wholeFile.Read(kind);
   const auto records = editor.wholeFile.records();
-  if (!NewestBackupHolds(kind, records)) WriteNewBackupGeneration(editor, records);
+  KeepAsNewestBackup(kind, records, editor.retiredFiles);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

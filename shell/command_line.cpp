@@ -8,13 +8,10 @@
 #include "msgedit/message_area_kind.h"
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
+#include "shell/backup_commands.h"
 #include "shell/scripted_commands.h"
 
 namespace zorvan::shell {
-
-namespace {
-
-constexpr const char* kVersion = "zorvan v1.6";
 
 const engine::AreaKind& KindNamed(const std::string& name) {
   return name == "files" ? fileedit::FileAreaKind() : msgedit::MessageAreaKind();
@@ -25,6 +22,10 @@ CLI::Option* AddKind(CLI::App& command, std::string& kind) {
       ->required()
       ->check(CLI::IsMember({"messages", "files"}));
 }
+
+namespace {
+
+constexpr const char* kVersion = "zorvan v1.6";
 
 // Three levels: read, write and sysop.
 std::string CheckLevels(const std::string& levels) {
@@ -132,17 +133,25 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostre
       ->check(CheckLevels);
   addEchoes->add_flag("--dry-run", echoes.dryRun, "list the areas that would be added and write nothing");
 
+  RestoreCommand restore;
+  SetUpRestore(app, restore);
+  DiffCommand diff;
+  SetUpDiff(app, diff);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& fault) {
     return ParseFailure(app, fault, out, err);
   }
   if (!report->parsed() && !exportCommand->parsed() && !importCommand->parsed() &&
-      !addEchoes->parsed()) {
+      !addEchoes->parsed() && !restore.command->parsed() && !diff.command->parsed()) {
     if (EnterDirectoryNamed(directory, err)) return kRefused;
     return std::nullopt;
   }
   return Guarded(err, [&] {
+    const auto enter = [&] { return !EnterDirectoryNamed(directory, err); };
+    if (restore.command->parsed()) return RunRestore(restore, enter, out, err);
+    if (diff.command->parsed()) return RunDiff(diff, enter, out, err);
     // The list is opened where zorvan was started: a file of that name in the BBS
     // directory is not the one the caller named.
     const bool readsList = importCommand->parsed() || addEchoes->parsed();

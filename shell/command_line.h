@@ -2,6 +2,14 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+
+#include "engine/area_kind.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace zorvan::shell {
 
@@ -10,6 +18,11 @@ namespace zorvan::shell {
 inline constexpr int kDone = 0;
 inline constexpr int kRefused = 1;  // bad input, a failed file, an editor running: nothing written
 inline constexpr int kWrongUsage = 2;
+
+// The kind a command names: "messages" or "files", the positional argument every
+// command that works on an area file takes.
+const engine::AreaKind& KindNamed(const std::string& name);
+CLI::Option* AddKind(CLI::App& command, std::string& kind);
 
 // The exit code of the command; nothing when no command was named, and the
 // full-screen menu is to run (in the directory -d named, which is entered).
