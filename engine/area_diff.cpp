@@ -192,7 +192,7 @@ std::vector<FieldChange> ChangedFields(const AreaKind& kind, const std::vector<A
 }
 
 // Where a change stands in the later content's order: an area of the later content
-// at its place, a removed one just before the place the areas after it took.
+// at its place, a removed one where the gap it left begins.
 struct Placed {
   long key;
   AreaChange change;
