@@ -41,11 +41,14 @@ AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
 
 RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun) {
   const AreaBytes chosen = ReadBackupGeneration(kind, generation);
-  const AreaBytes present = ReadAreaFileBytes(kind);
-  RestoreOutcome outcome{DiffAreaContents(kind, present, chosen), present == chosen, false};
+  // An area file that is gone (deleted by mistake) is made again from the backup.
+  const bool areaFileThere = platform::NameTaken(kind.areaFile);
+  const AreaBytes present = areaFileThere ? ReadAreaFileBytes(kind) : AreaBytes{};
+  RestoreOutcome outcome{DiffAreaContents(kind, present, chosen), areaFileThere,
+                         areaFileThere && present == chosen, false};
   if (dryRun || outcome.alreadyHeld) return outcome;
   platform::RetiredFiles retired;
-  KeepAsNewestBackup(kind, present, retired);
+  if (areaFileThere) KeepAsNewestBackup(kind, present, retired);
   ReplaceAreaFile(kind, chosen);
   outcome.written = true;
   return outcome;

@@ -75,8 +75,11 @@ int RunRestore(const RestoreCommand& restore, const EnterBbsDirectory& enter, st
     Say(err, backup + " would replace " + kind.areaFile + ": " + AreasDiffering(outcome.changes) +
                  "; nothing written (dry run)");
   } else {
+    const std::string kept = outcome.areaFileThere
+                                 ? "; the areas as they were are " + engine::BackupFileName(kind, 0)
+                                 : "";
     Say(err, kind.areaFile + " restored from " + backup + ": " + AreasDiffering(outcome.changes) +
-                 "; the areas as they were are " + engine::BackupFileName(kind, 0));
+                 kept);
   }
   return kDone;
 }

@@ -135,6 +135,17 @@ TEST_F(BackupCommands, ARestoreWhileAnEditorRunsIsRefusedAndWritesNothing) {
   EXPECT_EQ(Zorvan({"diff", "messages"}).code, kDifferent);
 }
 
+TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
+  fs::remove("MESSAGES.PB");
+  const Finished restore = Zorvan({"restore", "messages", "-g", "1"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err, "MESSAGES.PB restored from MESSAGES.ZR1: 6 areas differ\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), generation[1]);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), generation[0]);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), generation[1]);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR3"));
+}
+
 TEST_F(BackupCommands, UsageTroubleAndNothingToDo) {
   fs::create_directory("elsewhere");
   fixtures::WriteBytes("elsewhere/OLD.PB", generation[0]);
