@@ -96,6 +96,8 @@ void SetUpDiff(CLI::App& app, DiffCommand& diff) {
       ->excludes(generation);
   diff.command->add_option("--format", diff.format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
+  diff.command->footer(
+      "Exit status, as diff(1): 0 nothing differs, 1 something does, 2 wrong usage or trouble.");
 }
 
 // Trouble (a file that cannot be read) is exit code 2, so that 1 always means a
