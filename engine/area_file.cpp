@@ -124,22 +124,27 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // A backup is as private or as shared as the area file it copies. The oldest
 // generation, when the moves drop it, is held for the editor to let go after the
 // list shows.
-void WriteNewBackupGeneration(Editor& editor, std::span<const Piece> file) {
-  const AreaKind& kind = *editor.kind;
+void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
+                              platform::RetiredFiles& retired) {
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
   backup.AppendPieces(file);
   backup.Flush();
   const int fill = FirstGenerationToFill(kind);
-  if (fill == kBackupGenerations - 1) editor.retiredFiles.Hold(BackupFileName(kind, fill));
+  if (fill == kBackupGenerations - 1) retired.Hold(BackupFileName(kind, fill));
   for (int generation = fill; generation > 0; --generation) {
     platform::RenameIfPresent(BackupFileName(kind, generation - 1),
                               BackupFileName(kind, generation));
   }
-  backup.Commit(&editor.retiredFiles);
+  backup.Commit(&retired);
 }
 
 }  // namespace
+
+void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
+                        platform::RetiredFiles& retired) {
+  if (!NewestBackupHolds(kind, file)) WriteNewBackupGeneration(kind, file, retired);
+}
 
 // The backup is the whole-file buffer's first read, which faults its pages in for
 // the commands that follow. It holds every byte of the file, those of an incomplete
@@ -151,7 +156,7 @@ void BackUpAreaFile(Editor& editor) {
   editor.wholeFile.Read(kind);
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
-  if (!NewestBackupHolds(kind, file)) WriteNewBackupGeneration(editor, file);
+  KeepAsNewestBackup(kind, file, editor.retiredFiles);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

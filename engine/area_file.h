@@ -23,6 +23,11 @@ void BackUpAreaFile(Editor& editor);
 // ending in 1 to 9. The oldest falls away when a new one is made.
 inline constexpr int kBackupGenerations = 10;
 std::string BackupFileName(const AreaKind& kind, int generation);
+// Makes the file's pieces, one after the other, the newest backup, the older ones
+// moved down, unless the newest already holds them; a generation that falls away is
+// held in `retired`.
+void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
+                        platform::RetiredFiles& retired);
 
 // The record at a position of a buffer of whole records.
 std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index);

@@ -1,5 +1,6 @@
 #include "engine/area_form.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/area_file.h"
@@ -29,6 +30,26 @@ std::string CutTo(std::string text, int width) {
   return text;
 }
 
+constexpr int kFormInsideEnd = 79;  // the column of the box's right side
+
+// The cells a row's value may take: up to the next label text or value on its screen
+// row, or the box's side, so that a number longer than its digits shows whole where
+// the gap beside the field holds it.
+int RoomOf(const AreaForm& form, const FormRow& row) {
+  int end = kFormInsideEnd;
+  for (const FormLabel& label : form.labels) {
+    if (label.row != row.row) continue;
+    for (std::size_t i = 0; i < label.text.size(); ++i) {
+      const int cell = label.column + static_cast<int>(i);
+      if (label.text[i] != ' ' && cell >= row.column) end = std::min(end, cell);
+    }
+  }
+  for (const FormRow& other : form.rows) {
+    if (other.row == row.row && other.column > row.column) end = std::min(end, other.column);
+  }
+  return end - row.column;
+}
+
 // The value of a row as the form shows it when it opens.
 std::string ShownText(const FormSession& session, const FormRow& row) {
   const FieldSpec& field = session.FieldOf(row);
@@ -47,8 +68,9 @@ std::string ShownText(const FormSession& session, const FormRow& row) {
     case FormEditor::kStepper:
       return toolkit::ChoiceText(*row.choices, static_cast<int>(value));
     default:
-      // Nothing is drawn past the field, not even for a value it cannot hold.
-      return CutTo(std::to_string(value), row.width);
+      // Nothing is drawn past the room beside the field, not even for a value it
+      // cannot hold.
+      return CutTo(std::to_string(value), std::max(row.width, RoomOf(session.form, row)));
   }
 }
 
@@ -76,10 +98,9 @@ constexpr toolkit::KeyLineEntry kFormKeyLine[] = {
 };
 
 // Esc ends the form from any row, after that row's editor has stored its value.
-void RunFieldLoop(FormSession& session) {
+void RunFieldLoop(FormSession& session, int current) {
   const FieldTable fields = session.editor.kind->fields;
   const AreaForm& form = session.form;
-  int current = 0;
   for (;;) {
     const FormRow& row = form.rows[static_cast<std::size_t>(current)];
     const toolkit::KeyStroke key =
@@ -146,7 +167,8 @@ toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
     case FormEditor::kNumber: {
       const auto edited =
           toolkit::EditNumber(column, line, static_cast<std::int32_t>(session.ValueOf(row)),
-                              row.width, static_cast<std::uint32_t>(row.limit));
+                              row.width, static_cast<std::uint32_t>(row.limit),
+                              RoomOf(session.form, row));
       session.Store(row, edited.value);
       return edited.key;
     }
@@ -177,29 +199,45 @@ toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
   throw std::logic_error("the row of " + std::string(row.field) + " has an editor of its own");
 }
 
-void RunAreaForm(Editor& editor) {
-  FormSession session{editor, *editor.kind->form, {}};
-  if (session.form.onOpen) session.form.onOpen(session);
+void RunAreaForm(FormSession& session, int firstRow) {
   toolkit::DrawKeyLine(kFormKeyLine);
   DrawForm(session);
-  RunFieldLoop(session);
+  RunFieldLoop(session, firstRow);
 }
 
-void EditArea(Editor& editor) {
+namespace {
+
+// After the form: the save question when the area changed, and SAVE writes it. -1
+// when the edit is over, else the row the kind sends the form back to.
+int SaveIfChosen(FormSession& session) {
+  Editor& editor = session.editor;
   const AreaKind& kind = *editor.kind;
+  if (!AreaChanged(session.form, kind.fields, editor.current, editor.editCopy)) return -1;
   toolkit::PushScreen();
-  editor.editCopy = editor.current;
-  RunAreaForm(editor);
+  toolkit::DrawSaveQuestionFrame();
+  const bool save = toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons);
   toolkit::PopScreen();
-  toolkit::PushScreen();
-  if (AreaChanged(*kind.form, kind.fields, editor.current, editor.editCopy)) {
-    toolkit::DrawSaveQuestionFrame();
-    if (toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons)) {
-      editor.current = editor.editCopy;
-      WriteCurrentArea(editor);
-    }
+  if (!save) return -1;
+  if (session.form.beforeSave) {
+    const int back = session.form.beforeSave(session);
+    if (back >= 0) return back;
   }
-  toolkit::PopScreen();
+  editor.current = editor.editCopy;
+  WriteCurrentArea(editor);
+  return -1;
+}
+
+}  // namespace
+
+void EditArea(Editor& editor) {
+  editor.editCopy = editor.current;
+  FormSession session{editor, *editor.kind->form, {}};
+  if (session.form.onOpen) session.form.onOpen(session);
+  for (int row = 0; row >= 0; row = SaveIfChosen(session)) {
+    toolkit::PushScreen();
+    RunAreaForm(session, row);
+    toolkit::PopScreen();
+  }
   ShowCursorLine(editor);
 }
 

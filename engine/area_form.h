@@ -127,6 +127,9 @@ struct AreaForm {
   // Called when a row ended with Esc: the row to go on with instead of ending the
   // form, or -1 to end it.
   int (*beforeEnd)(FormSession& session, int endedRow) = nullptr;
+  // Called when the save question was answered SAVE: the row the form goes back to
+  // instead of saving, or -1 to save.
+  int (*beforeSave)(FormSession& session) = nullptr;
 };
 
 // What the form's editors share while it is open.
@@ -160,11 +163,13 @@ toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row);
 // back only when the result differs from what it holds.
 toolkit::KeyStroke EditTextRow(FormSession& session, const FormRow& row, std::string_view start);
 
-// Draws the form of the kind over the edit copy and walks its rows until Esc ends it.
-void RunAreaForm(Editor& editor);
+// Draws the form of the kind over the edit copy and walks its rows, from the first
+// given, until Esc ends it.
+void RunAreaForm(FormSession& session, int firstRow = 0);
 
 // Enter on an area: the form on a copy of the current record, then the save
-// question when anything changed; SAVE writes the whole copy over the area.
+// question when anything changed; SAVE writes the whole copy over the area, unless
+// the kind sends the form back to a row first.
 void EditArea(Editor& editor);
 
 }  // namespace zorvan::engine

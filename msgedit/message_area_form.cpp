@@ -5,6 +5,7 @@
 #include "msgedit/aka.h"
 #include "msgedit/hudson_check.h"
 #include "msgedit/message_area_record.h"
+#include "toolkit/dialogs.h"
 
 namespace zorvan::msgedit {
 
@@ -65,9 +66,9 @@ KeyStroke PickAkaOfArea(FormSession& session, const FormRow& row) {
 
 std::string ShownAka(std::int64_t position) { return akaText(static_cast<int>(position)); }
 
-int HudsonRow(const engine::AreaForm& form) {
+int RowOf(const engine::AreaForm& form, std::string_view field) {
   for (std::size_t row = 0; row < form.rows.size(); ++row) {
-    if (form.rows[row].field == "hudsonBase") return static_cast<int>(row);
+    if (form.rows[row].field == field) return static_cast<int>(row);
   }
   return -1;
 }
@@ -81,7 +82,22 @@ int CheckHudsonBoardAtEnd(FormSession& session, int) {
   const std::int64_t board = edited.hudsonBase();
   if (edited.msgBase() != 0 || Checked(session, board)) return -1;
   if (edited.msgBase() == asRead.msgBase() && board == asRead.hudsonBase()) return -1;
-  return AcceptBoard(session, board) ? -1 : HudsonRow(session.form);
+  return AcceptBoard(session, board) ? -1 : RowOf(session.form, "hudsonBase");
+}
+
+constexpr std::uint8_t kSquishBase = 1;
+constexpr std::uint8_t kJamBase = 3;
+
+// A JAM or Squish area names its base by the path; without one the BBS cannot open
+// it. The question opens on NO, which takes the form back to the path.
+int AskAboutEmptyPath(FormSession& session) {
+  const ConstMessageAreaView edited(std::span<const std::uint8_t>(session.editor.editCopy));
+  if (edited.msgBase() != kSquishBase && edited.msgBase() != kJamBase) return -1;
+  if (edited.path().find_first_not_of(' ') != std::string::npos) return -1;
+  const bool anyway =
+      toolkit::Confirm("Path is empty: the BBS cannot open this area.\nSave anyway ?", true,
+                       toolkit::Highlighted::kNo);
+  return anyway ? -1 : RowOf(session.form, "path");
 }
 
 constexpr FormLabel kLabels[] = {
@@ -158,6 +174,7 @@ const engine::AreaForm& MessageAreaForm() {
       .comparedFrom = "hudsonBase",
       .comparedTo = "keptByte",
       .beforeEnd = CheckHudsonBoardAtEnd,
+      .beforeSave = AskAboutEmptyPath,
   };
   return form;
 }

@@ -8,6 +8,7 @@
 #include "msgedit/message_area_kind.h"
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
+#include "shell/backup_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
 #include "toolkit/screen.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Every command of the command line, each in its own place.
 constexpr CommandSetup kCommands[] = {SetUpReportCommand, SetUpExportCommand, SetUpImportCommand,
-                                      SetUpAddEchoesCommand};
+                                      SetUpAddEchoesCommand, SetUpRestoreCommand, SetUpDiffCommand};
 
 constexpr std::string_view kProgramName = "zorvan: ";
 

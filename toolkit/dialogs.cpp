@@ -1,5 +1,7 @@
 #include "toolkit/dialogs.h"
 
+#include <algorithm>
+
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -27,20 +29,26 @@ void DrawButtons(const TwoButtonInstance& buttons, bool firstChosen) {
 
 // The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
 // over the line of their keys.
-void DrawQuestionBox() {
-  DrawKeyLine(kChoiceKeyLine);
+void DrawQuestionBox(std::span<const KeyLineEntry> keys) {
+  DrawKeyLine(keys);
   DrawBox(4, 15, 15, 10, 65, 17);
 }
 
+constexpr KeyLineEntry kYesNoKeyLine[] = {
+    {"\x1B\x1A Tab", "Choose"},
+    {"Enter", "Answer"},
+    {"Esc", "No"},
+};
+
 }  // namespace
 
-bool TwoButtonChoice(const TwoButtonInstance& buttons) {
-  bool firstChosen = true;
+bool TwoButtonChoice(const TwoButtonInstance& buttons, bool firstChosen) {
   DrawButtons(buttons, firstChosen);
   for (;;) {
     ReadKeyStroke();
     const KeyStroke key = LastKey();
     if (key.ascii == kEnter) return firstChosen;
+    if (key.ascii == kEsc && buttons.escTakesSecond) return false;
     if (key.ascii == kTab) {
       firstChosen = !firstChosen;
     } else if (key.scan == kLeftScan) {
@@ -54,18 +62,24 @@ bool TwoButtonChoice(const TwoButtonInstance& buttons) {
   }
 }
 
-bool Confirm(std::string_view question, bool beep) {
+bool Confirm(std::string_view question, bool beep, Highlighted highlighted) {
   PushScreen();
-  DrawQuestionBox();
-  WriteAt(CentredColumn(question.size()), 12, 4, 15, question);
+  DrawQuestionBox(kYesNoKeyLine);
+  int row = 12;
+  for (std::size_t start = 0; start <= question.size(); ++row) {
+    const std::size_t end = std::min(question.find('\n', start), question.size());
+    const std::string_view line = question.substr(start, end - start);
+    WriteAt(CentredColumn(line.size()), row, 4, 15, line);
+    start = end + 1;
+  }
   if (beep) Beep();
-  const bool yes = TwoButtonChoice(kYesNoButtons);
+  const bool yes = TwoButtonChoice(kYesNoButtons, highlighted == Highlighted::kYes);
   PopScreen();
   return yes;
 }
 
 void DrawSaveQuestionFrame() {
-  DrawQuestionBox();
+  DrawQuestionBox(kChoiceKeyLine);
   WriteAt(29, 12, 4, 15, "Changes have been made !");
 }
 

@@ -255,11 +255,15 @@ struct NumberEdit {
 };
 
 NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDigits,
-                           std::uint32_t maxValue) {
+                           std::uint32_t maxValue, int room = 0) {
   ShowCursor();
-  const std::string initialText = std::to_string(initial);
+  std::string initialText = std::to_string(initial);
+  // The field widens to show a longer stored number whole, as far as the room goes;
+  // what it cannot show is not edited either.
+  const int width = std::max(maxDigits, std::min(static_cast<int>(initialText.size()), room));
+  initialText = std::string(FieldPart(initialText, width));
   std::string digits = initialText;
-  DrawActiveField(column, row, maxDigits, digits);
+  DrawActiveField(column, row, width, digits);
   KeyStroke key;
   do {
     key = ReadEditorKey();
@@ -270,7 +274,7 @@ NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDig
     } else if (key.ascii == kBackspace && !digits.empty()) {
       digits.pop_back();
       GotoXY(column, row);
-      WriteText(FieldPart(digits, maxDigits - 1));
+      WriteText(FieldPart(digits, width - 1));
       WriteText("\xB1\x08");
     }
   } while (!EndsField(key));
@@ -287,15 +291,15 @@ NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDig
       result = static_cast<std::int32_t>(*typed);
     }
   }
-  DrawInactiveField(column, row, maxDigits, digits);
+  DrawInactiveField(column, row, width, digits);
   return {{result, key}, refused};
 }
 
 }  // namespace
 
 FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
-                                     std::uint32_t maxValue) {
-  return RunNumberEditor(column, row, initial, maxDigits, maxValue).result;
+                                     std::uint32_t maxValue, int room) {
+  return RunNumberEditor(column, row, initial, maxDigits, maxValue, room).result;
 }
 
 FieldResult<std::int32_t> EditNumberUntilAccepted(int column, int row, std::int32_t initial,

@@ -44,9 +44,11 @@ FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
 // Digits appended at the end, Backspace; the field is maxDigits wide. A value above
 // maxValue is refused with the beep and the initial value comes back. A stored
 // value the field cannot hold (negative, above maxValue) shows as its decimal text,
-// cut to the field, and comes back as it was unless digits were typed or erased.
+// whole as far as `room` cells beside the field allow (else cut to the field), is
+// edited from the digits shown, and comes back as it was unless digits were typed
+// or erased.
 FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, int maxDigits,
-                                     std::uint32_t maxValue);
+                                     std::uint32_t maxValue, int room = 0);
 // The same, but a refused number does not end the field: after the beep the editor
 // runs again from the initial value, until a number is accepted or Esc ends it. For
 // fields whose initial value is no stored value, so that a refusal that gives it

@@ -386,20 +386,23 @@ struct QuestionCase {
   std::string question;
 };
 
-TEST_F(BrowserTest, QuestionRowsShowTheAreaBusyAndNoLeavesTheFileAlone) {
+TEST_F(BrowserTest, QuestionRowsShowTheAreaBusyAndNoOrEscLeavesTheFileAlone) {
   const std::vector<QuestionCase> cases = {
       {keys::kBackspace, "CLEAR area ? Are you sure ?"},
       {keys::kKeypadIns, "MOVING ALL SELECTED areas ? Are you sure ?"},
       {keys::kDelete, "DELETE area ? Are you sure ?"},
       {keys::kKeypadDecimal, "DELETE ALL SELECTED areas ? Are you sure ?"},
   };
-  for (const QuestionCase& c : cases) {
-    SCOPED_TRACE(c.question);
+  const std::vector<std::vector<KeyStroke>> answers = {{keys::kRight, keys::kEnter}, {keys::kEsc}};
+  for (const QuestionCase& c : cases) for (const std::vector<KeyStroke>& no : answers) {
+    SCOPED_TRACE(c.question + (no.size() == 1 ? " Esc" : " NO"));
     testing::ScratchDirectory directory;
     testing::ScenarioConsole console;
     WriteMessageAreas(3);
     const auto before = testing::ReadFileBytes("MESSAGES.PB");
-    for (KeyStroke key : {c.key, keys::kRight, keys::kEnter, keys::kEsc}) console.PushKey(key);
+    console.PushKey(c.key);
+    for (KeyStroke key : no) console.PushKey(key);
+    console.PushKey(keys::kEsc);
     ASSERT_EQ(toolkit::RunProgram(
                   console, [&] { return EditorMain(Messages(), {Messages().launchWord}); },
                   nullptr),

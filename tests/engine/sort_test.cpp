@@ -389,6 +389,11 @@ TEST_F(SortAreasTest, HudsonBaseAsksBeforeItLeavesOutNamedAreas) {
   SortAreas(*editor, 6);
   EXPECT_TRUE(asked());
   EXPECT_EQ(FileBytes(), file);
+  console.frames.clear();
+  console.PushKeys({keys::kEsc});  // NO too
+  SortAreas(*editor, 6);
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(FileBytes(), file);
 
   console.frames.clear();
   console.PushKeys({keys::kEnter});  // YES

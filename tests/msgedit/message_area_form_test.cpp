@@ -157,11 +157,97 @@ TEST_F(MessageFormTest, AWalkThroughFieldsTheirEditorsCannotHoldChangesNothing) 
   EXPECT_EQ(form.TextAt(19, 18, 36), std::string(30, 'E') + std::string(6, ' '))
       << "the tag does not cover Kill after";
   EXPECT_EQ(form.TextAt(55, 18, 20), "Kill after -1   days");
-  EXPECT_EQ(form.TextAt(62, 20, 13), "Max 1200 msgs") << "nothing past the field";
+  EXPECT_EQ(form.TextAt(62, 20, 13), "Max 12000msgs") << "whole, up to the label";
   EXPECT_EQ(form.TextAt(68, 5, 4), "200 ");
   EXPECT_EQ(AreaFile(), before);
   EXPECT_FALSE(Shown("Changes have been made !", 12));
   EXPECT_EQ(console.Beeps(), 0);
+}
+
+// Stored numbers longer than their field's digits show whole where the gap beside
+// the field holds them, and are edited from the digits shown.
+TEST_F(MessageFormTest, StoredNumbersShowWholeAndAreEditedFromTheDigitsShown) {
+  std::vector<fixtures::MessageAreaFields> areas = TwoAreas();
+  areas[0].path = "C:\\MSGS\\NET";
+  areas[0].replyArea = 65535;
+  areas[0].killRcvdDays = 1000;
+  areas[0].killDays = -32768;  // six characters in a gap of five
+  Write(areas);
+  // Kill rcvd is 24 fields down (no Hudson number for Squish): one Backspace there,
+  // then the form ends and is saved.
+  std::vector<KeyStroke> pressed(24, keys::kDown);
+  pressed.insert(pressed.begin(), keys::kEnter);
+  pressed.insert(pressed.end(), {keys::kBackspace, keys::kEsc, keys::kEnter, keys::kEsc});
+  EXPECT_EQ(Run(Messages(), pressed), 0);
+
+  const RecordingConsole::Frame& form = Before(1);
+  EXPECT_EQ(form.TextAt(4, 20, 22), "Reply Area   : 65535  ");
+  EXPECT_EQ(form.TextAt(50, 19, 25), "Kill rcvd after 1000 days");
+  EXPECT_EQ(form.TextAt(55, 18, 20), "Kill after -3276days");
+  EXPECT_EQ(Before(26).TextAt(50, 19, 25), "Kill rcvd after 100\xB1 days");
+  const std::vector<std::uint8_t> saved = RecordOf(AreaFile(), 0);
+  EXPECT_EQ(engine::ReadNumber(saved, MessageField("killRcvdDays")), 100);
+  EXPECT_EQ(engine::ReadNumber(saved, MessageField("replyArea")), 65535);
+  EXPECT_EQ(engine::ReadNumber(saved, MessageField("killDays")), -32768);
+}
+
+constexpr const char* kEmptyPathLine = "Path is empty: the BBS cannot open this area.";
+
+TEST_F(MessageFormTest, AJamOrSquishAreaWithoutPathIsSavedOnlyWhenTheOperatorSaysSo) {
+  const struct {
+    const char* name;
+    std::uint8_t base;
+    std::string path;
+    std::vector<KeyStroke> answer;  // after SAVE
+    bool asked;
+    bool saved;
+  } cases[] = {
+      {"JAM, NO at once", 3, "", {keys::kEnter, keys::kEsc, keys::kTab, keys::kEnter}, true, false},
+      {"Squish, Esc", 1, "", {keys::kEsc, keys::kEsc, keys::kTab, keys::kEnter}, true, false},
+      {"blanks are no path", 3, "  ", {keys::kLeft, keys::kEnter}, true, true},
+      {"Fido needs no path", 2, "", {}, false, true},
+      {"Hudson needs no path", 0, "", {}, false, true},
+      {"a path", 3, "C:\\JAM\\NET", {}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.frames.clear();
+    std::vector<fixtures::MessageAreaFields> areas = TwoAreas();
+    areas[0].msgBase = c.base;
+    areas[0].hudsonBase = 0;
+    areas[0].path = c.path;
+    Write(areas);
+    // A new name, Esc, SAVE; the answer; then out of the list.
+    std::vector<KeyStroke> pressed = {keys::kEnter, Key('!'), keys::kEsc, keys::kEnter};
+    pressed.insert(pressed.end(), c.answer.begin(), c.answer.end());
+    pressed.push_back(keys::kEsc);
+    EXPECT_EQ(Run(Messages(), pressed), 0);
+    EXPECT_EQ(Shown(kEmptyPathLine, 12), c.asked);
+    EXPECT_EQ(testing::NameOnRow(console.frames.back(), 0), c.saved ? "Net Mail!" : "Net Mail");
+    EXPECT_EQ(AreaFile() != before, c.saved);
+  }
+}
+
+TEST_F(MessageFormTest, NoToTheEmptyPathQuestionGoesBackToThePath) {
+  std::vector<fixtures::MessageAreaFields> areas = TwoAreas();
+  areas[0].msgBase = 3;
+  areas[0].hudsonBase = 0;
+  Write(areas);
+  EXPECT_EQ(Run(Messages(), {keys::kEnter, Key('!'), keys::kEsc, keys::kEnter, keys::kEnter,
+                             Key('j'), keys::kEsc, keys::kEnter, keys::kEsc}),
+            0);
+  const RecordingConsole::Frame& asked = Before(4);
+  EXPECT_EQ(asked.TextAt(19, 12, 45), kEmptyPathLine);
+  EXPECT_EQ(asked.TextAt(35, 13, 13), "Save anyway ?");
+  EXPECT_EQ(asked.AttributeAt(50, 15), 0x20) << "NO is chosen";
+  const RecordingConsole::Frame& back = Before(5);
+  EXPECT_EQ(back.TextAt(4, 5, 24), "Name         : Net Mail!") << "the edit is kept";
+  EXPECT_EQ(back.cursor.row, 6) << "on the path";
+  const std::vector<std::uint8_t> file = AreaFile();
+  const ConstMessageAreaView saved(std::span<const std::uint8_t>(file).first(500));
+  EXPECT_EQ(saved.name(), "Net Mail!");
+  EXPECT_EQ(saved.path(), "J");
+  EXPECT_EQ(console.Beeps(), 1) << "the question's";
 }
 
 TEST_F(MessageFormTest, ABoardTakenByAnotherAreaIsNotSavedWhenTheFormEndsElsewhere) {

@@ -71,16 +71,17 @@ TEST_F(LauncherTest, DrawsItsScreenWithMessageAreasHighlighted) {
 
 TEST_F(LauncherTest, MenuMovesWithoutWrappingAndPActsAsCursorDown) {
   EXPECT_EQ(Run({keys::kDown, keys::kDown, keys::kUp, keys::kUp, Key('P'), keys::kEsc,
-                 keys::kRight, keys::kEnter, keys::kEsc, keys::kEnter}),
+                 keys::kEsc, keys::kEsc, keys::kEnter}),
             0);
   const std::vector<int> shown = {1, 2, 2, 1, 1, 2};
   for (std::size_t key = 0; key < shown.size(); ++key) {
     EXPECT_EQ(SelectionShown(console.frames.at(key)), shown[key]) << "before key " << key;
   }
-  // The quit question, without its beep; NO returns to the menu as it was.
+  // The quit question, without its beep; Esc answers NO and returns to the menu as
+  // it was.
   EXPECT_EQ(console.frames.at(6).TextAt(34, 12, 14), "Quit program ?");
   EXPECT_EQ(console.Beeps(), 0);
-  EXPECT_EQ(SelectionShown(console.frames.at(8)), 2);
+  EXPECT_EQ(SelectionShown(console.frames.at(7)), 2);
   EXPECT_EQ(message, "");
   EXPECT_EQ(toolkit::TextAt(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(toolkit::AttributeAt(1, 1), 0x07);

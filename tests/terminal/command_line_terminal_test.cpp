@@ -78,6 +78,34 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));
 }
 
+// The areas as they were before a change an editor made: the backup its start
+// left, put back, and compared with the newest backup from a shell.
+TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
+  ScratchDirectory bbs;
+  fixtures::WriteBbsDirectory(bbs.path(), Bbs());
+  const auto original = ReadFileBytes(bbs.path() + "/MESSAGES.PB");
+  {
+    TmuxSession zorma(BuiltProgram("zorma") + " " + msgedit::kLaunchWord, bbs.path());
+    ASSERT_TRUE(zorma.WaitForText("Area 5"));
+    zorma.SendKeys({"Down", "DC", "Enter"});  // Area 2 deleted
+    ASSERT_TRUE(zorma.WaitForTextGone("Area 2 "));
+    zorma.SendKey("Escape");
+    EXPECT_EQ(zorma.WaitForExit(), 0);
+  }
+  const std::string listed = bbs.path() + "/DIFF.TXT";
+  const Finished restore = RunInShell(Zorvan(bbs.path(), "--verbose restore messages"));
+  EXPECT_EQ(restore.code, 0);
+  EXPECT_EQ(restore.err,
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 1 area differs; the areas as they were are "
+            "MESSAGES.ZRV\n");
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), original);
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages >" + listed)).code, 1);
+  const auto lines = ReadFileBytes(listed);
+  EXPECT_EQ(std::string(lines.begin(), lines.end()), "added: area 2 \"Area 2\"\n");
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages -g 1 >" + listed)).code, 0);
+  EXPECT_TRUE(ReadFileBytes(listed).empty());
+}
+
 TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothing) {
   ScratchDirectory bbs;
   fixtures::WriteBbsDirectory(bbs.path(), Bbs());
@@ -89,7 +117,8 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
 
   for (const std::string& command : {"import messages " + bbs.path() + "/AREAS.CSV",
                                      "add-echoes " + bbs.path() + "/ECHO.NA --path {TAG}",
-                                     std::string("report messages")}) {
+                                     std::string("report messages"),
+                                     std::string("restore messages")}) {
     const Finished refused = RunInShell(Zorvan(bbs.path(), command));
     EXPECT_EQ(refused.code, 1) << command;
     EXPECT_EQ(refused.err.rfind("zorvan: MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;

@@ -100,6 +100,9 @@ TEST_F(CommandsTerminalTest, CopyInsertClearAndDeleteWithYesAndNo) {
 
   Press({"DC", "Tab", "Enter"});  // NO
   EXPECT_EQ(AreaFile(), expected);
+  Press({"DC", "Escape"});  // Esc answers NO
+  EXPECT_EQ(AreaFile(), expected);
+  EXPECT_TRUE(tmux.WaitForTextGone("DELETE area ?"));
 
   Press({"DC", "Enter"});  // YES: the cleared area goes, Area 3 moves up under the cursor
   records.erase(records.begin() + 3);

@@ -28,7 +28,8 @@ fixtures::BbsContents FormsBbs() {
       {.name = "Net Mail", .msgBase = 1, .filler = kFiller},
       {.name = "Local Chat", .msgBase = 0, .hudsonBase = 5, .filler = kFiller},
       {.name = "Free Board", .msgBase = 0, .hudsonBase = 9, .filler = kFiller},
-      {.name = "Old Squish", .msgBase = 1, .hudsonBase = 7, .filler = kFiller},
+      {.name = "Old Squish", .msgBase = 1, .hudsonBase = 7, .path = "C:\\SQUISH\\OLD",
+       .killRcvdDays = 1000, .replyArea = 65535, .filler = kFiller},
       {.name = "Seven", .msgBase = 0, .hudsonBase = 7, .filler = kFiller},
   };
   for (std::uint16_t node = 1; node <= 10; ++node) bbs.akas.push_back({2, 280, node, 0});
@@ -156,13 +157,39 @@ TEST_F(FormsTerminalTest, NameOptionsSquishWalkAndFlagLetters) {
   tmux.SendKey("Enter");
   EXPECT_NE(tmux.Row(12).find("Read Flags : " + toolkit::FlagRow(fixtures::Flags("Z16"))),
             std::string::npos);
+  // A Squish area without a path: SAVE asks, NO (chosen) goes back to the path.
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Changes have been made !"));
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Path is empty: the BBS cannot open this area."));
+  EXPECT_NE(tmux.Row(13).find("Save anyway ?"), std::string::npos);
+  EXPECT_EQ(MessageRecord(0), Written(0)) << "nothing saved yet";
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForTextGone("Path is empty"));
+  tmux.SendText("c:\\net");
+  EXPECT_TRUE(tmux.WaitForText("Path         : C:\\NET" + kFill));
   EndFormAnswering(true);
+  EXPECT_FALSE(tmux.WaitForText("Path is empty", 300));
 
   const Bytes saved = MessageRecord(0);
   // The bytes as the file holds them, not as the table says.
   EXPECT_EQ(saved[169], 1) << "Name Options";
   EXPECT_EQ(saved[387], kFiller) << "the kept byte";
   EXPECT_EQ(msgedit::ConstMessageAreaView(saved).readFlags(), fixtures::Flags("Z16"));
+  EXPECT_EQ(msgedit::ConstMessageAreaView(saved).path(), "C:\\NET");
+}
+
+TEST_F(FormsTerminalTest, StoredNumbersShowWholeAndOneBackspaceTakesOneDigit) {
+  StartEditor(false);
+  OpenForm(3, "Old Squish");
+  EXPECT_NE(tmux.Row(20).find("Reply Area   : 65535 "), std::string::npos);
+  EXPECT_NE(tmux.Row(19).find("Kill rcvd after 1000 days"), std::string::npos);
+  Press(24, "Down");  // Kill rcvd, past the skipped HudsonBase
+  tmux.SendKey("BSpace");
+  EXPECT_TRUE(tmux.WaitForText("Kill rcvd after 100" + kFill + " days"));
+  EndFormAnswering(true);
+  EXPECT_EQ(msgedit::ConstMessageAreaView(MessageRecord(3)).killRcvdDays(), 100);
+  EXPECT_EQ(msgedit::ConstMessageAreaView(MessageRecord(3)).replyArea(), 65535);
 }
 
 TEST_F(FormsTerminalTest, ABoardAnotherAreaHoldsComesBackAsZero) {

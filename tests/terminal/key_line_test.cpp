@@ -286,7 +286,7 @@ TEST(KeyLineLauncherTest, EveryScreenOnTheWayShowsItsLine) {
       {{"F3"}, " 0-9 Column  BkSp Erase  Enter Save  Esc Don't save", {"Escape"}},
       {{"KP/"}, " Enter Choose group  Esc Cancel", {"Escape"}},
       {{"KP/", "Enter"}, " " + kUpDown + " Choose  Enter Take  Esc Cancel", {"Escape"}},
-      {{"BSpace"}, " " + kLeftRight + " Tab Choose  Enter Answer", {"Tab", "Enter"}},
+      {{"BSpace"}, " " + kLeftRight + " Tab Choose  Enter Answer  Esc No", {"Escape"}},
   };
   for (const ScreenLine& screen : screens) {
     SCOPED_TRACE(screen.line);
@@ -301,7 +301,7 @@ TEST(KeyLineLauncherTest, EveryScreenOnTheWayShowsItsLine) {
   EXPECT_EQ(tmux.Row(25), " " + kUpDown + " Choose  Enter Start  Esc Quit");
   tmux.SendKey("Escape");
   ASSERT_TRUE(tmux.WaitForText("Quit program ?"));
-  EXPECT_EQ(tmux.Row(25), " " + kLeftRight + " Tab Choose  Enter Answer");
+  EXPECT_EQ(tmux.Row(25), " " + kLeftRight + " Tab Choose  Enter Answer  Esc No");
   tmux.SendKey("Enter");
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }

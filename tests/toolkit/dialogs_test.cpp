@@ -26,7 +26,7 @@ struct ChoiceCase {
   bool first;
 };
 
-TEST_F(DialogsTest, OnlyEnterEndsAChoiceAndTakesTheHighlightedButton) {
+TEST_F(DialogsTest, EnterEndsAChoiceAndTakesTheHighlightedButton) {
   const KeyStroke keypadLeft{0x00, 0x4B};
   const ChoiceCase cases[] = {
       {"Enter at once", {keys::kEnter}, true},
@@ -44,7 +44,7 @@ TEST_F(DialogsTest, OnlyEnterEndsAChoiceAndTakesTheHighlightedButton) {
   };
   for (const ChoiceCase& c : cases) {
     PushKeys(c.keys);
-    EXPECT_EQ(TwoButtonChoice(kYesNoButtons), c.first) << c.name;
+    EXPECT_EQ(TwoButtonChoice(kSaveCancelButtons), c.first) << c.name;
     EXPECT_EQ(console.PendingKeys(), 0U) << c.name;
   }
 }
@@ -80,7 +80,7 @@ TEST_F(DialogsTest, ConfirmCentresItsQuestionInARedBoxAndPutsTheScreenBack) {
     WriteAt(5, 3, 1, 14, "below");
     const platform::ScreenImage before = ScreenImageNow();
     const std::string question = Repeat('Q', c.length);
-    PushKeys({keys::kEsc, keys::kEnter});
+    PushKeys({keys::kEnter});
     EXPECT_TRUE(Confirm(question));
 
     const auto& asked = console.frames.back();
@@ -98,9 +98,35 @@ TEST_F(DialogsTest, ConfirmCentresItsQuestionInARedBoxAndPutsTheScreenBack) {
   }
 }
 
-TEST_F(DialogsTest, ConfirmAnswersNoOnTheSecondButton) {
-  PushKeys({keys::kTab, keys::kEnter});
-  EXPECT_FALSE(Confirm("Delete this area ?"));
+TEST_F(DialogsTest, ConfirmAnswersNoOnTheSecondButtonAndOnEsc) {
+  const struct {
+    const char* name;
+    Highlighted highlighted;
+    std::vector<KeyStroke> keys;
+    bool yes;
+  } cases[] = {
+      {"Tab", Highlighted::kYes, {keys::kTab, keys::kEnter}, false},
+      {"Esc", Highlighted::kYes, {keys::kEsc}, false},
+      {"Esc after Left", Highlighted::kYes, {keys::kTab, keys::kLeft, keys::kEsc}, false},
+      {"Enter on NO", Highlighted::kNo, {keys::kEnter}, false},
+      {"Left then Enter from NO", Highlighted::kNo, {keys::kLeft, keys::kEnter}, true},
+  };
+  for (const auto& c : cases) {
+    PushKeys(c.keys);
+    EXPECT_EQ(Confirm("Delete this area ?", true, c.highlighted), c.yes) << c.name;
+    EXPECT_EQ(console.PendingKeys(), 0U) << c.name;
+    EXPECT_EQ(ScreenStackDepth(), 0) << c.name;
+  }
+}
+
+TEST_F(DialogsTest, ConfirmOpensOnTheHighlightedButtonAndCentresEachLine) {
+  PushKeys({keys::kEnter});
+  Confirm("First line of two.\nSure ?", true, Highlighted::kNo);
+  const auto& asked = console.frames.back();
+  EXPECT_EQ(asked.TextAt(32, 12, 18), "First line of two.");
+  EXPECT_EQ(asked.TextAt(38, 13, 6), "Sure ?");
+  EXPECT_EQ(asked.AttributeAt(50, 15), kHighlighted);
+  EXPECT_NE(asked.AttributeAt(25, 15), kHighlighted);
 }
 
 TEST_F(DialogsTest, ConfirmBeepsOnceUnlessTheLauncherAsks) {

@@ -277,7 +277,7 @@ TEST_F(FieldEditorsTest, EditNumberCases) {
        "655", 0xE0},
       {"digits typed over it are taken", 5000, 3, 999, Typed({bs, bs, bs, bs}, "12"), 12, 0,
        "12 ", 13},
-      {"erasing a digit takes what is left", 5000, 3, 999, Typed({bs}, ""), 500, 0, "500", 13},
+      {"erasing a digit edits the digits shown", 5000, 3, 999, Typed({bs}, ""), 50, 0, "50 ", 13},
   };
   for (const NumberCase& c : cases) {
     StartCase(c.keys);
@@ -288,6 +288,37 @@ TEST_F(FieldEditorsTest, EditNumberCases) {
     EXPECT_EQ(FieldText(c.maxDigits + 1), c.shown + " ") << c.name << ": nothing past the field";
     EXPECT_EQ(AttributeAt(kColumn, kRow), kInactive) << c.name;
     EXPECT_EQ(edited.key.ascii, c.exitKey) << c.name;
+  }
+}
+
+// Room beside the field shows a longer stored number whole, and it is edited from
+// there; typing still stops at the field's digits.
+TEST_F(FieldEditorsTest, EditNumberShowsAStoredNumberWholeWhereTheRoomHoldsIt) {
+  const KeyStroke bs = keys::kBackspace;
+  const struct {
+    const char* name;
+    std::uint16_t initial;
+    int room;
+    std::vector<KeyStroke> keys;
+    std::uint16_t result;
+    std::string opened;
+    std::string shown;
+  } cases[] = {
+      {"passes unchanged", 0xFFFF, 5, {keys::kDown}, 0xFFFF, "65535", "65535"},
+      {"one Backspace", 1000, 5, Typed({bs}, ""), 100, "1000", "100 "},
+      {"Backspace then a digit", 1000, 5, Typed({bs}, "7"), 100, "1000", "100 "},
+      {"two Backspaces then a digit", 1000, 5, Typed({bs, bs}, "7"), 107, "1000", "107 "},
+      {"too little room cuts to the room", 0xFFFF, 4, {keys::kDown}, 0xFFFF, "6553", "6553"},
+      {"a number that fits needs no room", 12, 5, {keys::kDown}, 12, "12" + kFill, "12 "},
+  };
+  for (const auto& c : cases) {
+    StartCase(c.keys);
+    const auto edited = EditNumber(kColumn, kRow, c.initial, 3, 999, c.room);
+    EXPECT_EQ(edited.value, c.result) << c.name;
+    EXPECT_EQ(Frame(0).TextAt(kColumn, kRow, static_cast<int>(c.opened.size()) + 1),
+              c.opened + " ")
+        << c.name;
+    EXPECT_EQ(FieldText(static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name;
   }
 }
 

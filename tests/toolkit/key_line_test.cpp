@@ -109,7 +109,7 @@ TEST_F(KeyLineTest, EachBoxShowsItsOwnLineAndGivesTheOneBeneathBack) {
   const ValueChoices choices{kTexts, 7};
   const std::vector<BoxLineCase> cases = {
       {"question", {keys::kTab, keys::kEnter}, [] { Confirm("Sure ?", false); },
-       " \x1B\x1A Tab Choose  Enter Answer"},
+       " \x1B\x1A Tab Choose  Enter Answer  Esc No"},
       {"value list", {keys::kEnter, keys::kEsc}, [&] { pickValue(10, 5, choices, 0); },
        " \x18\x19 Choose  Enter Take  Esc Cancel"},
       {"flag box", {keys::kEnter, keys::kEnter}, [] { EditFlags(10, 5, 0); },

@@ -1,0 +1,141 @@
+#include "shell/backup_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "engine/area_diff.h"
+#include "engine/area_file.h"
+#include "engine/area_lock.h"
+#include "engine/backup_restore.h"
+#include "platform/command_input.h"
+#include "platform/error_stop.h"
+#include "shell/command_line.h"
+
+namespace zorvan::shell {
+
+namespace {
+
+struct RestoreOptions {
+  std::string kind;
+  int generation = 0;
+  bool dryRun = false;
+};
+
+struct DiffOptions {
+  std::string kind;
+  int generation = 0;
+  std::string file;  // instead of a generation; from where zorvan is started
+  std::string format = "text";
+};
+
+// Each line of the text as visible text: area names and values come from outside.
+void ShowLines(std::ostream& stream, const std::string& text) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    stream << platform::VisibleText(text.substr(start, end - start)) << '\n';
+  }
+}
+
+CLI::Option* AddGeneration(CLI::App& command, int& generation) {
+  return command
+      .add_option("-g,--generation", generation,
+                  "the backup: 0 (default) for .ZRV, the newest, 1 to 9 for .ZR1 to .ZR9")
+      ->check(CLI::Range(0, engine::kBackupGenerations - 1));
+}
+
+std::string AreasDiffering(const engine::AreaDiff& diff) {
+  const std::size_t count = diff.areas.size();
+  std::string text = std::to_string(count) + (count == 1 ? " area differs" : " areas differ");
+  if (diff.tailDiffers) text += ", and the bytes behind the last area";
+  return text;
+}
+
+int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
+  if (!context.EnterBbsDirectory()) return kRefused;
+  const engine::AreaKind& kind = KindNamed(restore.kind);
+  const std::string backup = engine::BackupFileName(kind, restore.generation);
+  const auto lock = restore.dryRun ? nullptr : engine::LockAreaFile(kind);
+  const engine::RestoreOutcome outcome =
+      engine::RestoreBackupGeneration(kind, restore.generation, restore.dryRun);
+  if (outcome.alreadyHeld) {
+    context.Note(kind.areaFile + " already holds " + backup + "; nothing written");
+  } else if (restore.dryRun) {
+    ShowLines(context.out, engine::DiffText(outcome.changes));
+    if (!context.OutputWritten()) return kRefused;
+    context.Note(backup + " would replace " + kind.areaFile + ": " +
+                 AreasDiffering(outcome.changes) + "; nothing written (dry run)");
+  } else {
+    const std::string kept = outcome.areaFileThere
+                                 ? "; the areas as they were are " + engine::BackupFileName(kind, 0)
+                                 : "";
+    context.Note(kind.areaFile + " restored from " + backup + ": " +
+                 AreasDiffering(outcome.changes) + kept);
+  }
+  return kDone;
+}
+
+// Trouble (a file that cannot be read) is exit code 2, so that 1 always means a
+// difference.
+int RunDiff(const DiffOptions& diff, const CommandContext& context) {
+  try {
+    const bool fromFile = !diff.file.empty();
+    const std::string given = fromFile ? platform::ReadInputFile(diff.file) : "";
+    if (!context.EnterBbsDirectory()) return kTrouble;
+    const engine::AreaKind& kind = KindNamed(diff.kind);
+    const engine::AreaBytes earlier = fromFile
+                                          ? engine::AreaBytes(given.begin(), given.end())
+                                          : engine::ReadBackupGeneration(kind, diff.generation);
+    const engine::AreaDiff found =
+        engine::DiffAreaContents(kind, earlier, engine::ReadAreaFileBytes(kind));
+    if (diff.format == "json") {
+      context.out << engine::DiffJson(found);
+    } else {
+      ShowLines(context.out, engine::DiffText(found));
+    }
+    if (!context.OutputWritten()) return kTrouble;
+    return found.Empty() ? kDone : kDifferent;
+  } catch (const platform::ProgramExit& stop) {
+    context.Say(stop.message);
+    return kTrouble;
+  }
+}
+
+}  // namespace
+
+void SetUpRestoreCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<RestoreOptions>();
+  CLI::App* command = app.add_subcommand(
+      "restore",
+      "put a backup in place of the area file; the file as it was becomes the newest backup");
+  AddKindArgument(*command, options->kind);
+  AddGeneration(*command, options->generation);
+  command->add_flag("--dry-run", options->dryRun,
+                    "list the areas that would change and write nothing");
+  command->callback([options, &chosen] {
+    chosen = [options](const CommandContext& context) { return RunRestore(*options, context); };
+  });
+}
+
+void SetUpDiffCommand(CLI::App& app, CommandRun& chosen) {
+  auto options = std::make_shared<DiffOptions>();
+  CLI::App* command = app.add_subcommand(
+      "diff", "list the areas added, removed, moved and changed since a backup (or a file)");
+  AddKindArgument(*command, options->kind);
+  CLI::Option* generation = AddGeneration(*command, options->generation);
+  command
+      ->add_option("file", options->file,
+                   "an area file to compare instead of a backup (from where zorvan is started, "
+                   "not DIR); - for standard input")
+      ->excludes(generation);
+  command->add_option("--format", options->format, "text (default) or json")
+      ->check(CLI::IsMember({"text", "json"}));
+  command->footer(
+      "Exit status, as diff(1): 0 nothing differs, 1 something does, 2 wrong usage or trouble.");
+  command->callback([options, &chosen] {
+    chosen = [options](const CommandContext& context) { return RunDiff(*options, context); };
+  });
+}
+
+}  // namespace zorvan::shell

@@ -1,0 +1,193 @@
+#include "shell/backup_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_lock.h"
+#include "shell/command_line.h"
+#include "tests/support/scratch_directory.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+using fixtures::MessageAreaFields;
+
+struct Finished {
+  std::optional<int> code;
+  std::string out;
+  std::string err;
+};
+
+Finished Zorvan(std::vector<std::string> args) {
+  args.insert(args.begin(), "zorvan");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out, err;
+  const auto code = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+// Every file of the directory with its bytes.
+std::map<std::string, Bytes> Files(const std::string& directory = ".") {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.is_regular_file())
+      files[entry.path().filename()] = testing::ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// Areas "Area 1" ... numbered by their place, as every rebuild leaves them.
+std::vector<MessageAreaFields> Areas(int count) {
+  std::vector<MessageAreaFields> areas = fixtures::NumberedMessageAreas(count);
+  for (MessageAreaFields& area : areas) area.number = 0;
+  return areas;
+}
+
+// A BBS whose message areas went through three backups: generation 2 holds six
+// areas; since then area 3 was renamed, Area 5 deleted and an area added (generation
+// 1), a read level set (generation 0), and a sysop given (the area file).
+class BackupCommands : public ::testing::Test {
+ protected:
+  BackupCommands() {
+    fixtures::BbsContents bbs;
+    bbs.messageAreas = Areas(6);
+    fixtures::WriteBbsDirectory(".", bbs);
+    std::vector<MessageAreaFields> areas = Areas(6);
+    generation[2] = fixtures::MessageAreas(areas);
+    areas[2].name = "Renamed";
+    areas.erase(areas.begin() + 4);
+    areas.push_back({.name = "Added"});
+    generation[1] = fixtures::MessageAreas(areas);
+    areas[0].readLevel = 10;
+    generation[0] = fixtures::MessageAreas(areas);
+    areas[1].sysop = "Sysop";
+    present = fixtures::MessageAreas(areas);
+    fixtures::WriteBytes("MESSAGES.ZR2", generation[2]);
+    fixtures::WriteBytes("MESSAGES.ZR1", generation[1]);
+    fixtures::WriteBytes("MESSAGES.ZRV", generation[0]);
+    fixtures::WriteBytes("MESSAGES.PB", present);
+  }
+
+  testing::ScratchDirectory directory;
+  Bytes generation[3];
+  Bytes present;
+};
+
+TEST_F(BackupCommands, ARestoredGenerationDiffersFromTheNewestBackupInExactlyItsAreas) {
+  const Finished restore = Zorvan({"-v", "restore", "messages", "--generation", "2"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err,
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZR2: 5 areas differ; the areas as they were are "
+            "MESSAGES.ZRV\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), generation[2]);
+  // The file as it was is the newest backup, the others one step older.
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), present);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), generation[0]);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR2"), generation[1]);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR3"), generation[2]);
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+
+  const Finished diff = Zorvan({"diff", "messages", "--generation", "0"});
+  EXPECT_EQ(diff.code, kDifferent);
+  EXPECT_EQ(diff.out,
+            "changed: area 1 \"Area 1\": readLevel 10 -> 0\n"
+            "changed: area 2 \"Area 2\": sysop \"Sysop\" -> \"\"\n"
+            "changed: area 3 \"Area 3\": name \"Renamed\" -> \"Area 3\"\n"
+            "added: area 5 \"Area 5\"\n"
+            "removed: area 6 \"Added\"\n");
+  EXPECT_EQ(diff.err, "");
+  const Finished same = Zorvan({"diff", "messages", "-g", "3", "--format", "json"});
+  EXPECT_EQ(same.code, kDone);
+  EXPECT_EQ(same.out, "{\n  \"areas\": [],\n  \"tailDiffers\": false\n}\n");
+}
+
+TEST_F(BackupCommands, ADryRunListsWhatWouldChangeAndWritesNothing) {
+  const auto before = Files();
+  const Finished dry = Zorvan({"-v", "restore", "messages", "-g", "1", "--dry-run"});
+  EXPECT_EQ(dry.code, kDone);
+  EXPECT_EQ(dry.out,
+            "changed: area 1 \"Area 1\": readLevel 10 -> 0\n"
+            "changed: area 2 \"Area 2\": sysop \"Sysop\" -> \"\"\n");
+  EXPECT_EQ(dry.err,
+            "zorvan: MESSAGES.ZR1 would replace MESSAGES.PB: 2 areas differ; nothing written (dry run)\n");
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(BackupCommands, ARestoreWhileAnEditorRunsIsRefusedAndWritesNothing) {
+  const platform::ExclusiveLock editor("MESSAGES.ZLK");
+  ASSERT_TRUE(editor.Held());
+  const auto before = Files();
+  const Finished refused = Zorvan({"restore", "messages", "-g", "2"});
+  EXPECT_EQ(refused.code, kRefused);
+  EXPECT_EQ(refused.err.rfind("zorvan: MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
+  EXPECT_EQ(Files(), before);
+  // What only reads goes on.
+  EXPECT_EQ(Zorvan({"restore", "messages", "-g", "2", "--dry-run"}).code, kDone);
+  EXPECT_EQ(Zorvan({"diff", "messages"}).code, kDifferent);
+}
+
+TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
+  fs::remove("MESSAGES.PB");
+  const Finished restore = Zorvan({"-v", "restore", "messages", "-g", "1"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err, "zorvan: MESSAGES.PB restored from MESSAGES.ZR1: 6 areas differ\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), generation[1]);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), generation[0]);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), generation[1]);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR3"));
+}
+
+TEST_F(BackupCommands, UsageTroubleAndNothingToDo) {
+  fs::create_directory("elsewhere");
+  fixtures::WriteBytes("elsewhere/OLD.PB", generation[0]);
+  fs::create_symlink("MESSAGES.ZR2", "MESSAGES.ZR5");
+  const auto before = Files();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"restore", "messages", "-g", "10"}, kWrongUsage, "--generation: Value 10 not in range"},
+      {{"diff", "messages", "OLD.PB", "-g", "1"}, kWrongUsage, "--generation excludes file"},
+      {{"diff", "messages", "--format", "csv"}, kWrongUsage, "--format: csv not in {text,json}"},
+      {{"restore", "messages", "-g", "4"}, kRefused, "no backup MESSAGES.ZR4"},
+      {{"restore", "messages", "-g", "5"}, kRefused, "no backup MESSAGES.ZR5"},  // a link
+      {{"diff", "messages", "-g", "4"}, kTrouble, "no backup MESSAGES.ZR4"},
+      {{"diff", "messages", "MISSING.PB"}, kTrouble, "cannot read MISSING.PB"},
+      // The file is read where zorvan starts, the area file in the directory named.
+      {{"-d", "..", "diff", "messages", "OLD.PB"}, kDifferent, ""},
+      {{"-d", "nowhere", "diff", "messages"}, kTrouble, "zorvan: cannot enter nowhere"},
+  };
+  for (const auto& c : cases) {
+    if (c.args[0] == "-d") fs::current_path("elsewhere");
+    const Finished run = Zorvan(c.args);
+    fs::current_path(directory.path());  // -d entered a directory
+    EXPECT_EQ(run.code, c.code) << c.args[1] << " " << c.args.back();
+    const std::string expected = c.err.empty() || c.err.starts_with("zorvan: ") ? c.err : "zorvan: " + c.err;
+    EXPECT_EQ(run.err.substr(0, expected.size()), expected) << run.err;
+  }
+  std::map<std::string, Bytes> after = Files();
+  after.erase("MESSAGES.ZLK");  // the lock file, which stays as the editors leave it
+  EXPECT_EQ(after, before);
+
+  const Finished held = Zorvan({"restore", "messages", "-g", "0"});
+  ASSERT_EQ(held.code, kDone);
+  fixtures::WriteBytes("MESSAGES.ZR1", testing::ReadFileBytes("MESSAGES.PB"));
+  const auto restored = Files();
+  const Finished again = Zorvan({"-v", "restore", "messages", "-g", "1"});
+  EXPECT_EQ(again.code, kDone);
+  EXPECT_EQ(again.err, "zorvan: MESSAGES.PB already holds MESSAGES.ZR1; nothing written\n");
+  EXPECT_EQ(Files(), restored);
+}
+
+}  // namespace
+}  // namespace zorvan::shell
