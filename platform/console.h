@@ -37,7 +37,7 @@ class Console {
   virtual bool KeyWaiting() = 0;
   // Drops every complete key typed ahead; a half-received sequence is kept.
   virtual void FlushKeys() = 0;
-  // The warning sound: the bell and a 210 ms pause on a terminal.
+  // The warning sound: the terminal bell; the program goes on at once.
   virtual void Beep() = 0;
   // Hands the terminal back to the user (before a child program) and takes it again.
   virtual void Suspend() = 0;

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 
 #include "platform/error_stop.h"
@@ -28,16 +27,9 @@ constexpr int kEscPauseMs = 50;
 // Terminals answer the start-up query within milliseconds; one that answers
 // nothing at all is given this long.
 constexpr int kQueryTimeoutMs = 1000;
-constexpr long kBeepPauseNs = 210'000'000;
 // The kitty keyboard protocol query, then primary device attributes, which every
 // terminal answers: a protocol reply before that answer means the protocol is there.
 constexpr const char* kKeyboardQuery = "\x1b[?u\x1b[c";
-
-void Pause(long nanoseconds) {
-  timespec left{0, nanoseconds};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
 
 // Terminals that fill erased cells with the current background colour. GNU screen
 // does so only when told to and names itself as tmux does, so "screen" counts only
@@ -169,10 +161,9 @@ void TerminalConsole::FlushKeys() {
   decoder_.DropKeys();
 }
 
-void TerminalConsole::Beep() {
-  Send("\a");
-  Pause(kBeepPauseNs);
-}
+// The tones cannot be played through a terminal, and a pause would only hold back
+// what follows: the question a beep announces appears with it.
+void TerminalConsole::Beep() { Send("\a"); }
 
 void TerminalConsole::Suspend() {
   decoder_.DropKeys();
