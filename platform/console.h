@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/key_stroke.h"
+#include "platform/mouse.h"
 
 namespace zorvan::platform {
 
@@ -22,7 +23,7 @@ struct CursorView {
   bool visible = true;
 };
 
-// What the toolkit needs of the machine: show the screen image, read keys, beep,
+// What the toolkit needs of the machine: show the screen image, read keys and the mouse, beep,
 // and lend the terminal to a child program. The real terminal and the in-memory
 // console of the tests are the two implementations.
 class Console {
@@ -31,8 +32,11 @@ class Console {
 
   // Brings the display up to date with the image and the cursor.
   virtual void Present(const ScreenImage& image, CursorView cursor) = 0;
-  // Waits for the next key.
+  // Waits for the next key; mouse events that come before it are passed over, so a
+  // screen that reads only keys is never moved by the mouse.
   virtual KeyStroke ReadKey() = 0;
+  // Waits for the next key or mouse event, for screens that take the mouse.
+  virtual InputEvent ReadInput() { return ReadKey(); }
   // True when a complete key has been received and not yet read.
   virtual bool KeyWaiting() = 0;
   // Drops every complete key typed ahead; a half-received sequence is kept.

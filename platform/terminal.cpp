@@ -53,6 +53,7 @@ class TerminalConsole final : public Console {
 
   void Present(const ScreenImage& image, CursorView cursor) override;
   KeyStroke ReadKey() override;
+  InputEvent ReadInput() override;
   bool KeyWaiting() override;
   void FlushKeys() override;
   void Beep() override;
@@ -129,8 +130,15 @@ void TerminalConsole::Present(const ScreenImage& image, CursorView cursor) {
 
 KeyStroke TerminalConsole::ReadKey() {
   for (;;) {
+    const InputEvent event = ReadInput();
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&event)) return *key;
+  }
+}
+
+InputEvent TerminalConsole::ReadInput() {
+  for (;;) {
     DropKeysWhileTooSmall();
-    if (std::optional<KeyStroke> key = decoder_.Next()) return *key;
+    if (std::optional<InputEvent> event = decoder_.NextInput()) return *event;
     const bool awaiting = decoder_.AwaitingMore();
     if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
   }
@@ -147,7 +155,8 @@ bool TerminalConsole::KeyWaiting() {
 }
 
 // While the too-small notice stands in for the screen, a key would act on areas
-// the operator cannot see (Delete, then Enter, deletes one): such keys are dropped.
+// the operator cannot see (Delete, then Enter, deletes one): such keys are dropped,
+// and clicks with them.
 void TerminalConsole::DropKeysWhileTooSmall() {
   if (tooSmall_ && !suspended_) decoder_.DropKeys();
 }
@@ -201,7 +210,9 @@ void TerminalConsole::ReadAvailableBytes() {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // End of input or EIO: the terminal has hung up.
   if (got <= 0) EndOnLostTerminal();
-  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+  const auto arrival = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)), arrival);
   if (decoder_.TakeRepaintRequest()) Repaint();
 }
 
