@@ -15,6 +15,7 @@
 #include "platform/renderer.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_traits.h"
 
 namespace zorvan::platform {
 
@@ -30,20 +31,6 @@ constexpr int kQueryTimeoutMs = 1000;
 // The kitty keyboard protocol query, then primary device attributes, which every
 // terminal answers: a protocol reply before that answer means the protocol is there.
 constexpr const char* kKeyboardQuery = "\x1b[?u\x1b[c";
-
-// Terminals that fill erased cells with the current background colour. GNU screen
-// does so only when told to and names itself as tmux does, so "screen" counts only
-// inside tmux.
-bool ErasesInBackground() {
-  const char* term = std::getenv("TERM");
-  if (!term) return false;
-  const std::string_view name(term);
-  if (name.starts_with("screen")) return std::getenv("TMUX") != nullptr;
-  for (std::string_view family : {"xterm", "tmux", "linux", "kitty", "alacritty", "foot", "rxvt"}) {
-    if (name.starts_with(family)) return true;
-  }
-  return false;
-}
 
 // Console on the process's own terminal: standard input for keys, standard output for
 // the screen.
@@ -80,7 +67,7 @@ class TerminalConsole final : public Console {
   TerminalSignals signals_;
   TerminalModes modes_{kInput, kOutput};
   KeyDecoder decoder_;
-  Renderer renderer_{ErasesInBackground()};
+  Renderer renderer_{DescribeTerminal()};
   KeyboardMode keyboardMode_ = KeyboardMode::kKeypadApplication;
   ScreenImage image_{};
   CursorView cursor_;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where they are missing.
 set -euo pipefail
-# util-linux: prlimit, for the file-size limit test.
+# util-linux: prlimit, for the file-size limit test. libncurses-dev: the terminfo
+# library (libtinfo) and its header.
 needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux
-  libcli11-dev nlohmann-json3-dev)
+  libcli11-dev nlohmann-json3-dev libncurses-dev)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
