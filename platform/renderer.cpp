@@ -47,7 +47,8 @@ constexpr std::string_view kNearestAscii =
 static_assert(kNearestAscii.size() == 256);
 
 // The line-drawing name (as terminfo's acsc lists them) of the parts of single and
-// double boxes: corners, lines, tees and the cross; 0 for every other code.
+// double boxes (corners, lines, tees and the cross) and of the shades; 0 for every
+// other code.
 char LineDrawingName(std::uint8_t code) {
   constexpr struct {
     char name;
@@ -56,7 +57,7 @@ char LineDrawingName(std::uint8_t code) {
       {'q', "\xC4\xCD"},         {'x', "\xB3\xBA"},         {'l', "\xDA\xC9\xD5\xD6"},
       {'k', "\xBF\xBB\xB8\xB7"}, {'m', "\xC0\xC8\xD4\xD3"}, {'j', "\xD9\xBC\xBE\xBD"},
       {'t', "\xC3\xCC\xC6\xC7"}, {'u', "\xB4\xB9\xB5\xB6"}, {'w', "\xC2\xCB\xD1\xD2"},
-      {'v', "\xC1\xCA\xCF\xD0"}, {'n', "\xC5\xCE\xD8\xD7"},
+      {'v', "\xC1\xCA\xCF\xD0"}, {'n', "\xC5\xCE\xD8\xD7"}, {'a', "\xB0\xB1\xB2"},
   };
   for (const auto& part : kParts) {
     if (part.codes.find(static_cast<char>(code)) != std::string_view::npos) return part.name;

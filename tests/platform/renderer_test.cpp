@@ -171,10 +171,10 @@ class ModelTerminal {
     return i + length;
   }
 
-  // The DEC line-drawing set's lines, corners, tees and cross.
+  // The DEC line-drawing set's lines, corners, tees, cross and shade.
   static char32_t LineGlyph(char32_t code) {
-    constexpr std::u32string_view kNames = U"qxlkmjtuwvn";
-    constexpr std::u32string_view kLines = U"─│┌┐└┘├┤┬┴┼";
+    constexpr std::u32string_view kNames = U"qxlkmjtuwvna";
+    constexpr std::u32string_view kLines = U"─│┌┐└┘├┤┬┴┼▒";
     const std::size_t at = kNames.find(code);
     if (at == std::u32string_view::npos) ADD_FAILURE() << "no line for " << char(code);
     return at == std::u32string_view::npos ? code : kLines[at];
@@ -604,11 +604,11 @@ TEST(RendererTest, OutsideAUtf8LocaleNoByteAboveSevenBitsReachesTheTerminal) {
     EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char b) { return b & 0x80; }), 0);
     terminal.Receive(bytes);
     EXPECT_FALSE(terminal.drawingLines()) << "the ordinary characters come back after the frame";
-    // Boxes single and double, with their corners, tees and cross.
+    // Boxes single and double, with their corners, tees and cross, and the shades.
     const std::pair<std::uint8_t, std::u32string_view> boxes[] = {
         {0xC4, U"─-"}, {0xCD, U"─-"}, {0xB3, U"│|"}, {0xBA, U"│|"}, {0xDA, U"┌+"}, {0xBB, U"┐+"},
         {0xC0, U"└+"}, {0xBC, U"┘+"}, {0xC3, U"├+"}, {0xB9, U"┤+"}, {0xCB, U"┬+"}, {0xC1, U"┴+"},
-        {0xC5, U"┼+"}, {0xD8, U"┼+"},
+        {0xC5, U"┼+"}, {0xD8, U"┼+"}, {0xB1, U"▒#"}, {0xB0, U"▒#"},
     };
     for (const auto& [code, glyphs] : boxes) {
       const auto [column, row] = at(code);
@@ -617,7 +617,7 @@ TEST(RendererTest, OutsideAUtf8LocaleNoByteAboveSevenBitsReachesTheTerminal) {
     // Everything else as its nearest ASCII; controls never as controls.
     const std::pair<std::uint8_t, char32_t> others[] = {
         {'A', U'A'}, {0x82, U'e'}, {0x9A, U'U'}, {0xA4, U'n'}, {0xFA, U'.'}, {0xDB, U'#'},
-        {0xB1, U'#'}, {0x1B, U'<'}, {0x1A, U'>'}, {0x18, U'^'}, {0x00, U' '}, {0xFF, U' '},
+        {0x1B, U'<'}, {0x1A, U'>'}, {0x18, U'^'}, {0x00, U' '}, {0xFF, U' '},
         {0x07, U'*'}, {0x7F, U'^'},
     };
     for (const auto& [code, glyph] : others) {
