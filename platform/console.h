@@ -23,9 +23,9 @@ struct CursorView {
   bool visible = true;
 };
 
-// What the toolkit needs of the machine: show the screen image, read keys and the mouse, beep,
-// and lend the terminal to a child program. The real terminal and the in-memory
-// console of the tests are the two implementations.
+// What the toolkit needs of the machine: show the screen image, read keys and the
+// mouse, beep, and lend the terminal to a child program. The real terminal and the
+// in-memory console of the tests are the two implementations.
 class Console {
  public:
   virtual ~Console() = default;
