@@ -116,5 +116,21 @@ TEST_F(PlainTerminalTest, MouseReportsAreSwitchedOnAndChangeNothingYetWhileKeysW
   EXPECT_EQ(AreaFile(), before);
 }
 
+TEST_F(PlainTerminalTest, TheBellRingsWithTheQuestionItAnnounces) {
+  const std::vector<std::uint8_t> before = AreaFile();
+  ProgramOnTerminal zorma(Zorma("TERM=xterm-256color"), directory.path());
+  TmuxSession& tmux = zorma.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Area 1 "));
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{window_bell_flag}'"), "0\n");
+  tmux.SendKey("DC");
+  ASSERT_TRUE(tmux.WaitForText("DELETE area ?"));
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{window_bell_flag}'"), "1\n");
+  tmux.SendKeys({"Tab", "Enter"});  // NO
+  ASSERT_TRUE(tmux.WaitForTextGone("DELETE area ?"));
+  tmux.SendKey("Escape");
+  EXPECT_EQ(zorma.ExitCode(), 0);
+  EXPECT_EQ(AreaFile(), before);
+}
+
 }  // namespace
 }  // namespace zorvan::testing
