@@ -46,7 +46,7 @@ void BM_ListMoveBytes(benchmark::State& state, void (*move)(engine::Editor&),
   const platform::ScreenImage after = toolkit::ScreenImageNow();
 
   const platform::CursorView hidden{1, 1, false};
-  platform::Renderer renderer(/*erasesInBackground=*/true);  // as on xterm
+  platform::Renderer renderer({.erasesInBackground = true});  // as on xterm
   renderer.Render(before, hidden);
   std::size_t bytes = 0;
   for (auto _ : state) {

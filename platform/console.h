@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/key_stroke.h"
+#include "platform/mouse.h"
 
 namespace zorvan::platform {
 
@@ -22,22 +23,25 @@ struct CursorView {
   bool visible = true;
 };
 
-// What the toolkit needs of the machine: show the screen image, read keys, beep,
-// and lend the terminal to a child program. The real terminal and the in-memory
-// console of the tests are the two implementations.
+// What the toolkit needs of the machine: show the screen image, read keys and the
+// mouse, beep, and lend the terminal to a child program. The real terminal and the
+// in-memory console of the tests are the two implementations.
 class Console {
  public:
   virtual ~Console() = default;
 
   // Brings the display up to date with the image and the cursor.
   virtual void Present(const ScreenImage& image, CursorView cursor) = 0;
-  // Waits for the next key.
+  // Waits for the next key; mouse events that come before it are passed over, so a
+  // screen that reads only keys is never moved by the mouse.
   virtual KeyStroke ReadKey() = 0;
+  // Waits for the next key or mouse event, for screens that take the mouse.
+  virtual InputEvent ReadInput() { return ReadKey(); }
   // True when a complete key has been received and not yet read.
   virtual bool KeyWaiting() = 0;
   // Drops every complete key typed ahead; a half-received sequence is kept.
   virtual void FlushKeys() = 0;
-  // The warning sound: the bell and a 210 ms pause on a terminal.
+  // The warning sound: the terminal bell; the program goes on at once.
   virtual void Beep() = 0;
   // Hands the terminal back to the user (before a child program) and takes it again.
   virtual void Suspend() = 0;

@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -243,11 +244,15 @@ struct Unit {
   std::size_t length = 0;  // 0: the bytes are the start of a unit still arriving
   std::vector<Press> presses;
   Reply reply = Reply::kNone;
+  std::optional<MouseEvent> mouse = std::nullopt;
 };
 
 Unit Unfinished() { return {}; }
 Unit Dropped(std::size_t length) { return {length, {}, Reply::kNone}; }
 Unit Pressed(std::size_t length, Press press) { return {length, {press}, Reply::kNone}; }
+Unit Clicked(std::size_t length, std::optional<MouseEvent> event) {
+  return {length, {}, Reply::kNone, event};
+}
 
 std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]);
@@ -395,6 +400,9 @@ Unit KittyKey(std::size_t length, const Parameters& groups) {
 Unit InterpretCsi(std::size_t length, std::string_view parameters, std::string_view intermediates,
                   char final) {
   if (!parameters.empty() && parameters.front() >= '<' && parameters.front() <= '?') {
+    if (parameters.front() == '<' && intermediates.empty()) {
+      return Clicked(length, SgrMouseReport(parameters.substr(1), final));
+    }
     if (parameters.front() == '?' && intermediates.empty()) {
       if (final == 'u') return {length, {}, Reply::kKittyFlags};
       if (final == 'c') return {length, {}, Reply::kDeviceAttributes};
@@ -428,10 +436,19 @@ bool IsParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool IsIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
+// `bytes` starts with ESC [ M: a mouse report of the older form, three bytes more,
+// any value each.
+Unit ReadLegacyMouseReport(std::string_view bytes) {
+  constexpr std::size_t kLength = 6;
+  if (bytes.size() < kLength) return Unfinished();
+  return Clicked(kLength, LegacyMouseReport(ByteAt(bytes, 3), ByteAt(bytes, 4), ByteAt(bytes, 5)));
+}
+
 // `bytes` starts with ESC [. A byte that cannot belong to a sequence ends it
 // unfinished: the sequence is dropped and the byte decoded on its own.
 Unit ReadCsi(std::string_view bytes) {
   std::size_t at = 2;
+  if (at < bytes.size() && bytes[at] == 'M') return ReadLegacyMouseReport(bytes);
   if (at < bytes.size() && bytes[at] == '[') {  // the Linux console's F1-F5: ESC [ [ A..E
     if (at + 1 >= bytes.size()) return Unfinished();
     char final = bytes[at + 1];
@@ -505,7 +522,8 @@ std::optional<Press> ResolveUnfinished(std::string_view bytes) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, std::optional<std::chrono::milliseconds> arrival) {
+  arrival_ = arrival;
   pending_ += bytes;
   Decode();
 }
@@ -521,10 +539,23 @@ void KeyDecoder::Timeout() {
 bool KeyDecoder::AwaitingMore() const { return !pending_.empty(); }
 
 std::optional<KeyStroke> KeyDecoder::Next() {
-  if (keys_.empty()) return std::nullopt;
-  KeyStroke key = keys_.front();
-  keys_.pop_front();
-  return key;
+  while (std::optional<InputEvent> event = NextInput()) {
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&*event)) return *key;
+  }
+  return std::nullopt;
+}
+
+std::optional<InputEvent> KeyDecoder::NextInput() {
+  if (events_.empty()) return std::nullopt;
+  InputEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+bool KeyDecoder::HasKey() const {
+  return std::any_of(events_.begin(), events_.end(), [](const InputEvent& event) {
+    return std::holds_alternative<KeyStroke>(event);
+  });
 }
 
 bool KeyDecoder::TakeRepaintRequest() {
@@ -535,7 +566,7 @@ bool KeyDecoder::TakeRepaintRequest() {
 
 void KeyDecoder::Accept(std::optional<KeyStroke> key, bool repaint) {
   if (repaint) repaintRequested_ = true;
-  if (key) keys_.push_back(*key);
+  if (key) events_.push_back(*key);
 }
 
 void KeyDecoder::Decode() {
@@ -545,6 +576,7 @@ void KeyDecoder::Decode() {
     Unit unit = ReadUnit(bytes.substr(start));
     if (unit.length == 0) break;
     start += unit.length;
+    if (unit.mouse) events_.push_back(clicks_.Count(*unit.mouse, arrival_));
     if (unit.reply == Reply::kKittyFlags) sawKittyReply_ = true;
     if (unit.reply == Reply::kDeviceAttributes) sawDeviceAttributes_ = true;
     for (const Press& press : unit.presses) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -7,16 +8,20 @@
 #include <string_view>
 
 #include "platform/key_stroke.h"
+#include "platform/mouse.h"
 
 namespace zorvan::platform {
 
 // Turns the terminal's byte stream into KeyStrokes as the PC keyboard read delivers
-// them. A pure function of the bytes fed and the timeouts signalled: it never reads
-// a file descriptor or a clock.
+// them, and the terminal's mouse reports into MouseEvents. A pure function of the bytes
+// fed, their arrival times and the timeouts signalled: it never reads a file
+// descriptor or a clock.
 class KeyDecoder {
  public:
-  // Appends bytes read from the terminal and decodes every complete key in them.
-  void Feed(std::string_view bytes);
+  // Appends bytes read from the terminal and decodes every complete key and mouse
+  // report in them. The time they arrived at, on a steady clock, tells double clicks.
+  void Feed(std::string_view bytes,
+            std::optional<std::chrono::milliseconds> arrival = std::nullopt);
   // The Esc pause ran out with nothing more received: a pending lone ESC is the
   // Esc key, ESC ESC is Alt+Esc, ESC [ and ESC O are Alt+[ and Alt+O; any other
   // half sequence is dropped, so the next key decodes on its own.
@@ -26,11 +31,14 @@ class KeyDecoder {
   // How many bytes wait; it stays small whatever the line brings.
   std::size_t PendingSize() const { return pending_.size(); }
 
-  // The next decoded key, if any.
+  // The next decoded key, if any; mouse events before it are passed over.
   std::optional<KeyStroke> Next();
-  bool HasKey() const { return !keys_.empty(); }
-  // Drops every complete key, keeping a half-received sequence.
-  void DropKeys() { keys_.clear(); }
+  // The next decoded key or mouse event, if any.
+  std::optional<InputEvent> NextInput();
+  bool HasKey() const;
+  bool HasInput() const { return !events_.empty(); }
+  // Drops every complete key and mouse event, keeping a half-received sequence.
+  void DropKeys() { events_.clear(); }
 
   // Ctrl+L asks for the terminal to be repainted; taking the request clears it.
   bool TakeRepaintRequest();
@@ -44,7 +52,9 @@ class KeyDecoder {
   void Decode();
   void Accept(std::optional<KeyStroke> key, bool repaint);
   std::string pending_;
-  std::deque<KeyStroke> keys_;
+  std::deque<InputEvent> events_;
+  std::optional<std::chrono::milliseconds> arrival_;
+  ClickCounter clicks_;
   bool repaintRequested_ = false;
   bool sawKittyReply_ = false;
   bool sawDeviceAttributes_ = false;

@@ -1,5 +1,7 @@
 #include "platform/memory_console.h"
 
+#include <algorithm>
+
 namespace zorvan::platform {
 
 void MemoryConsole::PushKey(KeyStroke key) { keys_.push_back({key, false}); }
@@ -10,6 +12,8 @@ void MemoryConsole::PushKeys(std::initializer_list<KeyStroke> keys) {
 
 void MemoryConsole::PushTypeAhead(KeyStroke key) { keys_.push_back({key, true}); }
 
+void MemoryConsole::PushMouse(MouseEvent event) { keys_.push_back({event, false}); }
+
 void MemoryConsole::Present(const ScreenImage& image, CursorView cursor) {
   image_ = image;
   cursor_ = cursor;
@@ -17,13 +21,24 @@ void MemoryConsole::Present(const ScreenImage& image, CursorView cursor) {
 }
 
 KeyStroke MemoryConsole::ReadKey() {
-  if (keys_.empty()) throw KeysExhausted();
-  KeyStroke key = keys_.front().key;
-  keys_.pop_front();
-  return key;
+  for (;;) {
+    const InputEvent event = ReadInput();
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&event)) return *key;
+  }
 }
 
-bool MemoryConsole::KeyWaiting() { return !keys_.empty(); }
+InputEvent MemoryConsole::ReadInput() {
+  if (keys_.empty()) throw KeysExhausted();
+  InputEvent event = keys_.front().event;
+  keys_.pop_front();
+  return event;
+}
+
+bool MemoryConsole::KeyWaiting() {
+  return std::any_of(keys_.begin(), keys_.end(), [](const ScriptedKey& scripted) {
+    return std::holds_alternative<KeyStroke>(scripted.event);
+  });
+}
 
 void MemoryConsole::FlushKeys() {
   while (!keys_.empty() && keys_.front().typedAhead) keys_.pop_front();

@@ -14,7 +14,8 @@ struct KeysExhausted : std::runtime_error {
   KeysExhausted() : std::runtime_error("the test ran out of scripted keys") {}
 };
 
-// The console of the tests: scripted keys in, the presented screen and the beeps out.
+// The console of the tests: scripted keys and mouse events in, the presented screen
+// and the beeps out.
 // A key pushed with PushKey arrives only when the program asks for it, so a flush
 // never drops it; keys pushed with PushTypeAhead were typed ahead and are dropped
 // by the next flush that finds them at the front of the queue.
@@ -23,6 +24,7 @@ class MemoryConsole : public Console {
   void PushKey(KeyStroke key);
   void PushKeys(std::initializer_list<KeyStroke> keys);
   void PushTypeAhead(KeyStroke key);
+  void PushMouse(MouseEvent event);
   // Plays a terminal that tells the keypad keys apart.
   void SetTellsKeypadApart(bool tells) { tellsKeypadApart_ = tells; }
 
@@ -35,6 +37,7 @@ class MemoryConsole : public Console {
 
   void Present(const ScreenImage& image, CursorView cursor) override;
   KeyStroke ReadKey() override;
+  InputEvent ReadInput() override;
   bool KeyWaiting() override;
   void FlushKeys() override;
   void Beep() override { ++beeps_; }
@@ -44,7 +47,7 @@ class MemoryConsole : public Console {
 
  private:
   struct ScriptedKey {
-    KeyStroke key;
+    InputEvent event;
     bool typedAhead;
   };
   std::deque<ScriptedKey> keys_;

@@ -24,20 +24,61 @@ bool Showable(char32_t code) {
          !(code >= 0xD800 && code <= 0xDFFF);
 }
 
-// The UTF-8 of each CP437 code, made once.
-const std::array<std::string, 256>& GlyphBytes() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> glyphs;
-    for (int code = 0; code < 256; ++code) {
-      char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-      AppendUtf8(glyphs[code], Showable(glyph) ? glyph : U' ');
-    }
-    return glyphs;
-  }();
-  return table;
+// The nearest ASCII of each CP437 code, for a terminal outside a UTF-8 locale: the
+// letter of an accented letter, "+", "-" and "|" for the parts of boxes, "#" for the
+// blocks and shades.
+constexpr std::string_view kNearestAscii =
+    " oo*****#o#*****"
+    "><|!PS-|^v><L-^v"
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNO"
+    "PQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmno"
+    "pqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    "###|++++++|+++++"
+    "++++-++++++++-++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8oen"
+    "=+><()/~o..vn2# ";
+static_assert(kNearestAscii.size() == 256);
+
+// The line-drawing name (as terminfo's acsc lists them) of the parts of single and
+// double boxes (corners, lines, tees and the cross) and of the shades; 0 for every
+// other code.
+char LineDrawingName(std::uint8_t code) {
+  constexpr struct {
+    char name;
+    std::string_view codes;
+  } kParts[] = {
+      {'q', "\xC4\xCD"},         {'x', "\xB3\xBA"},         {'l', "\xDA\xC9\xD5\xD6"},
+      {'k', "\xBF\xBB\xB8\xB7"}, {'m', "\xC0\xC8\xD4\xD3"}, {'j', "\xD9\xBC\xBE\xBD"},
+      {'t', "\xC3\xCC\xC6\xC7"}, {'u', "\xB4\xB9\xB5\xB6"}, {'w', "\xC2\xCB\xD1\xD2"},
+      {'v', "\xC1\xCA\xCF\xD0"}, {'n', "\xC5\xCE\xD8\xD7"}, {'a', "\xB0\xB1\xB2"},
+  };
+  for (const auto& part : kParts) {
+    if (part.codes.find(static_cast<char>(code)) != std::string_view::npos) return part.name;
+  }
+  return 0;
 }
 
-bool IsBlank(std::uint8_t character) { return GlyphBytes()[character] == " "; }
+// The character the terminal draws a line-drawing name with, from its acsc pairs.
+char LineDrawingCharacter(std::string_view pairs, char name) {
+  for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) {
+    if (pairs[at] == name) return pairs[at + 1];
+  }
+  return 0;
+}
+
+std::string Utf8Glyph(std::uint8_t code) {
+  std::string bytes;
+  const char32_t glyph = Cp437ToUnicode(code);
+  AppendUtf8(bytes, Showable(glyph) ? glyph : U' ');
+  return bytes;
+}
 
 // "ESC [ n final", the count left out where it is 1, as every terminal reads it.
 std::string Csi(int count, char final) {
@@ -104,11 +145,83 @@ std::string AttributeChange(std::uint8_t from, std::uint8_t to) {
   return Shorter("\x1b[" + parameters + 'm', FullAttribute(to));
 }
 
+// Without colours each state keeps a look of its own. The backgrounds that set a line
+// apart become reverse video (red: the cursor line, and the boxes of questions and
+// the launcher), underline (green: marked areas, the chosen button) or both (grey:
+// the chosen item of a menu or list, the field being edited); bright text is bold.
+struct MonochromeLook {
+  bool bold, underline, reverse, blink;
+};
+
+MonochromeLook MonochromeLookOf(std::uint8_t attribute) {
+  const int background = (attribute >> 4) & 0x07;
+  return {(attribute & 0x08) != 0, background == 2 || background == 7,
+          background == 4 || background == 7, (attribute & kBlinkBit) != 0};
+}
+
+std::string MonochromeSgr(std::uint8_t attribute) {
+  const MonochromeLook look = MonochromeLookOf(attribute);
+  std::string sgr = "\x1b[0";
+  if (look.bold) sgr += ";1";
+  if (look.underline) sgr += ";4";
+  if (look.blink) sgr += ";5";
+  if (look.reverse) sgr += ";7";
+  return sgr + 'm';
+}
+
 std::size_t CellAt(int column, int row) {
   return static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1) * 2;
 }
 
 }  // namespace
+
+Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
+  for (int code = 0; code < 256; ++code) {
+    const auto character = static_cast<std::uint8_t>(code);
+    Glyph& glyph = glyphs_[code];
+    if (traits_.characters == CharacterSet::kUtf8) {
+      glyph.bytes = Utf8Glyph(character);
+      continue;
+    }
+    const char drawn = traits_.characters == CharacterSet::kLineDrawing
+                           ? LineDrawingCharacter(traits_.lineDrawingPairs, LineDrawingName(character))
+                           : 0;
+    // Only a printable character can stand for a line; anything else could be a command.
+    if (drawn > 0x20 && drawn < 0x7F) {
+      glyph = {std::string(1, drawn), true};
+    } else {
+      glyph.bytes = std::string(1, kNearestAscii[code]);
+    }
+  }
+}
+
+bool Renderer::IsBlank(std::uint8_t character) const {
+  return !glyphs_[character].lineDrawing && glyphs_[character].bytes == " ";
+}
+
+// An erase leaves the cell as a blank of this attribute shows.
+bool Renderer::ErasesAsShown(std::uint8_t attribute) const {
+  if (!traits_.erasesInBackground) return false;
+  // A blank in reverse video or underlined shows, as no erased cell does.
+  const MonochromeLook look = MonochromeLookOf(attribute);
+  return traits_.colours || !(look.underline || look.reverse);
+}
+
+void Renderer::SetLineDrawing(std::string& out, bool on) {
+  if (shown_->lineDrawing == on) return;
+  out += on ? traits_.lineDrawingOn : traits_.lineDrawingOff;
+  shown_->lineDrawing = on;
+}
+
+// Clearing in the default colours keeps the rest of a larger terminal blank; the
+// line-drawing set is made ready and left.
+std::string Renderer::RepaintStart() const {
+  std::string start = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  if (traits_.characters == CharacterSet::kLineDrawing) {
+    start += traits_.lineDrawingSetup + traits_.lineDrawingOff;
+  }
+  return start;
+}
 
 void Renderer::MoveTo(std::string& out, int column, int row) {
   if (shown_->column == column && shown_->row == row) return;
@@ -119,10 +232,15 @@ void Renderer::MoveTo(std::string& out, int column, int row) {
 
 void Renderer::SetAttribute(std::string& out, std::uint8_t attribute) {
   if (shown_->attribute == attribute) return;
-  out += shown_->attribute < 0
-             ? FullAttribute(attribute)
-             : AttributeChange(static_cast<std::uint8_t>(shown_->attribute), attribute);
+  const bool known = shown_->attribute >= 0;
+  const auto from = static_cast<std::uint8_t>(shown_->attribute);
   shown_->attribute = attribute;
+  if (!traits_.colours) {
+    const std::string sgr = MonochromeSgr(attribute);
+    if (!known || MonochromeSgr(from) != sgr) out += sgr;
+    return;
+  }
+  out += known ? AttributeChange(from, attribute) : FullAttribute(attribute);
 }
 
 void Renderer::HideTerminalCursor(std::string& out) {
@@ -139,8 +257,8 @@ bool Renderer::Changed(const ScreenImage& image, bool repaint, std::size_t at) c
 // the terminal cannot erase in colour or the cell is no blank.
 int Renderer::ChangedBlanksFrom(const ScreenImage& image, bool repaint, int column,
                                 int row) const {
-  if (!erasesInBackground_) return 0;
   const std::uint8_t attribute = image[CellAt(column, row) + 1];
+  if (!ErasesAsShown(attribute)) return 0;
   int blanks = 0;
   for (int c = column; c <= kScreenColumns; ++c, ++blanks) {
     const std::size_t at = CellAt(c, row);
@@ -170,12 +288,10 @@ std::string Renderer::Render(const ScreenImage& image, CursorView cursor) {
   const bool repaint = !shown_.has_value();
   if (repaint) {
     shown_.emplace();
-    // Clearing in the default colours keeps the rest of a larger terminal blank.
-    out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+    out += RepaintStart();
     shown_->column = 1;
     shown_->row = 1;
   }
-  const auto& glyphs = GlyphBytes();
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns;) {
       const std::size_t at = CellAt(column, row);
@@ -197,7 +313,8 @@ std::string Renderer::Render(const ScreenImage& image, CursorView cursor) {
         column += blanks;
         continue;
       }
-      out += glyphs[character];
+      SetLineDrawing(out, glyphs_[character].lineDrawing);
+      out += glyphs_[character].bytes;
       shown_->image[at] = character;
       shown_->image[at + 1] = attribute;
       // After the last column the terminal's wrap rules differ: always move anew.
@@ -205,6 +322,8 @@ std::string Renderer::Render(const ScreenImage& image, CursorView cursor) {
       ++column;
     }
   }
+  // Whatever comes after the frame finds the terminal's ordinary characters.
+  SetLineDrawing(out, false);
   if (cursor.visible) {
     MoveTo(out, std::clamp(cursor.column, 1, kScreenColumns), std::clamp(cursor.row, 1, kScreenRows));
     if (!shown_->cursorShown) {
@@ -221,7 +340,7 @@ std::string Renderer::RenderTooSmall(int terminalColumns) {
   Invalidate();
   std::string notice = kTooSmallNotice;
   notice.resize(std::min(notice.size(), static_cast<std::size_t>(std::max(terminalColumns, 0))));
-  return "\x1b[?25l\x1b[0m\x1b[H\x1b[2J" + notice;
+  return RepaintStart() + notice;
 }
 
 }  // namespace zorvan::platform

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 
 #include "platform/error_stop.h"
@@ -16,6 +15,7 @@
 #include "platform/renderer.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_traits.h"
 
 namespace zorvan::platform {
 
@@ -28,30 +28,9 @@ constexpr int kEscPauseMs = 50;
 // Terminals answer the start-up query within milliseconds; one that answers
 // nothing at all is given this long.
 constexpr int kQueryTimeoutMs = 1000;
-constexpr long kBeepPauseNs = 210'000'000;
 // The kitty keyboard protocol query, then primary device attributes, which every
 // terminal answers: a protocol reply before that answer means the protocol is there.
 constexpr const char* kKeyboardQuery = "\x1b[?u\x1b[c";
-
-void Pause(long nanoseconds) {
-  timespec left{0, nanoseconds};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
-// Terminals that fill erased cells with the current background colour. GNU screen
-// does so only when told to and names itself as tmux does, so "screen" counts only
-// inside tmux.
-bool ErasesInBackground() {
-  const char* term = std::getenv("TERM");
-  if (!term) return false;
-  const std::string_view name(term);
-  if (name.starts_with("screen")) return std::getenv("TMUX") != nullptr;
-  for (std::string_view family : {"xterm", "tmux", "linux", "kitty", "alacritty", "foot", "rxvt"}) {
-    if (name.starts_with(family)) return true;
-  }
-  return false;
-}
 
 // Console on the process's own terminal: standard input for keys, standard output for
 // the screen.
@@ -61,6 +40,7 @@ class TerminalConsole final : public Console {
 
   void Present(const ScreenImage& image, CursorView cursor) override;
   KeyStroke ReadKey() override;
+  InputEvent ReadInput() override;
   bool KeyWaiting() override;
   void FlushKeys() override;
   void Beep() override;
@@ -87,7 +67,7 @@ class TerminalConsole final : public Console {
   TerminalSignals signals_;
   TerminalModes modes_{kInput, kOutput};
   KeyDecoder decoder_;
-  Renderer renderer_{ErasesInBackground()};
+  Renderer renderer_{DescribeTerminal()};
   KeyboardMode keyboardMode_ = KeyboardMode::kKeypadApplication;
   ScreenImage image_{};
   CursorView cursor_;
@@ -137,8 +117,15 @@ void TerminalConsole::Present(const ScreenImage& image, CursorView cursor) {
 
 KeyStroke TerminalConsole::ReadKey() {
   for (;;) {
+    const InputEvent event = ReadInput();
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&event)) return *key;
+  }
+}
+
+InputEvent TerminalConsole::ReadInput() {
+  for (;;) {
     DropKeysWhileTooSmall();
-    if (std::optional<KeyStroke> key = decoder_.Next()) return *key;
+    if (std::optional<InputEvent> event = decoder_.NextInput()) return *event;
     const bool awaiting = decoder_.AwaitingMore();
     if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
   }
@@ -155,7 +142,8 @@ bool TerminalConsole::KeyWaiting() {
 }
 
 // While the too-small notice stands in for the screen, a key would act on areas
-// the operator cannot see (Delete, then Enter, deletes one): such keys are dropped.
+// the operator cannot see (Delete, then Enter, deletes one): such keys are dropped,
+// and clicks with them.
 void TerminalConsole::DropKeysWhileTooSmall() {
   if (tooSmall_ && !suspended_) decoder_.DropKeys();
 }
@@ -169,10 +157,9 @@ void TerminalConsole::FlushKeys() {
   decoder_.DropKeys();
 }
 
-void TerminalConsole::Beep() {
-  Send("\a");
-  Pause(kBeepPauseNs);
-}
+// The tones cannot be played through a terminal, and a pause would only hold back
+// what follows: the question a beep announces appears with it.
+void TerminalConsole::Beep() { Send("\a"); }
 
 void TerminalConsole::Suspend() {
   decoder_.DropKeys();
@@ -210,7 +197,9 @@ void TerminalConsole::ReadAvailableBytes() {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // End of input or EIO: the terminal has hung up.
   if (got <= 0) EndOnLostTerminal();
-  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+  const auto arrival = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)), arrival);
   if (decoder_.TakeRepaintRequest()) Repaint();
 }
 

@@ -12,10 +12,13 @@ namespace zorvan::platform {
 
 namespace {
 
-constexpr const char* kAlternateScreenOn = "\x1b[?1049h";
-// Colours reset and the cursor shown before the main screen comes back, so the shell
-// finds the terminal as it left it.
-constexpr const char* kAlternateScreenOff = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Mouse reports come with the alternate screen: presses, releases and the wheel
+// (1000), in the SGR form (1006), which has no limit on the cell and no byte a key
+// could be mistaken for.
+constexpr const char* kAlternateScreenOn = "\x1b[?1049h\x1b[?1000h\x1b[?1006h";
+// Mouse reports off, colours reset and the cursor shown before the main screen comes
+// back, so the shell finds the terminal as it left it.
+constexpr const char* kAlternateScreenOff = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr const char* kKeypadApplicationOn = "\x1b=";
 constexpr const char* kKeypadApplicationOff = "\x1b>";
 // Flags 1 (disambiguate), 8 (every key as a sequence) and 16 (the text with it);

@@ -11,25 +11,33 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_traits.h"
 #include "tests/support/least_terminal_bytes.h"
+#include "tests/support/terminal_environment.h"
 
 namespace zorvan::platform {
 namespace {
 
 // A model terminal of 80 x 25 cells that understands exactly the sequences the
 // renderer may send (CR, CUP, CUU, CUD, CUF, CUB, CHA, VPA, ED 2, ECH where the
-// terminal erases in colour, SGR, DECTCEM) and fails the test on anything else: an
-// unknown sequence, a control byte, a C1 code, broken UTF-8, a write past the edge,
-// a relative move from behind the last column, where terminals disagree.
+// terminal erases in colour, SGR, DECTCEM, and the DEC line-drawing set: ESC ( and
+// ESC ) designations, SO, SI) and fails the test on anything else: an unknown
+// sequence, a control byte, a C1 code, broken UTF-8, a write past the edge, a relative
+// move from behind the last column, where terminals disagree, and a colour sent to a
+// terminal without colours.
 class ModelTerminal {
  public:
-  explicit ModelTerminal(bool erasesInBackground = true) : erasesInBackground_(erasesInBackground) {}
+  explicit ModelTerminal(bool erasesInBackground = true, bool colours = true)
+      : erasesInBackground_(erasesInBackground), colours_(colours) {}
 
   struct Cell {
     char32_t glyph = U' ';
     int foreground = 39;  // SGR colour numbers as the terminal received them
     int background = 49;
     bool blink = false;
+    bool bold = false;
+    bool underline = false;
+    bool reverse = false;
   };
 
   void Receive(const std::string& bytes) {
@@ -39,6 +47,9 @@ class ModelTerminal {
         i = Sequence(bytes, i);
       } else if (byte == '\r') {
         column_ = 1;
+        ++i;
+      } else if (byte == 0x0E || byte == 0x0F) {
+        shifted_ = byte == 0x0E;
         ++i;
       } else {
         i = Text(bytes, i);
@@ -50,9 +61,15 @@ class ModelTerminal {
   int column() const { return column_; }
   int row() const { return row_; }
   bool cursorShown() const { return cursorShown_; }
+  bool drawingLines() const { return shifted_ ? g1Lines_ : g0Lines_; }
 
  private:
   std::size_t Sequence(const std::string& bytes, std::size_t i) {
+    if (i + 2 < bytes.size() && (bytes[i + 1] == '(' || bytes[i + 1] == ')')) {
+      (bytes[i + 1] == '(' ? g0Lines_ : g1Lines_) = bytes[i + 2] == '0';
+      if (bytes[i + 2] != '0' && bytes[i + 2] != 'B') ADD_FAILURE() << "unexpected character set";
+      return i + 3;
+    }
     if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
       ADD_FAILURE() << "ESC not followed by [ at byte " << i;
       return i + 1;
@@ -95,13 +112,13 @@ class ModelTerminal {
     } else if (!privateMode && final == 'X' && erasesInBackground_ && parameters.size() == 1) {
       // Erased cells take the background in force; the cursor stays.
       for (int c = column_; c < column_ + count && c <= kScreenColumns; ++c) {
-        cells_[row_ - 1][c - 1] = Cell{U' ', 39, pen_.background, false};
+        cells_[row_ - 1][c - 1] = Cell{U' ', 39, pen_.background, false, false, false, false};
       }
     } else if (!privateMode && final == 'H') {
       row_ = parameters.size() > 0 && parameters[0] ? parameters[0] : 1;
       column_ = parameters.size() > 1 && parameters[1] ? parameters[1] : 1;
     } else if (!privateMode && final == 'J' && parameters == std::vector<int>{2}) {
-      for (auto& line : cells_) line.fill(Cell{U' ', 39, 49, pen_.blink});
+      for (auto& line : cells_) line.fill(Cell{U' ', 39, 49, pen_.blink, false, false, false});
     } else if (!privateMode && final == 'm') {
       for (int p : parameters) Graphic(p);
     } else {
@@ -115,6 +132,10 @@ class ModelTerminal {
       pen_ = Cell{};
     } else if (p == 5 || p == 25) {
       pen_.blink = p == 5;
+    } else if (p == 1 || p == 4 || p == 7) {
+      (p == 1 ? pen_.bold : p == 4 ? pen_.underline : pen_.reverse) = true;
+    } else if (!colours_) {
+      ADD_FAILURE() << "SGR " << p << " sent to a terminal without colours";
     } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
       pen_.foreground = p;
     } else if (p >= 40 && p <= 47) {
@@ -143,14 +164,27 @@ class ModelTerminal {
       ADD_FAILURE() << "text written outside the screen at " << column_ << "," << row_;
     } else {
       Cell cell = pen_;
-      cell.glyph = code;
+      cell.glyph = drawingLines() ? LineGlyph(code) : code;
       cells_[row_ - 1][column_ - 1] = cell;
       ++column_;
     }
     return i + length;
   }
 
+  // The DEC line-drawing set's lines, corners, tees, cross and shade.
+  static char32_t LineGlyph(char32_t code) {
+    constexpr std::u32string_view kNames = U"qxlkmjtuwvna";
+    constexpr std::u32string_view kLines = U"─│┌┐└┘├┤┬┴┼▒";
+    const std::size_t at = kNames.find(code);
+    if (at == std::u32string_view::npos) ADD_FAILURE() << "no line for " << char(code);
+    return at == std::u32string_view::npos ? code : kLines[at];
+  }
+
   bool erasesInBackground_;
+  bool colours_;
+  bool shifted_ = false;
+  bool g0Lines_ = false;
+  bool g1Lines_ = false;
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
   Cell pen_;
   int column_ = 1;
@@ -299,7 +333,7 @@ class RandomChangesTest : public ::testing::TestWithParam<bool> {};
 TEST_P(RandomChangesTest, AlwaysLeaveTheTerminalShowingTheImage) {
   std::mt19937 random(20240611);
   ScreenImage image = BlankImage();
-  Renderer renderer(GetParam());
+  Renderer renderer({.erasesInBackground = GetParam()});
   ModelTerminal terminal(GetParam());
   for (int frame = 0; frame < 300; ++frame) {
     const int changes = static_cast<int>(random() % 40);
@@ -388,7 +422,7 @@ TEST(RendererTest, OnlyTheColourAttributesThatChangeAreSent) {
 TEST(RendererTest, ARunOfBlanksIsOneEraseOnlyWhereTheTerminalErasesInColour) {
   for (const bool erases : {true, false}) {
     ScreenImage image = BlankImage();
-    Renderer renderer(erases);
+    Renderer renderer({.erasesInBackground = erases});
     ModelTerminal terminal(erases);
     terminal.Receive(renderer.Render(image, {1, 1, false}));
     for (int column = 1; column <= kScreenColumns; ++column) {
@@ -423,7 +457,7 @@ ScreenImage ListPage(const std::vector<std::string>& names, int firstNumber, int
 
 // How many bytes a move in the list sends to an xterm, against the least it needs.
 std::size_t BytesFor(const ScreenImage& before, const ScreenImage& after) {
-  Renderer renderer(true);
+  Renderer renderer({.erasesInBackground = true});
   ModelTerminal terminal;
   terminal.Receive(renderer.Render(before, {1, 1, false}));
   const std::string bytes = renderer.Render(after, {1, 1, false});
@@ -473,6 +507,124 @@ TEST(RendererTest, ASmallTerminalGetsTheNoticeCutToItsWidthAndThenAFullRepaint) 
   EXPECT_EQ(cut.substr(cut.size() - 20), "Terminal too small: ");
   EXPECT_EQ(cut.find("80 x 25"), std::string::npos);
   EXPECT_GT(renderer.Render(image, {1, 1, false}).size(), 2000u);
+}
+
+// The traits of a terminal as DescribeTerminal finds them in this environment.
+TerminalTraits TraitsOf(const std::string& term, const std::string& locale) {
+  testing::TerminalEnvironment environment({{"TERM", term}, {"LANG", locale}});
+  return DescribeTerminal();
+}
+
+struct Look {
+  bool bold, underline, reverse, blink;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+Look LookOf(const ModelTerminal::Cell& cell) {
+  return {cell.bold, cell.underline, cell.reverse, cell.blink};
+}
+
+// Each attribute on a row of its own, a few letters and then blanks, shown on a
+// terminal without colours: the look of its letters, and whether its blanks look the
+// same (underline and reverse video show on a blank).
+std::vector<Look> MonochromeLooks(const std::vector<std::uint8_t>& attributes, bool erases) {
+  TerminalTraits traits = TraitsOf("vt100", "C.UTF-8");
+  EXPECT_FALSE(traits.colours);
+  traits.erasesInBackground = erases;
+  ScreenImage image = BlankImage();
+  for (std::size_t state = 0; state < attributes.size(); ++state) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Put(image, column, 3 + static_cast<int>(state), column < 10 ? 'X' : ' ', attributes[state]);
+    }
+  }
+  Renderer renderer(traits);
+  ModelTerminal terminal(erases, /*colours=*/false);
+  terminal.Receive(renderer.Render(image, {1, 1, false}));
+  std::vector<Look> looks;
+  for (std::size_t state = 0; state < attributes.size(); ++state) {
+    const int row = 3 + static_cast<int>(state);
+    looks.push_back(LookOf(terminal.At(1, row)));
+    const Look blank = LookOf(terminal.At(kScreenColumns, row));
+    EXPECT_EQ(blank.underline || blank.reverse, looks.back().underline || looks.back().reverse)
+        << "the blanks of attribute " << int(attributes[state]) << " look like its letters";
+  }
+  return looks;
+}
+
+TEST(RendererTest, WithoutColoursEveryStateOfEveryScreenKeepsALookOfItsOwn) {
+  // The attributes that tell states apart on one screen, as the screens draw them.
+  struct Screen {
+    const char* what;
+    std::vector<std::uint8_t> attributes;
+  };
+  const Screen screens[] = {
+      {"area list: an area, a marked one, the cursor line, the busy line", {0x07, 0x2E, 0x4E, 0x1E}},
+      {"launcher menu: an item, the chosen one", {0x4E, 0x70}},
+      {"menus and pick lists: an item, the chosen one", {0x1E, 0x70}},
+      {"group list: an item, the chosen one", {0x5E, 0x70}},
+      {"area form: a value, the field being edited", {0x5F, 0x70}},
+      {"yes/no question: the chosen button, the other one", {0x20, 0x4F}},
+      {"global editor's question: the chosen button, the other one", {0x20, 0x5F}},
+      {"key line: a word, a key", {0x17, 0x1B}},
+  };
+  for (bool erases : {false, true}) {
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(std::string(screen.what) + (erases ? ", erasing" : ""));
+      const std::vector<Look> looks = MonochromeLooks(screen.attributes, erases);
+      for (std::size_t state = 1; state < looks.size(); ++state) {
+        for (std::size_t before = 0; before < state; ++before) {
+          EXPECT_FALSE(looks[before] == looks[state]) << "states " << before << " and " << state;
+        }
+      }
+    }
+  }
+  const std::vector<Look> list = MonochromeLooks({0x07, 0x2E, 0x4E}, false);
+  EXPECT_EQ(list[0], (Look{false, false, false, false})) << "an area";
+  EXPECT_TRUE(list[1].underline && !list[1].reverse) << "a marked area";
+  EXPECT_TRUE(list[2].reverse && !list[2].underline) << "the cursor line";
+}
+
+TEST(RendererTest, OutsideAUtf8LocaleNoByteAboveSevenBitsReachesTheTerminal) {
+  ScreenImage image;
+  for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
+    image[cell * 2] = static_cast<std::uint8_t>(cell);  // codes 0..255 on repeat
+    image[cell * 2 + 1] = 0x1F;
+  }
+  auto at = [](std::uint8_t code) { return std::pair{code % kScreenColumns + 1, code / kScreenColumns + 1}; };
+  struct Case {
+    const char* term;
+    bool lineDrawing;
+  };
+  for (const Case& c : {Case{"vt100", true}, Case{"xterm", true}, Case{"dumb", false}}) {
+    SCOPED_TRACE(c.term);
+    const TerminalTraits traits = TraitsOf(c.term, "C");
+    Renderer renderer(traits);
+    ModelTerminal terminal(traits.erasesInBackground, traits.colours);
+    const std::string bytes = renderer.Render(image, {1, 1, false});
+    EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char b) { return b & 0x80; }), 0);
+    terminal.Receive(bytes);
+    EXPECT_FALSE(terminal.drawingLines()) << "the ordinary characters come back after the frame";
+    // Boxes single and double, with their corners, tees and cross, and the shades.
+    const std::pair<std::uint8_t, std::u32string_view> boxes[] = {
+        {0xC4, U"─-"}, {0xCD, U"─-"}, {0xB3, U"│|"}, {0xBA, U"│|"}, {0xDA, U"┌+"}, {0xBB, U"┐+"},
+        {0xC0, U"└+"}, {0xBC, U"┘+"}, {0xC3, U"├+"}, {0xB9, U"┤+"}, {0xCB, U"┬+"}, {0xC1, U"┴+"},
+        {0xC5, U"┼+"}, {0xD8, U"┼+"}, {0xB1, U"▒#"}, {0xB0, U"▒#"},
+    };
+    for (const auto& [code, glyphs] : boxes) {
+      const auto [column, row] = at(code);
+      EXPECT_EQ(terminal.At(column, row).glyph, glyphs[c.lineDrawing ? 0 : 1]) << "code " << int(code);
+    }
+    // Everything else as its nearest ASCII; controls never as controls.
+    const std::pair<std::uint8_t, char32_t> others[] = {
+        {'A', U'A'}, {0x82, U'e'}, {0x9A, U'U'}, {0xA4, U'n'}, {0xFA, U'.'}, {0xDB, U'#'},
+        {0x1B, U'<'}, {0x1A, U'>'}, {0x18, U'^'}, {0x00, U' '}, {0xFF, U' '},
+        {0x07, U'*'}, {0x7F, U'^'},
+    };
+    for (const auto& [code, glyph] : others) {
+      const auto [column, row] = at(code);
+      EXPECT_EQ(terminal.At(column, row).glyph, glyph) << "code " << int(code);
+    }
+  }
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ void ProgramOnTerminal::ExpectTerminalRestored() const {
   const std::string before = FileText(directory_ + "/before");
   EXPECT_FALSE(before.empty());
   EXPECT_EQ(FileText(directory_ + "/after"), before);
-  EXPECT_EQ(tmux_.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag}'"),
-            "0 1 0\n");
+  EXPECT_EQ(tmux_.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag} "
+                       "#{mouse_any_flag} #{mouse_sgr_flag}'"),
+            "0 1 0 0 0\n");
 }
 
 }  // namespace zorvan::testing

@@ -29,7 +29,7 @@ class ProgramOnTerminal {
   int ProcessId() const;
 
   // The terminal as the shell found it: same termios, main screen, cursor shown,
-  // keypad in numeric mode.
+  // keypad in numeric mode, no mouse reports.
   void ExpectTerminalRestored() const;
 
  private:

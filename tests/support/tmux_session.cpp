@@ -283,6 +283,9 @@ namespace {
 struct Pen {
   int foreground = -1;
   int background = -1;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
 };
 
 std::vector<int> SgrCodes(const std::string& line, std::size_t from, std::size_t end) {
@@ -300,6 +303,9 @@ void Apply(Pen& pen, const std::vector<int>& codes) {
   for (std::size_t k = 0; k < codes.size(); ++k) {
     const int code = codes[k];
     if (code == 0) pen = {};
+    if (code == 1 || code == 22) pen.bold = code == 1;
+    if (code == 4 || code == 24) pen.underline = code == 4;
+    if (code == 7 || code == 27) pen.reverse = code == 7;
     if (code == 39) pen.foreground = -1;
     if (code == 49) pen.background = -1;
     if (code >= 30 && code <= 37) pen.foreground = code - 30;
@@ -326,15 +332,20 @@ std::vector<ShownCell> CellsOfLine(const std::string& line, Pen& pen) {
       i = end + 1;
       continue;
     }
+    // Shifts into the line-drawing set and out of it take no cell.
+    if (line[i] == '\x0E' || line[i] == '\x0F') {
+      ++i;
+      continue;
+    }
     // A cell starts at every byte that does not continue a UTF-8 sequence.
     if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 || cells.empty()) {
-      cells.push_back({"", pen.foreground, pen.background});
+      cells.push_back({"", pen.foreground, pen.background, pen.bold, pen.underline, pen.reverse});
     }
     cells.back().glyph += line[i];
     ++i;
   }
   // The colours in force behind the last cell, for the blanks capture-pane cut.
-  cells.push_back({"", pen.foreground, pen.background});
+  cells.push_back({"", pen.foreground, pen.background, pen.bold, pen.underline, pen.reverse});
   return cells;
 }
 
@@ -346,7 +357,9 @@ std::vector<ShownCell> ShownCells(const TmuxSession& tmux, int row) {
   std::vector<ShownCell> cells;
   std::string line;
   for (int at = 1; at <= row && std::getline(screen, line); ++at) cells = CellsOfLine(line, pen);
-  if (cells.empty()) cells.push_back({"", pen.foreground, pen.background});
+  if (cells.empty()) {
+    cells.push_back({"", pen.foreground, pen.background, pen.bold, pen.underline, pen.reverse});
+  }
   return cells;
 }
 

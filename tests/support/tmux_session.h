@@ -67,12 +67,16 @@ inline constexpr int kGreen = 2;
 inline constexpr int kBlue = 4;
 inline constexpr int kGrey = 7;
 
-// One cell of a row as capture-pane -e shows it: its glyph (UTF-8) and the ANSI
-// colours in force, -1 for the terminal's default; the bright colours are 8-15.
+// One cell of a row as capture-pane -e shows it: its glyph (UTF-8), the ANSI colours
+// in force, -1 for the terminal's default (the bright colours are 8-15), and the
+// looks a terminal without colours shows states in.
 struct ShownCell {
   std::string glyph;
   int foreground = -1;
   int background = -1;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
 };
 
 // The cells of a row (1-based) up to the last one capture-pane -e gives (trailing

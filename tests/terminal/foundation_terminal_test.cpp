@@ -98,11 +98,15 @@ TEST(FoundationTerminal, AStopHandsTheTerminalBackAndContinuingTakesItAgain) {
   ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
   ASSERT_EQ(kill(demo.ProcessId(), SIGTSTP), 0);
   ASSERT_TRUE(tmux.WaitForTextGone("Edit the text line ?"));
-  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag}'"), "0 1 0\n");
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{cursor_flag} #{keypad_flag} "
+                      "#{mouse_any_flag} #{mouse_sgr_flag}'"),
+            "0 1 0 0 0\n");
 
   ASSERT_EQ(kill(demo.ProcessId(), SIGCONT), 0);
   ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
-  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{keypad_flag}'"), "1 1\n");
+  EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{keypad_flag} #{mouse_any_flag} "
+                      "#{mouse_sgr_flag}'"),
+            "1 1 1 1\n");
   // Raw input again: keys arrive one by one, nothing is echoed or held for a line.
   tmux.SendKeys({"Enter", "Left"});
   tmux.SendText("z");
