@@ -12,6 +12,7 @@
 #include "engine/record_bytes.h"
 #include "engine/rebuild.h"
 #include "platform/record_file.h"
+#include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -24,10 +25,27 @@ constexpr int kMenuLeft = 29;
 constexpr int kMenuRight = 50;
 constexpr int kMenuTextColumn = 33;
 
-constexpr toolkit::KeyLineEntry kSortMenuKeyLine[] = {
-    {"\x18\x19", "Choose key"},
-    {"Enter", "Sort"},
-    {"Esc", "Cancel"},
+// The sort menu: Down and Up move round the ends, Enter sorts by the key chosen, Esc
+// sorts by none (0).
+struct SortMenu {
+  int items;
+  int selected = 0;
+  bool done = false;
+  int chosen = 0;
+};
+
+constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
+    {toolkit::ByScan(platform::keys::kDown), [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
+     {"\x18\x19", "Choose key"}},
+    {toolkit::ByScan(platform::keys::kUp),
+     [](SortMenu& m) { m.selected = (m.selected + m.items - 1) % m.items; }},
+    {toolkit::ByAscii(platform::keys::kEnter),
+     [](SortMenu& m) {
+       m.chosen = m.selected + 1;
+       m.done = true;
+     },
+     {"Enter", "Sort"}},
+    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu& m) { m.done = true; }, {"Esc", "Cancel"}},
 };
 
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {
@@ -346,23 +364,19 @@ int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
   toolkit::PushScreen();
-  toolkit::DrawKeyLine(kSortMenuKeyLine);
+  toolkit::DrawKeyLineOf<SortMenu>(kSortMenuCommands);
   toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
   toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
-  int selected = 0;
-  for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == selected);
-  while (true) {
-    toolkit::ReadKeyStroke();
-    const platform::KeyStroke key = toolkit::LastKey();
-    if (key.ascii == platform::codes::kEnter || key.ascii == platform::codes::kEsc) break;
-    const int previous = selected;
-    if (key.scan == platform::codes::kDownScan) selected = (selected + 1) % items;
-    if (key.scan == platform::codes::kUpScan) selected = (selected + items - 1) % items;
+  SortMenu sortMenu{items};
+  for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == sortMenu.selected);
+  while (!sortMenu.done) {
+    const int previous = sortMenu.selected;
+    if (!toolkit::RunCommand<SortMenu>(kSortMenuCommands, sortMenu, toolkit::ReadKey())) continue;
     DrawMenuText(kind, previous, false);
-    DrawMenuText(kind, selected, true);
+    DrawMenuText(kind, sortMenu.selected, true);
   }
   toolkit::PopScreen();
-  return toolkit::LastKey().ascii == platform::codes::kEsc ? 0 : selected + 1;
+  return sortMenu.chosen;
 }
 
 void SortAreas(Editor& editor, int key) {

@@ -1,5 +1,6 @@
 #include "toolkit/dialogs.h"
 
+#include "toolkit/commands.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -9,7 +10,7 @@ namespace {
 constexpr int kHighlightBackground = 2;
 constexpr int kHighlightForeground = 0;
 
-using namespace platform::codes;
+namespace keys = platform::keys;
 
 void WriteButton(int column, int row, std::string_view label, bool highlighted,
                  const TwoButtonInstance& buttons) {
@@ -28,30 +29,40 @@ void DrawButtons(const TwoButtonInstance& buttons, bool firstChosen) {
 // The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
 // over the line of their keys.
 void DrawQuestionBox() {
-  DrawKeyLine(kChoiceKeyLine);
+  DrawKeyLine(ChoiceKeyLine());
   DrawBox(4, 15, 15, 10, 65, 17);
 }
 
 }  // namespace
 
-bool TwoButtonChoice(const TwoButtonInstance& buttons) {
+namespace {
+
+struct Choice {
   bool firstChosen = true;
-  DrawButtons(buttons, firstChosen);
-  for (;;) {
-    ReadKeyStroke();
-    const KeyStroke key = LastKey();
-    if (key.ascii == kEnter) return firstChosen;
-    if (key.ascii == kTab) {
-      firstChosen = !firstChosen;
-    } else if (key.scan == kLeftScan) {
-      firstChosen = true;
-    } else if (key.scan == kRightScan) {
-      firstChosen = false;
-    } else {
-      continue;
+  bool answered = false;
+};
+
+// Tab switches, Left takes the first, Right the second; Enter (main or keypad) answers.
+constexpr Command<Choice> kChoiceCommands[] = {
+    {ByScan(keys::kLeft), [](Choice& c) { c.firstChosen = true; }, {"\x1B\x1A Tab", "Choose"}},
+    {ByScan(keys::kRight), [](Choice& c) { c.firstChosen = false; }},
+    {ByAscii(keys::kTab), [](Choice& c) { c.firstChosen = !c.firstChosen; }},
+    {ByAscii(keys::kEnter), [](Choice& c) { c.answered = true; }, {"Enter", "Answer"}},
+};
+
+}  // namespace
+
+std::vector<KeyLineEntry> ChoiceKeyLine() { return KeyLineOf<Choice>(kChoiceCommands); }
+
+bool TwoButtonChoice(const TwoButtonInstance& buttons) {
+  Choice choice;
+  DrawButtons(buttons, choice.firstChosen);
+  while (!choice.answered) {
+    if (RunCommand<Choice>(kChoiceCommands, choice, ReadKey())) {
+      DrawButtons(buttons, choice.firstChosen);
     }
-    DrawButtons(buttons, firstChosen);
   }
+  return choice.firstChosen;
 }
 
 bool Confirm(std::string_view question, bool beep) {

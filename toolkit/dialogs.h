@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "toolkit/key_line.h"
 
@@ -20,10 +21,7 @@ inline constexpr TwoButtonInstance kStartCancelButtons{
     "- S T A R T -", "- C A N C E L -", 18, 21, 46, 5, 15};
 
 // The keys of every two-button choice; the questions draw it over the line beneath.
-inline constexpr KeyLineEntry kChoiceKeyLine[] = {
-    {"\x1B\x1A Tab", "Choose"},
-    {"Enter", "Answer"},
-};
+std::vector<KeyLineEntry> ChoiceKeyLine();
 
 // Tab switches, Left takes the first, Right the second; only Enter (main or keypad)
 // ends it, with the highlighted button: true for the first. Leaves its drawing behind.
