@@ -24,8 +24,8 @@ int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
 // Message areas show the number stored in the record, so two records may show the
 // same number; file areas show their position from 0.
 int ShownNumber(const AreaKind& kind, std::span<const std::uint8_t> record, int index) {
-  if (!kind.numbersAreas) return index;
-  return record_bytes::ReadInt16(record, 0);
+  if (!kind.areaNumber) return index;
+  return static_cast<int>(ReadNumber(record, *kind.areaNumber));
 }
 
 std::string NumberField(int number) {
@@ -43,7 +43,7 @@ void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
 }  // namespace
 
 std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  const auto field = record.subspan(kind.nameOffset, kind.nameWidth);
+  const auto field = record.subspan(kind.name->offset, kind.name->width);
   const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
   return std::string(field.begin(), end);
 }

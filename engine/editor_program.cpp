@@ -48,7 +48,7 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 // for the cursor; the bytes it held stay behind that area.
 void WriteFirstArea(const AreaKind& kind) {
   AreaBytes blank(kind.recordSize, 0);
-  if (kind.numbersAreas) blank[0] = 1;
+  if (kind.areaNumber) SetStoredAreaNumber(kind, blank, 1);
   ReplaceAreaFile(kind, blank, ReadAreaFileContent(kind).tail);
 }
 

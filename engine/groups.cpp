@@ -50,7 +50,8 @@ void ReplaceMarksByGroup(Editor& editor, int item) {
     const int count = std::min(static_cast<int>(records.size() / kind.recordSize), kMaxAreas);
     for (int index = 0; index < count; ++index) {
       std::span<const std::uint8_t> groups(
-          records.data() + static_cast<std::size_t>(index) * kind.recordSize + kind.groupOffset, 4);
+          records.data() + static_cast<std::size_t>(index) * kind.recordSize + kind.groups->offset,
+          kind.groups->End() - kind.groups->offset);
       if (InGroup(groups, item)) editor.marks[static_cast<std::size_t>(index)] = 1;
     }
   }

@@ -63,8 +63,8 @@ constexpr KeyPattern AnyCharacter(KeyStroke example) { return {example, key_test
 struct HelpLine {
   int column = 0;
   int row = 0;
-  std::string_view key;
-  std::string_view command;
+  std::string_view key = {};
+  std::string_view command = {};
 };
 
 // One command of a screen: the key it answers and the Ctrl letter that stands in
