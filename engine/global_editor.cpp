@@ -191,7 +191,7 @@ std::optional<DialogTarget> ChooseFlagSet(const GlobalParameter& parameter) {
   FlagSetBox box{static_cast<int>(sets.size())};
   while (!box.taken && !box.cancelled) {
     const int previous = box.chosen;
-    toolkit::RunCommand<FlagSetBox>(kFlagSetCommands, box, toolkit::ReadKey());
+    if (!toolkit::RunCommand<FlagSetBox>(kFlagSetCommands, box, toolkit::ReadKey())) continue;
     drawSet(previous, false);
     drawSet(box.chosen, true);
   }
