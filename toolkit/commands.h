@@ -26,9 +26,8 @@ inline bool SameAscii(KeyStroke key, KeyStroke pressed) { return key.ascii == pr
 // The character-stream read: either byte a key gives is the code of the row's key,
 // so the capital P moves like cursor down, whose scan code it is.
 inline bool SameCharacter(KeyStroke key, KeyStroke pressed) {
-  const std::uint8_t code = platform::CharacterCodesOf(key).count == 2
-                                ? platform::CharacterCodesOf(key).second
-                                : key.ascii;
+  const platform::CharacterCodes named = platform::CharacterCodesOf(key);
+  const std::uint8_t code = named.count == 2 ? named.second : named.first;
   const platform::CharacterCodes codes = platform::CharacterCodesOf(pressed);
   return codes.first == code || (codes.count == 2 && codes.second == code);
 }
@@ -37,7 +36,6 @@ inline bool SameKeyWithoutCharacter(KeyStroke key, KeyStroke pressed) {
   return (pressed.ascii == 0 || pressed.ascii == platform::codes::kGrey) &&
          pressed.scan == key.scan;
 }
-inline bool AnyKey(KeyStroke, KeyStroke) { return true; }
 // Keys with a character (not function keys, not the keypad with NumLock off).
 inline bool AnyCharacter(KeyStroke, KeyStroke pressed) { return pressed.ascii != 0; }
 }  // namespace key_tests
@@ -54,8 +52,7 @@ constexpr KeyPattern AsCharacter(KeyStroke key) { return {key, key_tests::SameCh
 constexpr KeyPattern WithoutCharacter(KeyStroke key) {
   return {key, key_tests::SameKeyWithoutCharacter};
 }
-// Every key; the key named is the one a test presses.
-constexpr KeyPattern AnyKey(KeyStroke example) { return {example, key_tests::AnyKey}; }
+// Every key with a character; the key named is the one a test presses.
 constexpr KeyPattern AnyCharacter(KeyStroke example) { return {example, key_tests::AnyCharacter}; }
 
 // A line of a help page at its place: the key (padded to the page's column), and

@@ -66,9 +66,6 @@ class LineEditor {
     position_ = offset_ = std::min(Length(), width_);
   }
 
-  // A key that carries a printable character is typed text and nothing else, so the
-  // keypad comma (scan code of Delete) types a comma and deletes nothing.
-
   void Apply(KeyStroke key);
 
   const std::string& text() const { return text_; }
@@ -146,8 +143,11 @@ class LineEditor {
   KeyStroke pressed_;
 };
 
+// A key that carries a printable character is typed text and nothing else, so the
+// keypad comma (scan code of Delete) types a comma and deletes nothing.
 constexpr Command<LineEditor> kLineCommands[] = {
-    {{keys::kLetterA, [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
+    {{keys::kLetterA,
+      [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
      [](LineEditor& e) { e.TypeKey(); }},
     {ByScan(keys::kLeft), [](LineEditor& e) { e.Left(); }, {"\x1B\x1A", "Move"}, {},
      [](const LineEditor& e) { return e.position_ > 0; }},
