@@ -91,11 +91,13 @@ DialogEnds EndsOf(GoesOnWith rule, bool upOfItsOwn) {
   return {};
 }
 
-// Which of a dialog's editors runs: From, To or the one value.
-enum class DialogStep { kFrom, kTo, kValue };
+// Which of a dialog's editors runs: From, To, the one value, or the cursor area's
+// value shown in the From field.
+enum class DialogStep { kFrom, kTo, kValue, kAreaValue };
 
 std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& parameter,
                                                   DialogStep step) {
+  if (step == DialogStep::kAreaValue) return {{"Enter \x18\x19 Esc", "Back to the value"}};
   if (step == DialogStep::kFrom) {
     if (parameter.toFollowsEveryKey) return {{"Enter \x18\x19 Esc", "To"}};
     return {{"Enter \x18\x19", "To"}, {"Esc", "Cancel"}};
@@ -242,7 +244,7 @@ std::optional<GlobalChange> CollectValue(const Editor& editor, const GlobalParam
     last = field.key;
     if (!parameter.upShowsCursorValue || !toolkit::MovesUp(last)) break;
     EditValue(parameter.editor, parameter.fromAt, {0, ReadTextField(editor.current, *target.field)},
-              DialogEndsLine(parameter, DialogStep::kFrom));
+              DialogEndsLine(parameter, DialogStep::kAreaValue));
   }
   if (!GoesOn(parameter.goesOn, last)) return std::nullopt;
   change.to = value;

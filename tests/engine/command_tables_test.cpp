@@ -235,6 +235,10 @@ std::vector<ScreenWalk> Walks() {
         {"Enter " + kUpDown + " Go on", keys::kEnter, Opens("- S T A R T -")},
         {"Esc Cancel", keys::kEsc, Closes("Go on")}}},
       {"global flag sets", zorma, {keys::kF2, keys::kUp, keys::kEnter}, pickList},
+      // Every key that ends the flag field goes on to the START question.
+      {"global flags dialog", zorma, {keys::kF2, keys::kUp, keys::kEnter, keys::kEnter},
+       {{"Enter Flag box", keys::kEnter, Opens("Set or clear the flag")},
+        {"Enter " + kUpDown + " Esc Go on", keys::kEsc, Opens("- S T A R T -")}}},
       {"launcher", shell::LauncherMain, {},
        {{kUpDown + " Choose", keys::kDown, Changed},
         {"Enter Start", keys::kEnter, Opens("zorma not found !")},
