@@ -1,8 +1,5 @@
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <string_view>
-#include <vector>
+#include <span>
 
 #include "engine/area_commands.h"
 #include "engine/area_form.h"
@@ -11,10 +8,9 @@
 #include "engine/groups.h"
 #include "engine/search.h"
 #include "engine/sort.h"
-#include "toolkit/dialogs.h"
 #include "toolkit/commands.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
-#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -171,7 +167,8 @@ const ListCommand kListCommands[] = {
 // Keypad plus, minus, star and the Ins/0 key are commands, not typed text.
 bool FeedsAutosearch(KeyStroke key) {
   if (key.ascii < 0x20 || key.ascii > 0x7E) return false;
-  for (KeyStroke command : {keys::kKeypadPlus, keys::kKeypadMinus, keys::kKeypadStar, keys::kInsert}) {
+  for (KeyStroke command :
+       {keys::kKeypadPlus, keys::kKeypadMinus, keys::kKeypadStar, keys::kInsert}) {
     if (key.scan == command.scan) return false;
   }
   return true;
