@@ -277,9 +277,11 @@ void WriteKeypadPage() {
       WriteHelpText(row.keypadHelp.column, row.keypadHelp.row, KeypadHelpText(row));
     }
   }
-  WriteHelpText(4, 23, toolkit::KeypadTellsApart()
-                           ? "THIS TERMINAL TELLS THE KEYPAD KEYS APART."
-                           : "THIS TERMINAL DOES NOT TELL EVERY KEYPAD KEY APART: USE THE CTRL KEYS.");
+  WriteHelpText(
+      4, 23,
+      toolkit::KeypadTellsApart()
+          ? "THIS TERMINAL TELLS THE KEYPAD KEYS APART."
+          : "THIS TERMINAL DOES NOT TELL EVERY KEYPAD KEY APART: USE THE CTRL KEYS.");
 }
 
 // The help pages: PgDn (grey or keypad) shows the second page, PgUp the first, F1

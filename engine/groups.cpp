@@ -72,7 +72,8 @@ void OpenGroupList(GroupPrompt& prompt) { prompt.answer = pickGroup(prompt.kind,
 constexpr toolkit::Command<GroupPrompt> kGroupPromptCommands[] = {
     {toolkit::ByAscii(keys::kEnter), OpenGroupList, {"Enter", "Choose group"}},
     {toolkit::ByAscii(keys::kTab), OpenGroupList},
-    {toolkit::ByAscii(keys::kEsc), [](GroupPrompt& p) { p.answer = toolkit::FieldResult<int>{0, {}}; },
+    {toolkit::ByAscii(keys::kEsc),
+     [](GroupPrompt& p) { p.answer = toolkit::FieldResult<int>{0, {}}; },
      {"Esc", "Cancel"}},
 };
 

@@ -159,7 +159,8 @@ const ListCommand kListCommands[] = {
      {4, 21, "Insert    ", "INSERT AREA"}, {4, 14, "Insert"}},
     {Exactly(keys::kDelete), DeleteAreaCommand, {}, {}, MoreThanOneArea,
      {4, 22, "Delete    ", "DELETE AREA"}},
-    {ByAscii(keys::kTab), CarryArea, {}, {}, nullptr, {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"}},
+    {ByAscii(keys::kTab), CarryArea, {}, {}, nullptr,
+     {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"}},
     {ByAscii(keys::kEsc), [](Editor&) { toolkit::FlushKeyboard(); }, {"Esc", "Back"}, {}, nullptr,
      {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
 };

@@ -35,7 +35,8 @@ struct SortMenu {
 };
 
 constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
-    {toolkit::ByScan(platform::keys::kDown), [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
+    {toolkit::ByScan(platform::keys::kDown),
+     [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
      {"\x18\x19", "Choose key"}},
     {toolkit::ByScan(platform::keys::kUp),
      [](SortMenu& m) { m.selected = (m.selected + m.items - 1) % m.items; }},
@@ -67,11 +68,13 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
                 std::span<const std::uint8_t> b) {
   switch (key.order) {
     case SortOrder::kNameAscending:
-      return std::memcmp(a.data() + key.field->offset, b.data() + key.field->offset, kind.name->width) > 0;
+      return std::memcmp(a.data() + key.field->offset, b.data() + key.field->offset,
+                         kind.name->width) > 0;
     case SortOrder::kByteAscending:
       return a[key.field->offset] > b[key.field->offset];
     case SortOrder::kWord16Descending:
-      return record_bytes::ReadWord(a, key.field->offset) < record_bytes::ReadWord(b, key.field->offset);
+      return record_bytes::ReadWord(a, key.field->offset) <
+             record_bytes::ReadWord(b, key.field->offset);
   }
   return false;
 }
