@@ -90,8 +90,8 @@ void PairwisePasses(const engine::AreaKind& kind, const engine::SortKey& key) {
       file.Read(k, first);
       file.Read(k + 1, second);
       if (!engine::MustFollow(kind, key, first, second)) continue;
-      engine::SetStoredAreaNumber(second, k + 1);
-      engine::SetStoredAreaNumber(first, k + 2);
+      engine::SetStoredAreaNumber(kind, second, k + 1);
+      engine::SetStoredAreaNumber(kind, first, k + 2);
       file.Write(k, second);
       file.Write(k + 1, first);
     }

@@ -46,10 +46,10 @@ void CarryArea(Editor& editor, AreaBytes& records, int first, int from, int to) 
     std::rotate(at(to), at(from), at(from + 1));
     std::rotate(marks + to, marks + from, marks + from + 1);
   }
-  if (!kind.numbersAreas) return;
+  if (!kind.areaNumber) return;
   const int step = from < to ? -1 : 1;  // what each passed area's number changes by
   for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
-    AdjustStoredAreaNumber(RecordAt(kind, records, i - first), i == to ? to - from : step);
+    AdjustStoredAreaNumber(kind, RecordAt(kind, records, i - first), i == to ? to - from : step);
   }
 }
 

@@ -35,10 +35,10 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Message areas are renumbered by every rebuild, so their number takes no part in
-// telling which area is which.
+// Message areas are renumbered by every rebuild, so their number, which leads the
+// record, takes no part in telling which area is which.
 std::span<const std::uint8_t> Identity(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return kind.numbersAreas ? record.subspan(kAreaNumberWidth) : record;
+  return kind.areaNumber ? record.subspan(kind.areaNumber->End()) : record;
 }
 
 // Which area of the earlier content each of the later one is, and back; -1 for none.
@@ -64,7 +64,7 @@ std::optional<std::string_view> ContentKey(const AreaKind& kind,
 // Areas without a name are told apart by nothing but their place.
 std::optional<std::string_view> NameKey(const AreaKind& kind,
                                         std::span<const std::uint8_t> record) {
-  const std::string_view name = AsText(record.subspan(kind.nameOffset, kind.nameWidth));
+  const std::string_view name = AsText(record.subspan(kind.name->offset, kind.name->width));
   const std::string_view shown = name.substr(0, name.find('\0'));
   if (shown.empty()) return std::nullopt;
   return shown;
@@ -154,13 +154,14 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
 
 // A message area's number counts as changed only when it does not follow the area's
 // move: a renumbering rebuild gives every area its position + 1 (modulo 2^16).
-bool NumberChanged(std::span<const std::uint8_t> a, int i, std::span<const std::uint8_t> b, int j) {
-  const int shift = (StoredAreaNumber(a) - i) - (StoredAreaNumber(b) - j);
+bool NumberChanged(const AreaKind& kind, std::span<const std::uint8_t> a, int i,
+                   std::span<const std::uint8_t> b, int j) {
+  const int shift = (StoredAreaNumber(kind, a) - i) - (StoredAreaNumber(kind, b) - j);
   return shift % 65536 != 0;
 }
 
 bool IsAreaNumber(const AreaKind& kind, const FieldSpec& field) {
-  return kind.numbersAreas && field.offset == 0;
+  return &field == kind.areaNumber;
 }
 
 std::vector<FieldChange> ChangedFields(const AreaKind& kind, const std::vector<AreaColumn>& columns,
@@ -171,7 +172,7 @@ std::vector<FieldChange> ChangedFields(const AreaKind& kind, const std::vector<A
     const std::string before = ColumnText(a, column);
     const std::string after = ColumnText(b, column);
     if (before == after) continue;
-    if (IsAreaNumber(kind, *column.field) && !NumberChanged(a, i, b, j)) continue;
+    if (IsAreaNumber(kind, *column.field) && !NumberChanged(kind, a, i, b, j)) continue;
     changes.push_back({column.name, before, after, IsStringColumn(column)});
   }
   // The bytes no column shows (those kept for other programs, those behind a text's

@@ -88,14 +88,27 @@ void DrawForm(FormSession& session) {
   }
 }
 
-// The field loop's keys and those its editors share; each list and box of a field
-// names its own while it is open.
-constexpr toolkit::KeyLineEntry kFormKeyLine[] = {
+// What the form does with the keys that end a field; row 25 shows them behind the
+// keys of the field the cursor is in, and each list and box of a field names its own
+// while it is open.
+constexpr toolkit::KeyLineEntry kFormEnds[] = {
     {"\x18\x19", "Next field"},
-    {"\x1B\x1A", "Choose"},
-    {"Enter", "Open list"},
     {"Esc", "End form"},
 };
+
+toolkit::FieldKeys KeysOf(const FormRow& row) {
+  switch (row.editor) {
+    case FormEditor::kLine: return toolkit::FieldKeys::kText;
+    case FormEditor::kNumber: return toolkit::FieldKeys::kNumber;
+    case FormEditor::kYesNo: return toolkit::FieldKeys::kYesNo;
+    case FormEditor::kFlags: return toolkit::FieldKeys::kFlags;
+    case FormEditor::kStepper: return toolkit::FieldKeys::kChoices;
+    // The kinds' own editors of whole rows are pickers.
+    case FormEditor::kValuePicker:
+    case FormEditor::kOwn: return toolkit::FieldKeys::kList;
+  }
+  return toolkit::FieldKeys::kText;
+}
 
 // Esc ends the form from any row, after that row's editor has stored its value.
 void RunFieldLoop(FormSession& session, int current) {
@@ -103,6 +116,7 @@ void RunFieldLoop(FormSession& session, int current) {
   const AreaForm& form = session.form;
   for (;;) {
     const FormRow& row = form.rows[static_cast<std::size_t>(current)];
+    toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(row), kFormEnds));
     const toolkit::KeyStroke key =
         row.ownEditor ? row.ownEditor(session, row) : RunRowEditor(session, row);
     if (toolkit::IsEsc(key)) {
@@ -200,7 +214,6 @@ toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
 }
 
 void RunAreaForm(FormSession& session, int firstRow) {
-  toolkit::DrawKeyLine(kFormKeyLine);
   DrawForm(session);
   RunFieldLoop(session, firstRow);
 }

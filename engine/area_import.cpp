@@ -336,7 +336,7 @@ std::optional<ImportError> UnknownColumn(const ColumnsByName& columns, const Giv
 // form, an area made or kept a Hudson area may not take a board another area holds.
 std::optional<ImportError> SharedHudsonBoard(const AreaKind& kind, const AreaBytes& records,
                                              const std::map<int, const GivenValue*>& hudsonEdits) {
-  if (!kind.hasHudsonAreas || hudsonEdits.empty()) return std::nullopt;
+  if (!kind.hudsonBase || hudsonEdits.empty()) return std::nullopt;
   const FieldSpec& board = FieldNamed(kind.fields, "hudsonBase");
   const FieldSpec& base = FieldNamed(kind.fields, "msgBase");
   std::map<std::int64_t, int> holders;

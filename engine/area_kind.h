@@ -23,7 +23,7 @@ struct SortKey {
   std::string menuText;  // exactly 15 characters
   std::string title;     // the progress window's title
   SortOrder order;
-  std::size_t offset;
+  const FieldSpec* field;  // of the kind's field table
   bool hudsonIndexing = false;  // after sorting by name, lay out the Hudson areas
 };
 
@@ -45,28 +45,24 @@ struct AreaKind {
   std::string backupFile;    // "MESSAGES.ZRV" / "FILECFG.ZRV"; older ones end in 1 to 9
   // Held locked by the one editor of the area file, beside the file a link leads to.
   std::string lockFile;      // "MESSAGES.ZLK" / "FILECFG.ZLK"
-  std::size_t nameOffset;    // 4 / 0
-  std::size_t nameWidth;     // 81 / 80
-  // Message areas show and renumber the signed 16-bit area number at offset 0;
-  // file areas show their position from 0 and are never renumbered.
-  bool numbersAreas;
+  // The fields the engine reads itself, all of them rows of the field table.
+  const FieldSpec* name;
+  // The stored area number, which message areas show and renumber; file areas have
+  // none: they show their position from 0 and are never renumbered.
+  const FieldSpec* areaNumber = nullptr;
   std::string reportFile;    // "MESSAGES.LST" / "FILECFG.LST"
   const ReportLayout* report = nullptr;
   std::string settingsFile;  // "MZORVAN.CFG" / "FZORVAN.CFG"
   std::string groupFile;     // "MGROUPS.PB" / "FGROUPS.PB"
-  std::size_t groupOffset;   // 382 / 253: Group #1 to Group #4
+  const FieldSpec* groups = nullptr;  // Group #1 to Group #4
   std::string launchWord;
   std::string refusalText;
   std::vector<SortKey> sortKeys;
   SortMenuLayout sortMenu;
-  // Hudson areas (message areas only): msgBase byte 0 marks one, its board number
-  // is the signed 16-bit hudsonBase.
-  bool hasHudsonAreas = false;
-  std::size_t msgBaseOffset = 0;
-  std::size_t hudsonBaseOffset = 0;
-  // The file-area key loop tests F5 and F6 after the delete rows and keypad slash
-  // before keypad star.
-  bool fileAreaKeyOrder = false;
+  // Hudson areas (message areas only, none where these are missing): msgBase 0 marks
+  // one, hudsonBase is its board number.
+  const FieldSpec* msgBase = nullptr;
+  const FieldSpec* hudsonBase = nullptr;
   // The full-screen form Enter opens on an area.
   const AreaForm* form = nullptr;
   // The global editor's parameter menu and dialogs, and the colours of its bar.

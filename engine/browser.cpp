@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/area_file.h"
+#include "engine/global_editor.h"
 #include "engine/record_bytes.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -23,8 +24,8 @@ int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
 // Message areas show the number stored in the record, so two records may show the
 // same number; file areas show their position from 0.
 int ShownNumber(const AreaKind& kind, std::span<const std::uint8_t> record, int index) {
-  if (!kind.numbersAreas) return index;
-  return record_bytes::ReadInt16(record, 0);
+  if (!kind.areaNumber) return index;
+  return static_cast<int>(ReadNumber(record, *kind.areaNumber));
 }
 
 std::string NumberField(int number) {
@@ -42,7 +43,7 @@ void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
 }  // namespace
 
 std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  const auto field = record.subspan(kind.nameOffset, kind.nameWidth);
+  const auto field = record.subspan(kind.name->offset, kind.name->width);
   const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
   return std::string(field.begin(), end);
 }
@@ -211,50 +212,11 @@ struct HelpText {
   const char* text;
 };
 
-constexpr HelpText kHelpTexts[] = {
-    {37, 3, " HELP "},
-    {4, 4, "F1 - THIS SCREEN"},
-    {4, 6, "CursorUp   - AREA UP"},
-    {4, 7, "CursorDown - AREA DOWN"},
-    {4, 8, "Enter      - EDIT AREA"},
-    {4, 9, "+    (Num) - COPY AREA"},
-    {4, 10, "Enter(Num) - (DE)SELECT AREA"},
-    {4, 11, "x    (Num) - SELECT ALL AREAS"},
-    {4, 12, "\xF6    (Num) - SELECT GROUP"},
-    {4, 13, "-    (Num) - DESELECT ALL SEL. AREAS"},
-    {4, 14, "Ins. (Num) - MOVE ALL SEL. AREAS"},
-    {4, 15, "Del  (Num) - DELETE ALL SEL. AREAS"},
-    {4, 16, "PageUp     - SCREEN UP"},
-    {4, 17, "PageDown   - SCREEN DOWN"},
-    {4, 18, "Home       - GOTO FIRST AREA"},
-    {4, 19, "End        - GOTO LAST AREA"},
-    {4, 20, "Tab        - (DE)SELECT AREA FOR MOVING"},
-    {4, 21, "Insert     - INSERT AREA"},
-    {4, 22, "Delete     - DELETE AREA"},
-    {4, 23, "Backspace  - CLEAR AREA"},
-    {45, 4, "F2 - EDIT GLOBAL "},
-    {45, 6, "Tab           - SELECT GROUP"},
-    {45, 7, "CursorUp/Down - SELECT PARAMETER"},
-    {45, 8, "Enter         - EDIT VALUES"},
-    {45, 10, "F3 - FIRST COLUMN FOR AUTOSEARCH"},
-    {45, 12, "F4 - ENTER SEARCH CRITERIA"},
-    {45, 14, "F5 - SORT AREAS"},
-    {45, 23, "ESC - CANCEL / QUIT PROGRAM "},
-};
-
-// The second page: every keypad command with the Ctrl key that every terminal sends
-// for it, and the terminals in which the keypad itself works.
+// What the help pages show besides the keys' own lines.
+constexpr HelpText kHelpTitle{37, 3, " HELP "};
 constexpr HelpText kCtrlKeyTexts[] = {
     {30, 3, " KEYPAD AND CTRL KEYS "},
     {4, 5, "KEYPAD        CTRL KEY   COMMAND"},
-    {4, 7, "+    (Num)    Ctrl+D     COPY AREA"},
-    {4, 8, "Enter(Num)    Ctrl+T     (DE)SELECT AREA"},
-    {4, 9, "*    (Num)    Ctrl+E     SELECT ALL AREAS"},
-    {4, 10, "/    (Num)    Ctrl+G     SELECT GROUP"},
-    {4, 11, "-    (Num)    Ctrl+U     DESELECT ALL SEL. AREAS"},
-    {4, 12, "0/Ins(Num)    Ctrl+O     MOVE ALL SEL. AREAS     (NumLock on)"},
-    {4, 13, "./Del(Num)    Ctrl+X     DELETE ALL SEL. AREAS   (NumLock on)"},
-    {4, 14, "Insert        Ctrl+N     INSERT AREA"},
     {4, 16, "              Ctrl+L     REPAINT THE SCREEN"},
     {4, 18, "THE KEYPAD KEYS WORK AS THEMSELVES IN"},
     {4, 19, "kitty (keyboard protocol)     every keypad key, NumLock on or off"},
@@ -265,46 +227,106 @@ constexpr HelpText kCtrlKeyTexts[] = {
 constexpr int kHelpBackground = 2;
 constexpr int kHelpForeground = 15;
 
-constexpr toolkit::KeyLineEntry kHelpKeyLine[] = {
-    {"PgDn", "Keypad and Ctrl keys"},
-    {"Esc", "Close"},
-};
-constexpr toolkit::KeyLineEntry kCtrlKeysKeyLine[] = {
-    {"PgUp", "First page"},
-    {"Esc", "Close"},
-};
+void WriteHelpText(int column, int row, std::string_view text) {
+  toolkit::WriteAt(column, row, kHelpBackground, kHelpForeground, text);
+}
 
 void WriteHelpTexts(std::span<const HelpText> texts) {
-  for (const HelpText& help : texts) {
-    toolkit::WriteAt(help.column, help.row, kHelpBackground, kHelpForeground, help.text);
+  for (const HelpText& help : texts) WriteHelpText(help.column, help.row, help.text);
+}
+
+// "F6 - WRITE AREALIST (MESSAGES.LST)": {report} stands for the kind's report file.
+std::string HelpLineText(const toolkit::HelpLine& line, const AreaKind& kind) {
+  std::string command(line.command);
+  if (const auto at = command.find("{report}"); at != std::string::npos) {
+    command.replace(at, 8, kind.reportFile);
+  }
+  return std::string(line.key) + " - " + command;
+}
+
+// "+    (Num)    Ctrl+D     COPY AREA": the keypad key, its Ctrl letter, the command
+// and a note in a column of its own.
+std::string KeypadHelpText(const ListCommand& row) {
+  std::string text(row.keypadHelp.key);
+  text.resize(14, ' ');
+  text += std::string("Ctrl+") + platform::CtrlLetterOf(row.ctrl);
+  text.resize(25, ' ');
+  text += row.help.command;
+  if (!row.keypadHelp.command.empty()) {
+    text.resize(49, ' ');
+    text += row.keypadHelp.command;
+  }
+  return text;
+}
+
+void WriteFirstPage(const Editor& editor) {
+  WriteHelpTexts(std::span(&kHelpTitle, 1));
+  for (const ListCommand& row : ListCommands()) {
+    if (row.help.row == 0) continue;
+    WriteHelpText(row.help.column, row.help.row, HelpLineText(row.help, *editor.kind));
+  }
+  for (const toolkit::HelpLine& line : GlobalEditorHelp()) {
+    WriteHelpText(line.column, line.row, HelpLineText(line, *editor.kind));
   }
 }
 
-void DrawHelpPage(const Editor& editor, int page) {
-  using KeyLine = std::span<const toolkit::KeyLineEntry>;
-  toolkit::DrawKeyLine(page == 1 ? KeyLine(kHelpKeyLine) : KeyLine(kCtrlKeysKeyLine));
-  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
-  if (page == 1) {
-    WriteHelpTexts(kHelpTexts);
-    toolkit::WriteAt(45, 16, kHelpBackground, kHelpForeground,
-                     "F6 - WRITE AREALIST (" + editor.kind->reportFile + ")");
-    return;
-  }
+void WriteKeypadPage() {
   WriteHelpTexts(kCtrlKeyTexts);
-  toolkit::WriteAt(4, 23, kHelpBackground, kHelpForeground,
-                   toolkit::KeypadTellsApart()
-                       ? "THIS TERMINAL TELLS THE KEYPAD KEYS APART."
-                       : "THIS TERMINAL DOES NOT TELL EVERY KEYPAD KEY APART: USE THE CTRL KEYS.");
+  for (const ListCommand& row : ListCommands()) {
+    if (row.keypadHelp.row != 0) {
+      WriteHelpText(row.keypadHelp.column, row.keypadHelp.row, KeypadHelpText(row));
+    }
+  }
+  WriteHelpText(
+      4, 23,
+      toolkit::KeypadTellsApart()
+          ? "THIS TERMINAL TELLS THE KEYPAD KEYS APART."
+          : "THIS TERMINAL DOES NOT TELL EVERY KEYPAD KEY APART: USE THE CTRL KEYS.");
 }
 
-// The page keys: PgDn (grey or keypad) shows the second page, PgUp the first, F1
-// the other one. 0 for any other key.
-int PageTurnedTo(int page, platform::KeyStroke key) {
-  const bool pageKey = key.ascii == 0 || key.ascii == platform::codes::kGrey;
-  if (pageKey && key.scan == platform::codes::kPageDownScan) return 2;
-  if (pageKey && key.scan == platform::codes::kPageUpScan) return 1;
-  if (key == platform::keys::kF1) return 3 - page;
-  return 0;
+// The help pages: PgDn (grey or keypad) shows the second page, PgUp the first, F1
+// the other one. Function keys and the keypad with NumLock off (ASCII 0) do not
+// close the help; every other key does, the grey keys included.
+struct HelpPages {
+  const Editor& editor;
+  int page = 1;
+  int shown = 0;
+  bool closed = false;
+};
+
+void TurnTo(HelpPages& help, int page) { help.page = page; }
+void CloseHelp(HelpPages& help) { help.closed = true; }
+
+using HelpCommand = toolkit::Command<HelpPages>;
+constexpr HelpCommand kFirstPageCommands[] = {
+    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); },
+     {"PgDn", "Keypad and Ctrl keys"}},
+    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); }},
+    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 2); }},
+    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
+};
+constexpr HelpCommand kSecondPageCommands[] = {
+    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); },
+     {"PgUp", "First page"}},
+    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); }},
+    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 1); }},
+    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
+};
+
+toolkit::CommandTable<HelpPages> PageCommands(int page) {
+  return page == 1 ? toolkit::CommandTable<HelpPages>(kFirstPageCommands)
+                   : toolkit::CommandTable<HelpPages>(kSecondPageCommands);
+}
+
+void DrawHelpPage(HelpPages& help) {
+  help.shown = help.page;
+  toolkit::DrawKeyLineOf(PageCommands(help.page));
+  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
+  if (help.page == 1) {
+    WriteFirstPage(help.editor);
+  } else {
+    WriteKeypadPage();
+  }
 }
 
 }  // namespace
@@ -313,22 +335,13 @@ void MarkAll(Editor& editor) { SetAllMarks(editor, 1); }
 
 void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
 
-// Function keys and the keypad with NumLock off (ASCII 0) do not close the help, nor
-// do the page keys; every other key does, the grey keys included.
 void ShowHelp(const Editor& editor) {
   toolkit::PushScreen();
-  int page = 1;
-  DrawHelpPage(editor, page);
-  for (;;) {
-    toolkit::ReadKeyStroke();
-    const platform::KeyStroke key = toolkit::LastKey();
-    if (const int turned = PageTurnedTo(page, key)) {
-      if (turned == page) continue;
-      page = turned;
-      DrawHelpPage(editor, page);
-    } else if (key.ascii != 0) {
-      break;
-    }
+  HelpPages help{editor};
+  DrawHelpPage(help);
+  while (!help.closed) {
+    toolkit::RunCommand(PageCommands(help.page), help, toolkit::ReadKey());
+    if (!help.closed && help.page != help.shown) DrawHelpPage(help);
   }
   toolkit::PopScreen();
 }

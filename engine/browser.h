@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/editor.h"
+#include "toolkit/commands.h"
 
 namespace zorvan::engine {
 
@@ -52,6 +53,10 @@ void ToggleMark(Editor& editor);
 void MarkAll(Editor& editor);
 void UnmarkAll(Editor& editor);
 void ShowHelp(const Editor& editor);
+
+// The list's commands: its keys, row 25 and its help pages.
+using ListCommand = toolkit::Command<Editor>;
+std::span<const ListCommand> ListCommands();
 
 // Row 25 of the list: its keys as this terminal can type them.
 void DrawListKeyLine();

@@ -51,7 +51,7 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 void WriteFirstArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   AreaBytes blank(kind.recordSize, 0);
-  if (kind.numbersAreas) blank[0] = 1;
+  if (kind.areaNumber) SetStoredAreaNumber(kind, blank, 1);
   ReplaceAreaFile(kind, blank, editor.wholeFile.tail());
   editor.current = blank;
 }

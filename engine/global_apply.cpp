@@ -51,7 +51,7 @@ bool IsGlobalTarget(const AreaKind& kind, std::span<const std::uint8_t> record, 
                     int group, const GlobalChange& change) {
   if (marked) return true;
   // Group #1 is one unsigned byte: no area is in a group above 255.
-  if (group <= 0 || group > 0xFF || record[kind.groupOffset] != group) return false;
+  if (group <= 0 || group > 0xFF || ReadNumber(record, *kind.groups) != group) return false;
   return !change.from || HoldsFrom(record, change);
 }
 

@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/global_apply.h"
 #include "engine/global_parameters.h"
 #include "engine/groups.h"
+#include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
@@ -18,7 +20,7 @@ namespace {
 
 using platform::KeyStroke;
 using toolkit::FieldResult;
-using namespace platform::codes;
+namespace keys = platform::keys;
 
 constexpr int kWindowBackground = 1;
 constexpr int kDialogBackground = 5;
@@ -26,17 +28,6 @@ constexpr int kBlinkingYellow = 142;
 constexpr int kTargetColumn = 12;
 constexpr int kTargetRow = 6;
 
-constexpr toolkit::KeyLineEntry kMenuKeyLine[] = {
-    {"\x18\x19", "Parameter"},
-    {"Enter", "Edit it"},
-    {"Tab", "Group"},
-    {"Esc", "Back"},
-};
-// The value editors of a dialog; their lists and boxes name their own keys.
-constexpr toolkit::KeyLineEntry kDialogKeyLine[] = {
-    {"Enter", "Take the value"},
-    {"Esc", "Cancel"},
-};
 constexpr toolkit::KeyLineEntry kSameParametersKeyLine[] = {{"Any key", "Back to the menu"}};
 
 void DrawMenuItem(const GlobalParameter& parameter, bool highlighted) {
@@ -66,8 +57,65 @@ FieldResult<GlobalValue> AsNumber(const FieldResult<Value>& result) {
 
 // The parameter's editor on one value. A number above the field's limit is typed
 // again: the dialog starts from 0, which would otherwise pass for a value given.
+toolkit::FieldKeys KeysOf(ValueEditorKind kind) {
+  switch (kind) {
+    case ValueEditorKind::kNumber: return toolkit::FieldKeys::kNumber;
+    case ValueEditorKind::kYesNo: return toolkit::FieldKeys::kYesNo;
+    case ValueEditorKind::kFlags: return toolkit::FieldKeys::kFlags;
+    case ValueEditorKind::kLine: return toolkit::FieldKeys::kText;
+    case ValueEditorKind::kValuePicker:
+    case ValueEditorKind::kPicker: return toolkit::FieldKeys::kList;
+  }
+  return toolkit::FieldKeys::kText;
+}
+
+// What the keys that end a value's editor do in the dialog: go on to the START
+// question, cancel the dialog, or (Up, where the parameter says so) something else.
+struct DialogEnds {
+  std::string_view goOn;
+  std::string_view cancel;
+};
+
+// By the rule that lets the dialog go on, and whether Up has a meaning of its own.
+DialogEnds EndsOf(GoesOnWith rule, bool upOfItsOwn) {
+  switch (rule) {
+    case GoesOnWith::kAnyKeyButEsc:
+      return upOfItsOwn ? DialogEnds{"Enter \x19", "Esc"} : DialogEnds{"Enter \x18\x19", "Esc"};
+    case GoesOnWith::kEnter:
+      return upOfItsOwn ? DialogEnds{"Enter", "\x19 Esc"} : DialogEnds{"Enter", "\x18\x19 Esc"};
+    case GoesOnWith::kEnterOrDown:
+      return upOfItsOwn ? DialogEnds{"Enter \x19", "Esc"} : DialogEnds{"Enter \x19", "\x18 Esc"};
+    case GoesOnWith::kAnyKey:
+      return upOfItsOwn ? DialogEnds{"Enter \x19 Esc", ""} : DialogEnds{"Enter \x18\x19 Esc", ""};
+  }
+  return {};
+}
+
+// Which of a dialog's editors runs: From, To, the one value, or the cursor area's
+// value shown in the From field.
+enum class DialogStep { kFrom, kTo, kValue, kAreaValue };
+
+std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& parameter,
+                                                  DialogStep step) {
+  if (step == DialogStep::kAreaValue) return {{"Enter \x18\x19 Esc", "Back to the value"}};
+  if (step == DialogStep::kFrom) {
+    if (parameter.toFollowsEveryKey) return {{"Enter \x18\x19 Esc", "To"}};
+    return {{"Enter \x18\x19", "To"}, {"Esc", "Cancel"}};
+  }
+  const bool upToFrom = step == DialogStep::kTo && parameter.upGoesBackToFrom;
+  const bool upShowsArea = step == DialogStep::kValue && parameter.upShowsCursorValue;
+  const DialogEnds ends = EndsOf(parameter.goesOn, upToFrom || upShowsArea);
+  std::vector<toolkit::KeyLineEntry> line{{ends.goOn, "Go on"}};
+  if (upToFrom) line.push_back({"\x18", "From"});
+  if (upShowsArea) line.push_back({"\x18", "Area's value"});
+  if (!ends.cancel.empty()) line.push_back({ends.cancel, "Cancel"});
+  return line;
+}
+
 FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
-                                   const GlobalValue& value) {
+                                   const GlobalValue& value,
+                                   std::span<const toolkit::KeyLineEntry> ends) {
+  toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(editor.kind), ends));
   const int column = at.column;
   const int row = at.row;
   const auto number = static_cast<int>(value.number);
@@ -116,31 +164,42 @@ struct DialogTarget {
 
 // The box of the flag sets: Down and Up move without wrapping; Enter takes the
 // highlighted set, Esc none.
+struct FlagSetBox {
+  int count;
+  int chosen = 0;
+  bool taken = false;
+  bool cancelled = false;
+};
+
+constexpr toolkit::Command<FlagSetBox> kFlagSetCommands[] = {
+    {toolkit::ByScan(keys::kDown), [](FlagSetBox& b) { ++b.chosen; }, {"\x18\x19", "Choose"}, {},
+     [](const FlagSetBox& b) { return b.chosen + 1 < b.count; }},
+    {toolkit::ByScan(keys::kUp), [](FlagSetBox& b) { --b.chosen; }, {}, {},
+     [](const FlagSetBox& b) { return b.chosen > 0; }},
+    {toolkit::ByAscii(keys::kEnter), [](FlagSetBox& b) { b.taken = true; }, {"Enter", "Take"}},
+    {toolkit::ByAscii(keys::kEsc), [](FlagSetBox& b) { b.cancelled = true; }, {"Esc", "Cancel"}},
+};
+
 std::optional<DialogTarget> ChooseFlagSet(const GlobalParameter& parameter) {
   const std::span<const FlagSetChoice> sets = parameter.flagSets;
   toolkit::PushScreen();
-  toolkit::DrawKeyLine(toolkit::kPickListKeyLine);
+  toolkit::DrawKeyLineOf<FlagSetBox>(kFlagSetCommands);
   toolkit::DrawBox(1, 14, 27, 8, 40, 12);
   auto drawSet = [&](int set, bool highlighted) {
     toolkit::WriteAt(28, 9 + set, highlighted ? 7 : 1, highlighted ? 0 : 14,
                      sets[static_cast<std::size_t>(set)].item);
   };
   for (int set = 0; set < static_cast<int>(sets.size()); ++set) drawSet(set, set == 0);
-  int chosen = 0;
-  KeyStroke key;
-  for (;;) {
-    toolkit::ReadKeyStroke();
-    key = toolkit::LastKey();
-    if (toolkit::IsEnter(key) || toolkit::IsEsc(key)) break;
-    const int previous = chosen;
-    if (toolkit::MovesDown(key) && chosen + 1 < static_cast<int>(sets.size())) ++chosen;
-    if (toolkit::MovesUp(key) && chosen > 0) --chosen;
+  FlagSetBox box{static_cast<int>(sets.size())};
+  while (!box.taken && !box.cancelled) {
+    const int previous = box.chosen;
+    if (!toolkit::RunCommand<FlagSetBox>(kFlagSetCommands, box, toolkit::ReadKey())) continue;
     drawSet(previous, false);
-    drawSet(chosen, true);
+    drawSet(box.chosen, true);
   }
   toolkit::PopScreen();
-  if (toolkit::IsEsc(key)) return std::nullopt;
-  const FlagSetChoice& set = sets[static_cast<std::size_t>(chosen)];
+  if (box.cancelled) return std::nullopt;
+  const FlagSetChoice& set = sets[static_cast<std::size_t>(box.chosen)];
   DialogText label = parameter.singleText;
   label.text = set.label;
   return DialogTarget{set.field, label};
@@ -156,10 +215,12 @@ std::optional<GlobalChange> CollectFromAndTo(const GlobalParameter& parameter,
   GlobalValue to{parameter.toStart, {}};
   KeyStroke last;
   do {
-    const FieldResult<GlobalValue> fromField = EditValue(parameter.editor, parameter.fromAt, from);
+    const FieldResult<GlobalValue> fromField = EditValue(
+        parameter.editor, parameter.fromAt, from, DialogEndsLine(parameter, DialogStep::kFrom));
     from = fromField.value;
     if (toolkit::IsEsc(fromField.key) && !parameter.toFollowsEveryKey) return std::nullopt;
-    const FieldResult<GlobalValue> toField = EditValue(parameter.editor, parameter.toAt, to);
+    const FieldResult<GlobalValue> toField =
+        EditValue(parameter.editor, parameter.toAt, to, DialogEndsLine(parameter, DialogStep::kTo));
     to = toField.value;
     last = toField.key;
   } while (parameter.upGoesBackToFrom && toolkit::MovesUp(last));
@@ -177,11 +238,13 @@ std::optional<GlobalChange> CollectValue(const Editor& editor, const GlobalParam
   GlobalValue value{parameter.valueStart, {}};
   KeyStroke last;
   for (;;) {
-    const FieldResult<GlobalValue> field = EditValue(parameter.editor, parameter.valueAt, value);
+    const FieldResult<GlobalValue> field = EditValue(
+        parameter.editor, parameter.valueAt, value, DialogEndsLine(parameter, DialogStep::kValue));
     value = field.value;
     last = field.key;
     if (!parameter.upShowsCursorValue || !toolkit::MovesUp(last)) break;
-    EditValue(parameter.editor, parameter.fromAt, {0, ReadTextField(editor.current, *target.field)});
+    EditValue(parameter.editor, parameter.fromAt, {0, ReadTextField(editor.current, *target.field)},
+              DialogEndsLine(parameter, DialogStep::kAreaValue));
   }
   if (!GoesOn(parameter.goesOn, last)) return std::nullopt;
   change.to = value;
@@ -192,11 +255,10 @@ void ShowSameParametersError() {
   toolkit::DrawKeyLine(kSameParametersKeyLine);
   toolkit::WriteAt(18, 15, kDialogBackground, kBlinkingYellow, kSameParametersText);
   toolkit::Beep();
-  toolkit::ReadKeyLeavingLastKey();
+  toolkit::ReadKey();
 }
 
 void DrawDialog(const GlobalParameter& parameter, bool groupMode) {
-  toolkit::DrawKeyLine(kDialogKeyLine);
   toolkit::DrawBox(kDialogBackground, 14, 10, 6, 70, 20);
   toolkit::WriteAt(12, 6, kDialogBackground, 15, parameter.title);
   const std::string_view prompt =
@@ -222,7 +284,7 @@ void RunParameterDialog(Editor& editor, const GlobalParameter& parameter, int gr
     ShowSameParametersError();
     return;
   }
-  toolkit::DrawKeyLine(toolkit::kChoiceKeyLine);
+  toolkit::DrawKeyLine(toolkit::ChoiceKeyLine(toolkit::kStartCancelButtons));
   if (!toolkit::TwoButtonChoice(toolkit::kStartCancelButtons)) return;
   const DialogText& progress = parameter.progress;
   toolkit::WriteAt(progress.at.column, progress.at.row, kDialogBackground, kBlinkingYellow,
@@ -232,38 +294,68 @@ void RunParameterDialog(Editor& editor, const GlobalParameter& parameter, int gr
 
 }  // namespace
 
+namespace {
+
+// The parameter menu: Down and Up move round the ends, Tab chooses the group (0 for
+// the marked areas), Enter opens the parameter's dialog, Esc ends the editor.
+struct ParameterMenu {
+  Editor& editor;
+  GlobalParameterTable parameters;
+  int index = 0;
+  int group = 0;
+  bool done = false;
+
+  int Last() const { return static_cast<int>(parameters.size()) - 1; }
+};
+
+void OpenDialog(ParameterMenu& menu) {
+  toolkit::PushScreen();
+  RunParameterDialog(menu.editor, menu.parameters[static_cast<std::size_t>(menu.index)],
+                     menu.group);
+  toolkit::PopScreen();
+}
+
+constexpr toolkit::Command<ParameterMenu> kMenuCommands[] = {
+    {toolkit::ByScan(keys::kDown),
+     [](ParameterMenu& m) { m.index = m.index == m.Last() ? 0 : m.index + 1; },
+     {"\x18\x19", "Parameter"}, {}, nullptr, {45, 7, "CursorUp/Down", "SELECT PARAMETER"}},
+    {toolkit::ByScan(keys::kUp),
+     [](ParameterMenu& m) { m.index = m.index == 0 ? m.Last() : m.index - 1; }},
+    {toolkit::ByAscii(keys::kEnter), OpenDialog, {"Enter", "Edit it"}, {}, nullptr,
+     {45, 8, "Enter        ", "EDIT VALUES"}},
+    {toolkit::ByAscii(keys::kTab),
+     [](ParameterMenu& m) {
+       m.group = pickGroup(*m.editor.kind, kTargetColumn, kTargetRow, m.group, true).value;
+     },
+     {"Tab", "Group"}, {}, nullptr, {45, 6, "Tab          ", "SELECT GROUP"}},
+    {toolkit::ByAscii(keys::kEsc), [](ParameterMenu& m) { m.done = true; }, {"Esc", "Back"}},
+};
+
+}  // namespace
+
+std::vector<toolkit::HelpLine> GlobalEditorHelp() {
+  std::vector<toolkit::HelpLine> lines;
+  for (const auto& row : kMenuCommands) {
+    if (row.help.row != 0) lines.push_back(row.help);
+  }
+  return lines;
+}
+
 void runGlobalEditor(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const GlobalParameterTable parameters = kind.globalParameters;
   if (parameters.empty()) return;
-  const int last = static_cast<int>(parameters.size()) - 1;
   toolkit::PushScreen();
-  toolkit::DrawKeyLine(kMenuKeyLine);
-  int group = 0;
+  toolkit::DrawKeyLineOf<ParameterMenu>(kMenuCommands);
   // A group file that cannot be read stops the editor here, before the menu.
   countGroups(kind);
   DrawMenu(parameters);
-  int index = 0;
-  for (;;) {
-    toolkit::ReadKeyStroke();
-    const KeyStroke key = toolkit::LastKey();
-    if (key.ascii == kEsc) break;
-    const int previous = index;
-    if (key.ascii == kTab) {
-      group = pickGroup(kind, kTargetColumn, kTargetRow, group, true).value;
-    } else if (toolkit::MovesDown(key)) {
-      index = index == last ? 0 : index + 1;
-    } else if (toolkit::MovesUp(key)) {
-      index = index == 0 ? last : index - 1;
-    }
+  ParameterMenu menu{editor, parameters};
+  while (!menu.done) {
+    const int previous = menu.index;
+    toolkit::RunCommand<ParameterMenu>(kMenuCommands, menu, toolkit::ReadKey());
     DrawMenuItem(parameters[static_cast<std::size_t>(previous)], false);
-    DrawMenuItem(parameters[static_cast<std::size_t>(index)], true);
-    if (toolkit::IsEnter(key)) {
-      toolkit::PushScreen();
-      RunParameterDialog(editor, parameters[static_cast<std::size_t>(index)], group);
-      toolkit::LastKey() = {};
-      toolkit::PopScreen();
-    }
+    DrawMenuItem(parameters[static_cast<std::size_t>(menu.index)], true);
   }
   toolkit::PopScreen();
 }

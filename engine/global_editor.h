@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/editor.h"
+#include "toolkit/commands.h"
 
 namespace zorvan::engine {
 
@@ -11,5 +14,8 @@ inline constexpr std::string_view kSameParametersText =
 // pass. Tab chooses the target, the menu of the kind's parameters opens each one's
 // dialog, and Esc on the menu ends it.
 void runGlobalEditor(Editor& editor);
+
+// The menu's keys as the list's help page names them.
+std::vector<toolkit::HelpLine> GlobalEditorHelp();
 
 }  // namespace zorvan::engine

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
 #include "platform/record_file.h"
+#include "toolkit/commands.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
@@ -21,12 +23,8 @@ constexpr std::size_t kGroupNameWidth = 80;
 constexpr int kFieldWidth = 58;
 constexpr int kListLineWidth = 56;  // a blank and 55 characters of the item
 constexpr int kListBackground = 5;
-using namespace platform::codes;
+namespace keys = platform::keys;
 
-constexpr toolkit::KeyLineEntry kGroupPromptKeyLine[] = {
-    {"Enter", "Choose group"},
-    {"Esc", "Cancel"},
-};
 
 std::string PadTo(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
@@ -52,7 +50,8 @@ void ReplaceMarksByGroup(Editor& editor, int item) {
     const int count = std::min(static_cast<int>(records.size() / kind.recordSize), kMaxAreas);
     for (int index = 0; index < count; ++index) {
       std::span<const std::uint8_t> groups(
-          records.data() + static_cast<std::size_t>(index) * kind.recordSize + kind.groupOffset, 4);
+          records.data() + static_cast<std::size_t>(index) * kind.recordSize + kind.groups->offset,
+          kind.groups->End() - kind.groups->offset);
       if (InGroup(groups, item)) editor.marks[static_cast<std::size_t>(index)] = 1;
     }
   }
@@ -63,13 +62,27 @@ void ReplaceMarksByGroup(Editor& editor, int item) {
 // Waits for Enter or Tab, which open the picker's list at item 0, or Esc; other keys
 // are ignored. Only Enter in the list is a pick; Esc at the prompt or in the list
 // ends with no key.
+struct GroupPrompt {
+  const AreaKind& kind;
+  std::optional<toolkit::FieldResult<int>> answer;
+};
+
+void OpenGroupList(GroupPrompt& prompt) { prompt.answer = pickGroup(prompt.kind, 12, 12, 0, true); }
+
+constexpr toolkit::Command<GroupPrompt> kGroupPromptCommands[] = {
+    {toolkit::ByAscii(keys::kEnter), OpenGroupList, {"Enter", "Choose group"}},
+    {toolkit::ByAscii(keys::kTab), OpenGroupList},
+    {toolkit::ByAscii(keys::kEsc),
+     [](GroupPrompt& p) { p.answer = toolkit::FieldResult<int>{0, {}}; },
+     {"Esc", "Cancel"}},
+};
+
 toolkit::FieldResult<int> AskForGroup(const AreaKind& kind) {
-  for (;;) {
-    toolkit::ReadKeyStroke();
-    const std::uint8_t key = toolkit::LastKey().ascii;
-    if (key == kEsc) return {0, {}};
-    if (key == kEnter || key == kTab) return pickGroup(kind, 12, 12, 0, true);
+  GroupPrompt prompt{kind, std::nullopt};
+  while (!prompt.answer) {
+    toolkit::RunCommand<GroupPrompt>(kGroupPromptCommands, prompt, toolkit::ReadKey());
   }
+  return *prompt.answer;
 }
 
 }  // namespace
@@ -118,7 +131,7 @@ toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, i
 void selectGroup(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
-  toolkit::DrawKeyLine(kGroupPromptKeyLine);
+  toolkit::DrawKeyLineOf<GroupPrompt>(kGroupPromptCommands);
   toolkit::DrawBox(1, 15, 11, 11, 69, 13);
   // A group file that cannot be read stops the editor here, before the prompt.
   countGroups(kind);

@@ -1,8 +1,5 @@
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <string_view>
-#include <vector>
+#include <span>
 
 #include "engine/area_commands.h"
 #include "engine/area_form.h"
@@ -11,9 +8,9 @@
 #include "engine/groups.h"
 #include "engine/search.h"
 #include "engine/sort.h"
+#include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
-#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -21,23 +18,11 @@ namespace zorvan::engine {
 namespace {
 
 using platform::KeyStroke;
-
-constexpr int kAny = -1;
-using namespace platform::codes;
-
-// One row of the key map: the key it answers (either code may be "any"), what must
-// hold when the row is reached, and what it does.
-struct KeyRow {
-  std::string_view name;
-  int ascii;
-  int scan;
-  bool (*condition)(const Editor& editor);
-  void (*action)(Editor& editor);
-
-  bool Answers(KeyStroke key) const {
-    return (ascii == kAny || ascii == key.ascii) && (scan == kAny || scan == key.scan);
-  }
-};
+using toolkit::AsCharacter;
+using toolkit::ByAscii;
+using toolkit::ByScan;
+using toolkit::Exactly;
+namespace keys = platform::keys;
 
 bool CanGoDown(const Editor& e) { return e.cursorIndex < e.lastIndex; }
 bool CanGoUp(const Editor& e) { return e.cursorIndex > 0; }
@@ -71,128 +56,123 @@ void MarkAndStepDown(Editor& editor) {
   if (CanGoDown(editor)) CursorDown(editor);
 }
 
-// What row 25 says while an area is carried.
-constexpr toolkit::KeyLineEntry kMoveKeyLine[] = {
-    {"\x18\x19", "Carry area"},
-    {"PgUp PgDn", "Carry a page"},
-    {"Tab/Enter", "Set down"},
+// While an area is carried: the editor, and whether Tab or Enter set it down.
+struct Carry {
+  Editor& editor;
+  bool setDown = false;
 };
 
-// Move mode reads the character stream, so a grey key gives 0 and then its scan
-// code, and the capital letters P, H, I and Q carry the area like the cursor keys.
-// Only Tab or Enter set the area down; no flush happens between its keys.
+bool CarryCanGoDown(const Carry& c) { return CanGoDown(c.editor); }
+bool CarryCanGoUp(const Carry& c) { return CanGoUp(c.editor); }
+bool CarryCanPageDown(const Carry& c) { return CanPageDown(c.editor); }
+bool CarryCanPageUp(const Carry& c) { return CanPageUp(c.editor); }
+
+// Move mode reads keys as the character stream gives them, so a grey key is 0 and
+// then its scan code, and the capital letters P, H, I and Q carry the area like the
+// cursor keys. Only Tab or Enter set the area down; no flush happens between keys.
+const toolkit::Command<Carry> kCarryCommands[] = {
+    {AsCharacter(keys::kDown), [](Carry& c) { MoveAreaDown(c.editor); }, {"\x18\x19", "Carry area"},
+     {}, CarryCanGoDown},
+    {AsCharacter(keys::kUp), [](Carry& c) { MoveAreaUp(c.editor); }, {}, {}, CarryCanGoUp},
+    {AsCharacter(keys::kPageUp), [](Carry& c) { MoveAreaPageUp(c.editor); },
+     {"PgUp PgDn", "Carry a page"}, {}, CarryCanPageUp},
+    {AsCharacter(keys::kPageDown), [](Carry& c) { MoveAreaPageDown(c.editor); }, {}, {},
+     CarryCanPageDown},
+    {AsCharacter(keys::kTab), [](Carry& c) { c.setDown = true; }, {"Tab/Enter", "Set down"}},
+    {AsCharacter(keys::kEnter), [](Carry& c) { c.setDown = true; }},
+};
+
 void CarryArea(Editor& editor) {
-  toolkit::DrawKeyLine(kMoveKeyLine);
+  toolkit::DrawKeyLineOf<Carry>(kCarryCommands);
   ShowBusyLine(editor);
-  for (std::uint8_t ch = toolkit::ReadChar(); ch != kTab && ch != kEnter;
-       ch = toolkit::ReadChar()) {
-    if (ch == kDownScan && CanGoDown(editor)) {
-      MoveAreaDown(editor);
-    } else if (ch == kUpScan && CanGoUp(editor)) {
-      MoveAreaUp(editor);
-    } else if (ch == kPageUpScan && CanPageUp(editor)) {
-      MoveAreaPageUp(editor);
-    } else if (ch == kPageDownScan && CanPageDown(editor)) {
-      MoveAreaPageDown(editor);
-    }
+  Carry carry{editor};
+  while (!carry.setDown) {
+    toolkit::RunCommand<Carry>(kCarryCommands, carry, toolkit::ReadKey());
   }
   DrawListKeyLine();
   ShowCursorLine(editor);
 }
 
-// The rows in the order the message-area editor tests them. Every row that the key
-// of a pass answers runs, so the movement rows, which test the scan code alone, also
-// move on the keypad digits with NumLock on after the autosearch has had them.
-const KeyRow kKeyMap[] = {
-    {"F3", kAny, 0x3D, nullptr, EditAutosearchColumn},
-    {"F4", kAny, 0x3E, nullptr, SearchAreas},
-    {"F1", kAny, 0x3B, nullptr, [](Editor& e) { ShowHelp(e); }},
-    {"F2", kAny, 0x3C, nullptr, runGlobalEditor},
-    {"F5", kAny, 0x3F, nullptr, SortByChosenKey},
-    {"enter", kEnter, 0x1C, nullptr, EditArea},
-    {"F6", kAny, 0x40, nullptr, [](Editor& e) { WriteAreaReportShowingProgress(*e.kind); }},
-    {"cursor down", kAny, 0x50, CanGoDown, CursorDown},
-    {"cursor up", kAny, 0x48, CanGoUp, CursorUp},
-    {"page down", kAny, 0x51, CanPageDown, PageDown},
-    {"page up", kAny, 0x49, CanPageUp, PageUp},
-    {"backspace", 0x08, kAny, nullptr,
-     [](Editor& e) { RunOnBusyLine(e, "CLEAR area ? Are you sure ?", nullptr, ClearArea); }},
-    {"keypad +", kAny, 0x4E, nullptr,
-     [](Editor& e) { RunOnBusyLine(e, nullptr, "Copying Area, please wait...", CopyCurrentArea); }},
-    {"insert", 0xE0, 0x52, nullptr,
-     [](Editor& e) { RunOnBusyLine(e, nullptr, "Inserting area, please wait...", InsertArea); }},
-    {"keypad ins", 0x30, 0x52, nullptr,
-     [](Editor& e) {
-       RunOnBusyLine(e, "MOVING ALL SELECTED areas ? Are you sure ?",
-                     "Moving all selected areas, please wait...", MoveMarkedAreas);
-     }},
-    {"delete", 0xE0, 0x53, MoreThanOneArea,
-     [](Editor& e) {
-       RunOnBusyLine(e, "DELETE area ? Are you sure ?", "Deleting Area, please wait...",
-                     DeleteArea);
-     }},
-    {"keypad del", 0x2C, 0x53, MoreThanOneArea,
-     [](Editor& e) {
-       RunOnBusyLine(e, "DELETE ALL SELECTED areas ? Are you sure ?",
-                     "Deleting all selected Areas, please wait...", DeleteMarkedAreas);
-     }},
-    {"home", kAny, 0x47, nullptr, GoFirst},
-    {"end", kAny, 0x4F, nullptr, GoLast},
-    {"keypad enter", 0x0D, 0xE0, nullptr, MarkAndStepDown},
-    {"keypad -", 0x2D, 0x4A, nullptr, UnmarkAll},
-    {"keypad *", 0x2A, 0x37, nullptr, MarkAll},
-    {"keypad /", 0x2F, 0xE0, nullptr, selectGroup},
-    {"tab", kTab, kAny, nullptr, CarryArea},
-    {"esc", kEsc, kAny, nullptr, [](Editor&) { toolkit::FlushKeyboard(); }},
+void ClearCurrentArea(Editor& e) {
+  RunOnBusyLine(e, "CLEAR area ? Are you sure ?", nullptr, ClearArea);
+}
+void CopyAreaCommand(Editor& e) {
+  RunOnBusyLine(e, nullptr, "Copying Area, please wait...", CopyCurrentArea);
+}
+void InsertAreaCommand(Editor& e) {
+  RunOnBusyLine(e, nullptr, "Inserting area, please wait...", InsertArea);
+}
+void MoveMarkedCommand(Editor& e) {
+  RunOnBusyLine(e, "MOVING ALL SELECTED areas ? Are you sure ?",
+                "Moving all selected areas, please wait...", MoveMarkedAreas);
+}
+void DeleteAreaCommand(Editor& e) {
+  RunOnBusyLine(e, "DELETE area ? Are you sure ?", "Deleting Area, please wait...", DeleteArea);
+}
+void DeleteMarkedCommand(Editor& e) {
+  RunOnBusyLine(e, "DELETE ALL SELECTED areas ? Are you sure ?",
+                "Deleting all selected Areas, please wait...", DeleteMarkedAreas);
+}
+
+// The list's commands. Row 25 names the function keys, Enter and Esc; the help pages
+// name every key, the keypad ones with the Ctrl letters that every terminal sends.
+// The movement rows test the scan code alone, so they also move on the keypad digits
+// with NumLock on after the autosearch has had them.
+const ListCommand kListCommands[] = {
+    {ByScan(keys::kF1), [](Editor& e) { ShowHelp(e); }, {"F1", "Help", "1"}, {}, nullptr,
+     {4, 4, "F1", "THIS SCREEN"}},
+    {ByScan(keys::kF2), runGlobalEditor, {"F2", "Global", "2"}, {}, nullptr,
+     {45, 4, "F2", "EDIT GLOBAL "}},
+    {ByScan(keys::kF3), EditAutosearchColumn, {"F3", "Column", "3"}, {}, nullptr,
+     {45, 10, "F3", "FIRST COLUMN FOR AUTOSEARCH"}},
+    {ByScan(keys::kF4), SearchAreas, {"F4", "Search", "4"}, {}, nullptr,
+     {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
+    {ByScan(keys::kF5), SortByChosenKey, {"F5", "Sort", "5"}, {}, nullptr,
+     {45, 14, "F5", "SORT AREAS"}},
+    {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind); },
+     {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {Exactly(keys::kEnter), EditArea, {"Enter", "Edit"}, {}, nullptr,
+     {4, 8, "Enter     ", "EDIT AREA"}},
+    {ByScan(keys::kDown), CursorDown, {}, {}, CanGoDown, {4, 7, "CursorDown", "AREA DOWN"}},
+    {ByScan(keys::kUp), CursorUp, {}, {}, CanGoUp, {4, 6, "CursorUp  ", "AREA UP"}},
+    {ByScan(keys::kPageDown), PageDown, {}, {}, CanPageDown, {4, 17, "PageDown  ", "SCREEN DOWN"}},
+    {ByScan(keys::kPageUp), PageUp, {}, {}, CanPageUp, {4, 16, "PageUp    ", "SCREEN UP"}},
+    {ByScan(keys::kHome), GoFirst, {}, {}, nullptr, {4, 18, "Home      ", "GOTO FIRST AREA"}},
+    {ByScan(keys::kEnd), GoLast, {}, {}, nullptr, {4, 19, "End       ", "GOTO LAST AREA"}},
+    {ByAscii(keys::kBackspace), ClearCurrentArea, {}, {}, nullptr,
+     {4, 23, "Backspace ", "CLEAR AREA"}},
+    {ByScan(keys::kKeypadPlus), CopyAreaCommand, {}, keys::kCtrlD, nullptr,
+     {4, 9, "+    (Num)", "COPY AREA"}, {4, 7, "+    (Num)"}},
+    {Exactly(keys::kKeypadEnter), MarkAndStepDown, {}, keys::kCtrlT, nullptr,
+     {4, 10, "Enter(Num)", "(DE)SELECT AREA"}, {4, 8, "Enter(Num)"}},
+    {Exactly(keys::kKeypadStar), MarkAll, {}, keys::kCtrlE, nullptr,
+     {4, 11, "x    (Num)", "SELECT ALL AREAS"}, {4, 9, "*    (Num)"}},
+    {Exactly(keys::kKeypadSlash), selectGroup, {}, keys::kCtrlG, nullptr,
+     {4, 12, "\xF6    (Num)", "SELECT GROUP"}, {4, 10, "/    (Num)"}},
+    {Exactly(keys::kKeypadMinus), UnmarkAll, {}, keys::kCtrlU, nullptr,
+     {4, 13, "-    (Num)", "DESELECT ALL SEL. AREAS"}, {4, 11, "-    (Num)"}},
+    {Exactly(keys::kKeypadIns), MoveMarkedCommand, {}, keys::kCtrlO, nullptr,
+     {4, 14, "Ins. (Num)", "MOVE ALL SEL. AREAS"}, {4, 12, "0/Ins(Num)", "(NumLock on)"}},
+    {Exactly(keys::kKeypadDecimal), DeleteMarkedCommand, {}, keys::kCtrlX, MoreThanOneArea,
+     {4, 15, "Del  (Num)", "DELETE ALL SEL. AREAS"}, {4, 13, "./Del(Num)", "(NumLock on)"}},
+    {Exactly(keys::kInsert), InsertAreaCommand, {}, keys::kCtrlN, nullptr,
+     {4, 21, "Insert    ", "INSERT AREA"}, {4, 14, "Insert"}},
+    {Exactly(keys::kDelete), DeleteAreaCommand, {}, {}, MoreThanOneArea,
+     {4, 22, "Delete    ", "DELETE AREA"}},
+    {ByAscii(keys::kTab), CarryArea, {}, {}, nullptr,
+     {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"}},
+    {ByAscii(keys::kEsc), [](Editor&) { toolkit::FlushKeyboard(); }, {"Esc", "Back"}, {}, nullptr,
+     {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
 };
-
-// What row 25 of the list says: the keys a sysop needs most, the keypad commands by
-// the Ctrl keys that every terminal sends; the help pages have all of them.
-constexpr toolkit::KeyLineEntry kListKeyLine[] = {
-    {"F1", "Help"},
-    {"Enter", "Edit"},
-    {"^T", "Mark", "KPEnter"},
-    {"^D", "Copy", "KP+"},
-    {"Ins", "New"},
-    {"Del", "Delete"},
-    {"F5", "Sort"},
-    {"Esc", "Back"},
-};
-
-using KeyOrder = std::vector<const KeyRow*>;
-
-KeyOrder::iterator RowNamed(KeyOrder& order, std::string_view name) {
-  return std::find_if(order.begin(), order.end(),
-                      [&](const KeyRow* row) { return row->name == name; });
-}
-
-// Takes the row out and puts it back just before (or just behind) the anchor row.
-void MoveRow(KeyOrder& order, std::string_view name, std::string_view anchor, bool behind) {
-  auto row = RowNamed(order, name);
-  if (row == order.end()) return;
-  const KeyRow* moved = *row;
-  order.erase(row);
-  auto at = RowNamed(order, anchor);
-  order.insert(behind ? std::next(at) : at, moved);
-}
-
-// The file-area editor tests F5 and F6 after the delete rows and keypad slash before
-// keypad star; no key answers two of those rows, so only the order differs.
-KeyOrder KeyOrderOf(const AreaKind& kind) {
-  KeyOrder order;
-  for (const KeyRow& row : kKeyMap) order.push_back(&row);
-  if (kind.fileAreaKeyOrder) {
-    MoveRow(order, "F5", "keypad del", true);
-    MoveRow(order, "F6", "F5", true);
-    MoveRow(order, "keypad /", "keypad *", false);
-  }
-  return order;
-}
 
 // Keypad plus, minus, star and the Ins/0 key are commands, not typed text.
 bool FeedsAutosearch(KeyStroke key) {
   if (key.ascii < 0x20 || key.ascii > 0x7E) return false;
-  return key.scan != 0x4E && key.scan != 0x4A && key.scan != 0x37 && key.scan != 0x52;
+  for (KeyStroke command :
+       {keys::kKeypadPlus, keys::kKeypadMinus, keys::kKeypadStar, keys::kInsert}) {
+    if (key.scan == command.scan) return false;
+  }
+  return true;
 }
 
 // A character that finds no area is taken back; the text cursor shows while the
@@ -215,25 +195,22 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
 
 }  // namespace
 
-void DrawListKeyLine() { toolkit::DrawKeyLine(kListKeyLine); }
+std::span<const ListCommand> ListCommands() { return kListCommands; }
+
+void DrawListKeyLine() { toolkit::DrawKeyLineOf<Editor>(kListCommands); }
 
 void RunBrowser(Editor& editor) {
-  const KeyOrder order = KeyOrderOf(*editor.kind);
   KeyStroke key;
   do {
     // The file the last command replaced is let go once the screen shows its result.
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
-    toolkit::ReadKeyStroke();
-    // Dialogs and forms read keys of their own; every row still tests this one.
-    key = toolkit::LastKey();
+    key = toolkit::ReadKey();
     AutosearchStep(editor, key);
-    for (const KeyRow* row : order) {
-      if (row->Answers(key) && (!row->condition || row->condition(editor))) row->action(editor);
-    }
+    toolkit::RunCommand<Editor>(kListCommands, editor, key);
     // Auto-repeat and type-ahead never pile up moves behind a slow command.
     toolkit::FlushKeyboard();
-  } while (key.ascii != kEsc);
+  } while (!toolkit::IsEsc(key));
 }
 
 }  // namespace zorvan::engine

@@ -5,16 +5,17 @@
 
 namespace zorvan::engine {
 
-std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record) {
-  return record_bytes::ReadInt16(record, 0);
+std::int16_t StoredAreaNumber(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  return static_cast<std::int16_t>(ReadNumber(record, *kind.areaNumber));
 }
 
-void SetStoredAreaNumber(std::span<std::uint8_t> record, int number) {
-  record_bytes::WriteWord(record, 0, static_cast<std::uint16_t>(number));
+// The number is stored in its 16 bits, so 32768 comes back as -32768.
+void SetStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int number) {
+  WriteNumber(record, *kind.areaNumber, static_cast<std::int16_t>(number));
 }
 
-void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta) {
-  SetStoredAreaNumber(record, StoredAreaNumber(record) + delta);
+void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int delta) {
+  SetStoredAreaNumber(kind, record, StoredAreaNumber(kind, record) + delta);
 }
 
 namespace {
@@ -35,10 +36,10 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
 }
 
 void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {
-  if (kind_.numbersAreas) {
+  if (kind_.areaNumber) {
     const int added = static_cast<int>(records.size() / kind_.recordSize);
     for (int i = 0; i < added; ++i) {
-      SetStoredAreaNumber(records.subspan(static_cast<std::size_t>(i) * kind_.recordSize,
+      SetStoredAreaNumber(kind_, records.subspan(static_cast<std::size_t>(i) * kind_.recordSize,
                                           kind_.recordSize),
                           count_ + i + 1);
     }

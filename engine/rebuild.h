@@ -11,9 +11,9 @@ namespace zorvan::engine {
 
 // The signed 16-bit area number a message area stores at offset 0. Numbers are
 // kept modulo 2^16, so position 32767 is stored as -32768, as a 16-bit count would.
-std::int16_t StoredAreaNumber(std::span<const std::uint8_t> record);
-void SetStoredAreaNumber(std::span<std::uint8_t> record, int number);
-void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta);
+std::int16_t StoredAreaNumber(const AreaKind& kind, std::span<const std::uint8_t> record);
+void SetStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int number);
+void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int delta);
 
 
 // Puts the records, and behind them the bytes of an incomplete last record, in place

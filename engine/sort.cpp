@@ -12,6 +12,7 @@
 #include "engine/record_bytes.h"
 #include "engine/rebuild.h"
 #include "platform/record_file.h"
+#include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -24,10 +25,28 @@ constexpr int kMenuLeft = 29;
 constexpr int kMenuRight = 50;
 constexpr int kMenuTextColumn = 33;
 
-constexpr toolkit::KeyLineEntry kSortMenuKeyLine[] = {
-    {"\x18\x19", "Choose key"},
-    {"Enter", "Sort"},
-    {"Esc", "Cancel"},
+// The sort menu: Down and Up move round the ends, Enter sorts by the key chosen, Esc
+// sorts by none (0).
+struct SortMenu {
+  int items;
+  int selected = 0;
+  bool done = false;
+  int chosen = 0;
+};
+
+constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
+    {toolkit::ByScan(platform::keys::kDown),
+     [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
+     {"\x18\x19", "Choose key"}},
+    {toolkit::ByScan(platform::keys::kUp),
+     [](SortMenu& m) { m.selected = (m.selected + m.items - 1) % m.items; }},
+    {toolkit::ByAscii(platform::keys::kEnter),
+     [](SortMenu& m) {
+       m.chosen = m.selected + 1;
+       m.done = true;
+     },
+     {"Enter", "Sort"}},
+    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu& m) { m.done = true; }, {"Esc", "Cancel"}},
 };
 
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {
@@ -36,11 +55,11 @@ void DrawMenuText(const AreaKind& kind, int item, bool selected) {
 }
 
 bool IsHudsonArea(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return record[kind.msgBaseOffset] == 0;
+  return ReadNumber(record, *kind.msgBase) == 0;
 }
 
 std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return record_bytes::ReadInt16(record, kind.hudsonBaseOffset);
+  return static_cast<std::int16_t>(ReadNumber(record, *kind.hudsonBase));
 }
 
 }  // namespace
@@ -49,11 +68,13 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
                 std::span<const std::uint8_t> b) {
   switch (key.order) {
     case SortOrder::kNameAscending:
-      return std::memcmp(a.data() + key.offset, b.data() + key.offset, kind.nameWidth) > 0;
+      return std::memcmp(a.data() + key.field->offset, b.data() + key.field->offset,
+                         kind.name->width) > 0;
     case SortOrder::kByteAscending:
-      return a[key.offset] > b[key.offset];
+      return a[key.field->offset] > b[key.field->offset];
     case SortOrder::kWord16Descending:
-      return record_bytes::ReadWord(a, key.offset) < record_bytes::ReadWord(b, key.offset);
+      return record_bytes::ReadWord(a, key.field->offset) <
+             record_bytes::ReadWord(b, key.field->offset);
   }
   return false;
 }
@@ -87,15 +108,15 @@ SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std:
       for (std::size_t part = 0; part < rank.size(); ++part) {
         const std::size_t from = part * 8;
         const std::size_t count =
-            from < kind.nameWidth ? std::min<std::size_t>(8, kind.nameWidth - from) : 0;
-        rank[part] = BigEndianWord(record.data() + key.offset + from, count);
+            from < kind.name->width ? std::min<std::size_t>(8, kind.name->width - from) : 0;
+        rank[part] = BigEndianWord(record.data() + key.field->offset + from, count);
       }
       break;
     case SortOrder::kByteAscending:
-      rank[0] = record[key.offset];
+      rank[0] = record[key.field->offset];
       break;
     case SortOrder::kWord16Descending:
-      rank[0] = 0xFFFF - record_bytes::ReadWord(record, key.offset);
+      rank[0] = 0xFFFF - record_bytes::ReadWord(record, key.field->offset);
       break;
   }
   return {rank, index};
@@ -124,9 +145,9 @@ SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
                         std::span<const std::uint8_t> records) {
   const int count = RecordCount(kind, records);
   const bool comparesRest =
-      key.order == SortOrder::kNameAscending && kind.nameWidth > kRankedNameBytes;
-  const std::size_t rest = key.offset + kRankedNameBytes;
-  const std::size_t restWidth = comparesRest ? kind.nameWidth - kRankedNameBytes : 0;
+      key.order == SortOrder::kNameAscending && kind.name->width > kRankedNameBytes;
+  const std::size_t rest = key.field->offset + kRankedNameBytes;
+  const std::size_t restWidth = comparesRest ? kind.name->width - kRankedNameBytes : 0;
   const std::uint8_t* bytes = records.data();
   // Which of two areas comes first under the key: negative, zero for equal keys, positive.
   auto compare = [&](const SortEntry& a, const SortEntry& b) {
@@ -184,8 +205,8 @@ void AddInSortedOrder(const AreaKind& kind, std::span<std::uint8_t> records,
   for (std::size_t position = 0; position < outcome.order.size(); ++position) {
     const int from = outcome.order[position];
     const auto record = RecordAt(kind, records, from);
-    if (kind.numbersAreas && outcome.exchanged[static_cast<std::size_t>(from)]) {
-      SetStoredAreaNumber(record, static_cast<int>(position) + 1);
+    if (kind.areaNumber && outcome.exchanged[static_cast<std::size_t>(from)]) {
+      SetStoredAreaNumber(kind, record, static_cast<int>(position) + 1);
     }
     sorted.Add(record);
   }
@@ -227,7 +248,7 @@ std::vector<HudsonFacts> FactsOf(const AreaKind& kind, const RecordsInOrder& are
   std::vector<HudsonFacts> byRecord(static_cast<std::size_t>(count));
   for (int r = 0; r < count; ++r) {
     const auto area = RecordAt(kind, areas.records(), r);
-    byRecord[static_cast<std::size_t>(r)] = {IsHudsonArea(kind, area), area[kind.nameOffset] != 0,
+    byRecord[static_cast<std::size_t>(r)] = {IsHudsonArea(kind, area), area[kind.name->offset] != 0,
                                              BoardNumber(kind, area)};
   }
   std::vector<HudsonFacts> inOrder(static_cast<std::size_t>(count));
@@ -346,23 +367,19 @@ int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
   toolkit::PushScreen();
-  toolkit::DrawKeyLine(kSortMenuKeyLine);
+  toolkit::DrawKeyLineOf<SortMenu>(kSortMenuCommands);
   toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
   toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
-  int selected = 0;
-  for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == selected);
-  while (true) {
-    toolkit::ReadKeyStroke();
-    const platform::KeyStroke key = toolkit::LastKey();
-    if (key.ascii == platform::codes::kEnter || key.ascii == platform::codes::kEsc) break;
-    const int previous = selected;
-    if (key.scan == platform::codes::kDownScan) selected = (selected + 1) % items;
-    if (key.scan == platform::codes::kUpScan) selected = (selected + items - 1) % items;
+  SortMenu sortMenu{items};
+  for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == sortMenu.selected);
+  while (!sortMenu.done) {
+    const int previous = sortMenu.selected;
+    if (!toolkit::RunCommand<SortMenu>(kSortMenuCommands, sortMenu, toolkit::ReadKey())) continue;
     DrawMenuText(kind, previous, false);
-    DrawMenuText(kind, selected, true);
+    DrawMenuText(kind, sortMenu.selected, true);
   }
   toolkit::PopScreen();
-  return toolkit::LastKey().ascii == platform::codes::kEsc ? 0 : selected + 1;
+  return sortMenu.chosen;
 }
 
 void SortAreas(Editor& editor, int key) {

@@ -378,7 +378,7 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     engine::StoreColumnValue(record, name, engine::ColumnValue::OfText(areaName));
     engine::StoreColumnValue(record, echoTag, engine::ColumnValue::OfText(tag));
     engine::StoreColumnValue(record, path, engine::ColumnValue::OfText(*areaPath.path));
-    if (kind.numbersAreas) engine::SetStoredAreaNumber(record, position);
+    if (kind.areaNumber) engine::SetStoredAreaNumber(kind, record, position);
     added.insert(added.end(), record.begin(), record.end());
     outcome.added.push_back({position, tag, *areaPath.path, areaName});
   }

@@ -5,6 +5,7 @@
 
 #include "engine/field_table.h"
 #include "platform/record_file.h"
+#include "toolkit/commands.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -17,7 +18,14 @@ namespace {
 constexpr std::int64_t kBlockRecords = 2048;
 
 // Only Enter and Esc close a notice about the board number.
-constexpr toolkit::KeyLineEntry kNoticeKeyLine[] = {{"Enter/Esc", "Back to the form"}};
+struct Notice {
+  bool closed = false;
+};
+constexpr toolkit::Command<Notice> kNoticeCommands[] = {
+    {toolkit::ByAscii(platform::keys::kEnter), [](Notice& n) { n.closed = true; },
+     {"Enter/Esc", "Back to the form"}},
+    {toolkit::ByAscii(platform::keys::kEsc), [](Notice& n) { n.closed = true; }},
+};
 
 }  // namespace
 
@@ -43,14 +51,12 @@ bool HudsonBoardTaken(const engine::AreaKind& kind, int board, int exceptIndex) 
 
 void hudsonNotice(std::string_view text) {
   toolkit::PushScreen();
-  toolkit::DrawKeyLine(kNoticeKeyLine);
+  toolkit::DrawKeyLineOf<Notice>(kNoticeCommands);
   // The red window of the wait notices, with its blinking text.
   toolkit::ShowWaitNotice(text);
   toolkit::Beep();
-  for (;;) {
-    const toolkit::KeyStroke key = toolkit::ReadKeyLeavingLastKey();
-    if (toolkit::IsEnter(key) || toolkit::IsEsc(key)) break;
-  }
+  Notice notice;
+  while (!notice.closed) toolkit::RunCommand<Notice>(kNoticeCommands, notice, toolkit::ReadKey());
   toolkit::PopScreen();
 }
 

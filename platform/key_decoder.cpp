@@ -149,21 +149,10 @@ Outcome NamedKey(Key key, Modifiers modifiers) {
   return Deliver(pairs.plain);
 }
 
-// A Ctrl letter (Ctrl+A is 1). The programs' keypad commands, grey Insert and the
-// repaint are reachable from Ctrl letters that every terminal sends alike.
+// A Ctrl letter (Ctrl+A is 1) comes as typed; Ctrl+L alone asks for a repaint.
 Outcome CtrlLetter(std::uint8_t code) {
-  switch (code) {
-    case 0x04: return NamedKey(Key::kPadAdd, {});        // Ctrl+D: duplicate
-    case 0x05: return NamedKey(Key::kPadMultiply, {});   // Ctrl+E: mark every area
-    case 0x07: return NamedKey(Key::kPadDivide, {});     // Ctrl+G: group
-    case 0x0C: return {.repaint = true};                 // Ctrl+L
-    case 0x0E: return NamedKey(Key::kInsert, {});        // Ctrl+N: new area
-    case 0x0F: return NamedKey(Key::kPad0, {});          // Ctrl+O: move marked areas
-    case 0x14: return NamedKey(Key::kPadEnter, {});      // Ctrl+T: tag
-    case 0x15: return NamedKey(Key::kPadSubtract, {});   // Ctrl+U: unmark all
-    case 0x18: return NamedKey(Key::kPadDecimal, {});    // Ctrl+X: delete marked areas
-    default: return {KeyStroke{code, MainRowKey('a' + code - 1).scan}};
-  }
+  if (code == 0x0C) return {.repaint = true};
+  return {KeyStroke{code, MainRowKey('a' + code - 1).scan}};
 }
 
 Outcome CtrlCharacter(char32_t character) {

@@ -53,3 +53,18 @@ KeyStroke MainRowKey(std::uint8_t character) {
 }
 
 }  // namespace zorvan::platform
+
+namespace zorvan::platform {
+
+char CtrlLetterOf(KeyStroke key) {
+  if (key.ascii < 0x01 || key.ascii > 0x1A) return 0;
+  if (MainRowKey(key.ascii) != key) return 0;
+  return static_cast<char>('A' + key.ascii - 1);
+}
+
+CharacterCodes CharacterCodesOf(KeyStroke key) {
+  if (key.ascii == 0 || key.ascii == codes::kGrey) return {0, key.scan, 2};
+  return {key.ascii, 0, 1};
+}
+
+}  // namespace zorvan::platform

@@ -64,6 +64,7 @@ inline constexpr KeyStroke kF3{0x00, 0x3D};
 inline constexpr KeyStroke kF4{0x00, 0x3E};
 inline constexpr KeyStroke kF5{0x00, 0x3F};
 inline constexpr KeyStroke kF6{0x00, 0x40};
+inline constexpr KeyStroke kF9{0x00, 0x43};
 inline constexpr KeyStroke kKeypadEnter{0x0D, 0xE0};
 inline constexpr KeyStroke kKeypadPlus{0x2B, 0x4E};
 inline constexpr KeyStroke kKeypadMinus{0x2D, 0x4A};
@@ -73,6 +74,29 @@ inline constexpr KeyStroke kKeypadIns{0x30, 0x52};       // keypad 0 with NumLoc
 inline constexpr KeyStroke kKeypadDecimal{0x2C, 0x53};   // keypad decimal with NumLock on
 inline constexpr KeyStroke kKeypadInsNumLockOff{0x00, 0x52};
 inline constexpr KeyStroke kKeypadDown{0x00, 0x50};      // NumLock off
+inline constexpr KeyStroke kLetterA{0x61, 0x1E};
+inline constexpr KeyStroke kDigit0{0x30, 0x0B};
+// Ctrl letters as the main keyboard gives them: the code 1-26 and the letter's scan.
+inline constexpr KeyStroke kCtrlD{0x04, 0x20};
+inline constexpr KeyStroke kCtrlE{0x05, 0x12};
+inline constexpr KeyStroke kCtrlG{0x07, 0x22};
+inline constexpr KeyStroke kCtrlN{0x0E, 0x31};
+inline constexpr KeyStroke kCtrlO{0x0F, 0x18};
+inline constexpr KeyStroke kCtrlT{0x14, 0x14};
+inline constexpr KeyStroke kCtrlU{0x15, 0x16};
+inline constexpr KeyStroke kCtrlX{0x18, 0x2D};
 }  // namespace keys
+
+// The letter of a Ctrl letter key (Ctrl+D gives 'D'); 0 for any other key.
+char CtrlLetterOf(KeyStroke key);
+
+// The bytes the character-stream read gives for a key: its ASCII code, or 0 and then
+// its scan code for a key with ASCII 0 or 0xE0. The second is 0 when there is none.
+struct CharacterCodes {
+  std::uint8_t first;
+  std::uint8_t second;
+  std::uint8_t count;
+};
+CharacterCodes CharacterCodesOf(KeyStroke key);
 
 }  // namespace zorvan::platform

@@ -11,6 +11,7 @@
 #include "platform/child_program.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -31,12 +32,6 @@ struct MenuItem {
 };
 constexpr MenuItem kItems[] = {{11, kMessageItem}, {13, kFileItem}};
 
-constexpr toolkit::KeyLineEntry kMenuKeyLine[] = {
-    {"\x18\x19", "Choose"},
-    {"Enter", "Start"},
-    {"Esc", "Quit"},
-};
-
 void DrawItem(int item, bool highlighted) {
   const MenuItem& menu = kItems[item - 1];
   if (highlighted) {
@@ -50,6 +45,28 @@ void Highlight(int selection) {
   DrawItem(1, selection == 1);
   DrawItem(2, selection == 2);
 }
+
+// The menu reads keys as the character stream gives them, so the capital letters P
+// and H move the highlight like cursor down and up, whose scan codes they are.
+struct LauncherMenu {
+  int selection;
+  std::uint8_t endingChar = 0;
+};
+
+void Select(LauncherMenu& menu, int selection) {
+  menu.selection = selection;
+  Highlight(selection);
+}
+
+constexpr toolkit::Command<LauncherMenu> kMenuCommands[] = {
+    {toolkit::AsCharacter(platform::keys::kDown), [](LauncherMenu& m) { Select(m, 2); },
+     {"\x18\x19", "Choose"}},
+    {toolkit::AsCharacter(platform::keys::kUp), [](LauncherMenu& m) { Select(m, 1); }},
+    {toolkit::AsCharacter(platform::keys::kEnter), [](LauncherMenu& m) { m.endingChar = kEnter; },
+     {"Enter", "Start"}},
+    {toolkit::AsCharacter(platform::keys::kEsc), [](LauncherMenu& m) { m.endingChar = kEsc; },
+     {"Esc", "Quit"}},
+};
 
 // Each missing name but the first carries its comma whether or not a name was
 // written before it.
@@ -90,7 +107,7 @@ constexpr toolkit::KeyLineEntry kMissingFilesKeyLine[] = {{"Any key", "Quit"}};
   toolkit::WriteText(" not found !\a");
   toolkit::GotoXY(17, 5);
   toolkit::WriteText(hint);
-  toolkit::ReadChar();
+  toolkit::ReadKey();
   ClearToGrey();
   toolkit::ShowCursor();
   throw platform::ProgramExit{kExitMissing, missing + " not found !\n" + hint};
@@ -213,27 +230,20 @@ void ShowWhyTheEditorEnded(std::string_view words) {
   }
   constexpr std::string_view kPressAnyKey = "Press any key";
   toolkit::WriteAt(toolkit::CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
-  toolkit::ReadKeyStroke();
+  toolkit::ReadKey();
   toolkit::PopScreen();
   toolkit::ShowCursor();
 }
 
 MenuChoice RunLauncherMenu(int selection) {
-  toolkit::DrawKeyLine(kMenuKeyLine);
+  toolkit::DrawKeyLineOf<LauncherMenu>(kMenuCommands);
   toolkit::HideCursor();
-  std::uint8_t ch = 0;
-  while (ch != kEnter && ch != kEsc) {
-    ch = toolkit::ReadChar();
-    if (ch == 0x50) {
-      selection = 2;
-      Highlight(selection);
-    } else if (ch == 0x48) {
-      selection = 1;
-      Highlight(selection);
-    }
+  LauncherMenu menu{selection};
+  while (menu.endingChar == 0) {
+    toolkit::RunCommand<LauncherMenu>(kMenuCommands, menu, toolkit::ReadKey());
   }
   toolkit::ShowCursor();
-  return {selection, ch};
+  return {menu.selection, menu.endingChar};
 }
 
 int LauncherMain() {

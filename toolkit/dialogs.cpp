@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/commands.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -11,7 +12,7 @@ namespace {
 constexpr int kHighlightBackground = 2;
 constexpr int kHighlightForeground = 0;
 
-using namespace platform::codes;
+namespace keys = platform::keys;
 
 void WriteButton(int column, int row, std::string_view label, bool highlighted,
                  const TwoButtonInstance& buttons) {
@@ -27,44 +28,59 @@ void DrawButtons(const TwoButtonInstance& buttons, bool firstChosen) {
   WriteButton(buttons.secondColumn, buttons.row, buttons.second, !firstChosen, buttons);
 }
 
+struct Choice {
+  bool firstChosen = true;
+  bool answered = false;
+  bool escTakesSecond = false;
+};
+
+bool EscTakesSecond(const Choice& choice) { return choice.escTakesSecond; }
+
+// Tab switches, Left takes the first, Right the second; Enter (main or keypad) answers;
+// Esc answers with the second where the instance lets it.
+constexpr Command<Choice> kChoiceCommands[] = {
+    {ByScan(keys::kLeft), [](Choice& c) { c.firstChosen = true; }, {"\x1B\x1A Tab", "Choose"}},
+    {ByScan(keys::kRight), [](Choice& c) { c.firstChosen = false; }},
+    {ByAscii(keys::kTab), [](Choice& c) { c.firstChosen = !c.firstChosen; }},
+    {ByAscii(keys::kEnter), [](Choice& c) { c.answered = true; }, {"Enter", "Answer"}},
+    {ByAscii(keys::kEsc),
+     [](Choice& c) {
+       c.firstChosen = false;
+       c.answered = true;
+     },
+     {"Esc", "No"},
+     {},
+     EscTakesSecond},
+};
+
 // The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
 // over the line of their keys.
-void DrawQuestionBox(std::span<const KeyLineEntry> keys) {
-  DrawKeyLine(keys);
+void DrawQuestionBox(const TwoButtonInstance& buttons) {
+  DrawKeyLine(ChoiceKeyLine(buttons));
   DrawBox(4, 15, 15, 10, 65, 17);
 }
 
-constexpr KeyLineEntry kYesNoKeyLine[] = {
-    {"\x1B\x1A Tab", "Choose"},
-    {"Enter", "Answer"},
-    {"Esc", "No"},
-};
-
 }  // namespace
 
+std::vector<KeyLineEntry> ChoiceKeyLine(const TwoButtonInstance& buttons) {
+  const Choice choice{.escTakesSecond = buttons.escTakesSecond};
+  return KeyLineOf<Choice>(kChoiceCommands, choice);
+}
+
 bool TwoButtonChoice(const TwoButtonInstance& buttons, bool firstChosen) {
-  DrawButtons(buttons, firstChosen);
-  for (;;) {
-    ReadKeyStroke();
-    const KeyStroke key = LastKey();
-    if (key.ascii == kEnter) return firstChosen;
-    if (key.ascii == kEsc && buttons.escTakesSecond) return false;
-    if (key.ascii == kTab) {
-      firstChosen = !firstChosen;
-    } else if (key.scan == kLeftScan) {
-      firstChosen = true;
-    } else if (key.scan == kRightScan) {
-      firstChosen = false;
-    } else {
-      continue;
+  Choice choice{.firstChosen = firstChosen, .escTakesSecond = buttons.escTakesSecond};
+  DrawButtons(buttons, choice.firstChosen);
+  while (!choice.answered) {
+    if (RunCommand<Choice>(kChoiceCommands, choice, ReadKey())) {
+      DrawButtons(buttons, choice.firstChosen);
     }
-    DrawButtons(buttons, firstChosen);
   }
+  return choice.firstChosen;
 }
 
 bool Confirm(std::string_view question, bool beep, Highlighted highlighted) {
   PushScreen();
-  DrawQuestionBox(kYesNoKeyLine);
+  DrawQuestionBox(kYesNoButtons);
   int row = 12;
   for (std::size_t start = 0; start <= question.size(); ++row) {
     const std::size_t end = std::min(question.find('\n', start), question.size());
@@ -79,7 +95,7 @@ bool Confirm(std::string_view question, bool beep, Highlighted highlighted) {
 }
 
 void DrawSaveQuestionFrame() {
-  DrawQuestionBox(kChoiceKeyLine);
+  DrawQuestionBox(kSaveCancelButtons);
   WriteAt(29, 12, 4, 15, "Changes have been made !");
 }
 

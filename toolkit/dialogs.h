@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "toolkit/key_line.h"
 
@@ -21,11 +22,8 @@ inline constexpr TwoButtonInstance kSaveCancelButtons{
 inline constexpr TwoButtonInstance kStartCancelButtons{
     "- S T A R T -", "- C A N C E L -", 18, 21, 46, 5, 15};
 
-// The keys of every two-button choice; the questions draw it over the line beneath.
-inline constexpr KeyLineEntry kChoiceKeyLine[] = {
-    {"\x1B\x1A Tab", "Choose"},
-    {"Enter", "Answer"},
-};
+// The keys of a two-button choice; the questions draw it over the line beneath.
+std::vector<KeyLineEntry> ChoiceKeyLine(const TwoButtonInstance& buttons);
 
 // Tab switches, Left takes the first, Right the second; Enter (main or keypad) ends
 // it with the highlighted button, Esc only where the instance lets it take the

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "toolkit/commands.h"
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
@@ -28,6 +29,7 @@ constexpr int kFlagBoxForeground = 15;
 constexpr int kListBackground = 1;
 
 using namespace platform::codes;
+namespace keys = platform::keys;
 
 // Cursor up or down (grey, keypad, and keypad digits with NumLock on, whose scan
 // codes are those of the arrows), Enter or Esc.
@@ -64,22 +66,10 @@ class LineEditor {
     position_ = offset_ = std::min(Length(), width_);
   }
 
-  // A key that carries a printable character is typed text and nothing else, so the
-  // keypad comma (scan code of Delete) types a comma and deletes nothing.
-  void Apply(KeyStroke key) {
-    if (IsPrintable(key.ascii)) {
-      if (Length() < maxLength_) Insert(key.ascii);
-      return;
-    }
-    if (key.ascii == kBackspace && position_ > 0) Backspace();
-    if (key.scan == kDeleteScan) Delete();
-    if (key.scan == kLeftScan && position_ > 0) Left();
-    if (key.scan == kRightScan && position_ < Length()) Right();
-  }
+  void Apply(KeyStroke key);
 
   const std::string& text() const { return text_; }
 
- private:
   // Control codes (Ctrl+Z among them) never get into a name or a path; 0xE0 is the
   // mark of the grey keys, not a character.
   static bool IsPrintable(std::uint8_t ascii) {
@@ -87,6 +77,9 @@ class LineEditor {
   }
 
   int Length() const { return static_cast<int>(text_.size()); }
+  void TypeKey() {
+    if (Length() < maxLength_) Insert(pressed_.ascii);
+  }
   std::size_t ViewStart() const { return static_cast<std::size_t>(position_ - offset_); }
 
   void Insert(std::uint8_t ascii) {
@@ -147,7 +140,28 @@ class LineEditor {
   std::string text_;
   int position_ = 0;
   int offset_ = 0;
+  KeyStroke pressed_;
 };
+
+// A key that carries a printable character is typed text and nothing else, so the
+// keypad comma (scan code of Delete) types a comma and deletes nothing.
+constexpr Command<LineEditor> kLineCommands[] = {
+    {{keys::kLetterA,
+      [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
+     [](LineEditor& e) { e.TypeKey(); }},
+    {ByScan(keys::kLeft), [](LineEditor& e) { e.Left(); }, {"\x1B\x1A", "Move"}, {},
+     [](const LineEditor& e) { return e.position_ > 0; }},
+    {ByScan(keys::kRight), [](LineEditor& e) { e.Right(); }, {}, {},
+     [](const LineEditor& e) { return e.position_ < e.Length(); }},
+    {ByAscii(keys::kBackspace), [](LineEditor& e) { e.Backspace(); }, {"BkSp Del", "Erase"},
+     {}, [](const LineEditor& e) { return e.position_ > 0; }},
+    {ByScan(keys::kDelete), [](LineEditor& e) { e.Delete(); }},
+};
+
+void LineEditor::Apply(KeyStroke key) {
+  pressed_ = key;
+  RunCommand<LineEditor>(kLineCommands, *this, key);
+}
 
 // Nothing for a text that holds another character than a digit (the minus sign of
 // a stored negative value).
@@ -160,44 +174,132 @@ std::optional<std::uint64_t> DecimalValue(std::string_view digits) {
   return value;
 }
 
-// The part of a text that fits a field of the width.
-std::string_view FieldPart(std::string_view text, int width) {
-  return text.substr(0, static_cast<std::size_t>(std::max(width, 0)));
-}
-
-KeyStroke ReadEditorKey() {
-  ReadKeyStroke();
-  return LastKey();
-}
-
 std::uint32_t FlipFlag(std::uint32_t flags, int bit) {
   return BitIsSet(flags, bit) ? ClearBit(flags, bit) : SetBit(flags, bit);
 }
 
-constexpr KeyLineEntry kFlagBoxKeyLine[] = {
-    {"A-Z 1-6", "Set or clear the flag"},
-    {"Enter", "Done"},
+// The flag box: each flag letter flips its flag, Enter closes the box.
+struct FlagBox {
+  std::uint32_t flags;
+  KeyStroke pressed;
+  bool done = false;
+};
+
+constexpr Command<FlagBox> kFlagBoxCommands[] = {
+    {{keys::kLetterA, [](KeyStroke, KeyStroke p) { return FlagBit(p.ascii) >= 0; }},
+     [](FlagBox& b) { b.flags = FlipFlag(b.flags, FlagBit(b.pressed.ascii)); },
+     {"A-Z 1-6", "Set or clear the flag"}},
+    {ByAscii(keys::kEnter), [](FlagBox& b) { b.done = true; }, {"Enter", "Done"}},
 };
 
 // The box whose interior is exactly the flag field; only Enter leaves it.
 std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
   PushScreen();
-  DrawKeyLine(kFlagBoxKeyLine);
+  DrawKeyLineOf<FlagBox>(kFlagBoxCommands);
   DrawBox(kFlagBoxBackground, kFlagBoxForeground, column - 1, row - 1, column + 31, row + 1);
   WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(flags));
-  for (;;) {
-    const std::uint8_t ascii = ReadEditorKey().ascii;
-    if (ascii == kEnter) break;
-    const int bit = FlagBit(ascii);
-    if (bit < 0) continue;
-    flags = FlipFlag(flags, bit);
-    WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(flags));
+  FlagBox box{flags, {}};
+  while (!box.done) {
+    box.pressed = ReadKey();
+    if (RunCommand<FlagBox>(kFlagBoxCommands, box, box.pressed) && !box.done) {
+      WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(box.flags));
+    }
   }
   PopScreen();
-  return flags;
+  return box.flags;
 }
 
+// What the one-value editors (number, yes/no, flags, choices, list) share while they
+// run: the value, the key pressed, and what they draw the value with.
+struct ValueField {
+  std::int64_t value;
+  KeyStroke pressed;
+  int column;
+  int row;
+  int width;
+  std::int64_t last = 0;  // the last choice, or the yes/no field's stored Yes
+  std::int64_t other = 0;  // the yes/no field's stored No
+};
+
 }  // namespace
+
+namespace {
+
+// The part of a text that fits a field of the width.
+std::string_view FieldPart(std::string_view text, int width) {
+  return text.substr(0, static_cast<std::size_t>(std::max(width, 0)));
+}
+
+// Digits are appended while the field has room; Backspace erases the last one.
+struct NumberField {
+  std::string digits;
+  KeyStroke pressed;
+  int column;
+  int row;
+  int maxDigits;
+  int width;  // wider than maxDigits where a longer stored number is shown whole
+};
+
+constexpr Command<NumberField> kNumberCommands[] = {
+    {{keys::kDigit0, [](KeyStroke, KeyStroke p) { return p.ascii >= '0' && p.ascii <= '9'; }},
+     [](NumberField& f) {
+       f.digits.push_back(static_cast<char>(f.pressed.ascii));
+       GotoXY(f.column, f.row);
+       WriteText(f.digits);
+     },
+     {"0-9", "Digits"}, {},
+     [](const NumberField& f) { return static_cast<int>(f.digits.size()) < f.maxDigits; }},
+    {ByAscii(keys::kBackspace),
+     [](NumberField& f) {
+       f.digits.pop_back();
+       GotoXY(f.column, f.row);
+       WriteText(FieldPart(f.digits, f.width - 1));
+       WriteText("\xB1\x08");
+     },
+     {"BkSp", "Erase"}, {}, [](const NumberField& f) { return !f.digits.empty(); }},
+};
+
+// Left shows No, Right Yes; the value stored for each is the field's own.
+constexpr Command<ValueField> kYesNoCommands[] = {
+    {ByScan(keys::kLeft), [](ValueField& f) { f.value = f.other; }, {"\x1B\x1A", "No Yes"}},
+    {ByScan(keys::kRight), [](ValueField& f) { f.value = f.last; }},
+};
+
+// Left steps to the previous choice unless at 0, Right to the next unless at the last.
+constexpr Command<ValueField> kChoiceCommands[] = {
+    {ByScan(keys::kLeft), [](ValueField& f) { --f.value; }, {"\x1B\x1A", "Choose"}, {},
+     [](const ValueField& f) { return f.value > 0; }},
+    {ByScan(keys::kRight), [](ValueField& f) { ++f.value; }, {}, {},
+     [](const ValueField& f) { return f.value < f.last; }},
+};
+
+// Enter opens the flag box (and then ends the field, as it ends every field).
+constexpr Command<ValueField> kFlagsCommands[] = {
+    {ByAscii(keys::kEnter),
+     [](ValueField& f) {
+       f.value = EditFlagsInBox(f.column, f.row, static_cast<std::uint32_t>(f.value));
+     },
+     {"Enter", "Flag box"}},
+};
+
+// Enter opens the list of all choices.
+constexpr Command<ValueField> kListCommands[] = {
+    {ByAscii(keys::kEnter), [](ValueField&) {}, {"Enter", "Open list"}},
+};
+
+}  // namespace
+
+std::vector<KeyLineEntry> FieldKeyLine(FieldKeys field, std::span<const KeyLineEntry> around) {
+  switch (field) {
+    case FieldKeys::kText: return KeyLineOf<LineEditor>(kLineCommands, around);
+    case FieldKeys::kNumber: return KeyLineOf<NumberField>(kNumberCommands, around);
+    case FieldKeys::kYesNo: return KeyLineOf<ValueField>(kYesNoCommands, around);
+    case FieldKeys::kFlags: return KeyLineOf<ValueField>(kFlagsCommands, around);
+    case FieldKeys::kChoices: return KeyLineOf<ValueField>(kChoiceCommands, around);
+    case FieldKeys::kList: return KeyLineOf<ValueField>(kListCommands, around);
+  }
+  return {around.begin(), around.end()};
+}
 
 char UpperCased(std::uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
@@ -238,7 +340,7 @@ FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
   DrawActiveField(column, row, width, editor.text());
   KeyStroke key;
   do {
-    key = ReadEditorKey();
+    key = ReadKey();
     editor.Apply(key);
   } while (!EndsField(key));
   HideCursor();
@@ -262,22 +364,14 @@ NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDig
   // what it cannot show is not edited either.
   const int width = std::max(maxDigits, std::min(static_cast<int>(initialText.size()), room));
   initialText = std::string(FieldPart(initialText, width));
-  std::string digits = initialText;
-  DrawActiveField(column, row, width, digits);
-  KeyStroke key;
+  DrawActiveField(column, row, width, initialText);
+  NumberField field{initialText, {}, column, row, maxDigits, width};
   do {
-    key = ReadEditorKey();
-    if (key.ascii >= '0' && key.ascii <= '9' && static_cast<int>(digits.size()) < maxDigits) {
-      digits.push_back(static_cast<char>(key.ascii));
-      GotoXY(column, row);
-      WriteText(digits);
-    } else if (key.ascii == kBackspace && !digits.empty()) {
-      digits.pop_back();
-      GotoXY(column, row);
-      WriteText(FieldPart(digits, width - 1));
-      WriteText("\xB1\x08");
-    }
-  } while (!EndsField(key));
+    field.pressed = ReadKey();
+    RunCommand<NumberField>(kNumberCommands, field, field.pressed);
+  } while (!EndsField(field.pressed));
+  const KeyStroke key = field.pressed;
+  std::string digits = field.digits;
   HideCursor();
   std::int32_t result = initial;
   bool refused = false;
@@ -332,25 +426,28 @@ FieldResult<std::uint8_t> EditYesNo(int column, int row, std::uint8_t value,
   const std::uint8_t yes = inverted ? 0 : 1;
   const std::uint8_t no = inverted ? 1 : 0;
   DrawActiveField(column, row, 3, YesNoText(meaning, value));
-  KeyStroke key;
+  ValueField field{value, {}, column, row, 3, yes, no};
   do {
-    key = ReadEditorKey();
-    if (key.scan == kLeftScan || key.scan == kRightScan) {
-      value = key.scan == kRightScan ? yes : no;
+    field.pressed = ReadKey();
+    if (RunCommand<ValueField>(kYesNoCommands, field, field.pressed)) {
+      value = static_cast<std::uint8_t>(field.value);
       DrawActiveField(column, row, 3, YesNoText(meaning, value));
     }
-  } while (!EndsField(key));
+  } while (!EndsField(field.pressed));
+  const KeyStroke key = field.pressed;
   DrawInactiveField(column, row, 3, YesNoText(meaning, value));
   return {value, key};
 }
 
 FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags) {
   DrawActiveField(column, row, 32, FlagRow(flags));
-  KeyStroke key;
+  ValueField field{flags, {}, column, row, 32};
   do {
-    key = ReadEditorKey();
-    if (key.ascii == kEnter) flags = EditFlagsInBox(column, row, flags);
-  } while (!EndsField(key));
+    field.pressed = ReadKey();
+    RunCommand<ValueField>(kFlagsCommands, field, field.pressed);
+  } while (!EndsField(field.pressed));
+  flags = static_cast<std::uint32_t>(field.value);
+  const KeyStroke key = field.pressed;
   DrawInactiveField(column, row, 32, FlagRow(flags));
   return {flags, key};
 }
@@ -358,23 +455,22 @@ FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags) {
 FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value) {
   const int last = static_cast<int>(choices.texts.size()) - 1;
   DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
-  KeyStroke key;
+  ValueField field{value, {}, column, row, choices.width, last};
   do {
-    key = ReadEditorKey();
-    const bool lower = key.scan == kLeftScan && value > 0;
-    const bool raise = key.scan == kRightScan && value < last;
-    if (lower || raise) {
-      value += raise ? 1 : -1;
+    field.pressed = ReadKey();
+    if (RunCommand<ValueField>(kChoiceCommands, field, field.pressed)) {
+      value = static_cast<int>(field.value);
       DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
     }
-  } while (!EndsField(key));
+  } while (!EndsField(field.pressed));
+  const KeyStroke key = field.pressed;
   DrawInactiveField(column, row, choices.width, ChoiceText(choices, value));
   return {value, key};
 }
 
 KeyStroke WaitForFieldEnd() {
   for (;;) {
-    const KeyStroke key = ReadEditorKey();
+    const KeyStroke key = ReadKey();
     if (EndsField(key)) return key;
   }
 }

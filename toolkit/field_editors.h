@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/key_stroke.h"
+#include "toolkit/key_line.h"
 #include "toolkit/value_choices.h"
 
 namespace zorvan::toolkit {
@@ -75,6 +78,13 @@ FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags);
 // Left steps to the previous choice unless at 0, Right to the next unless at the
 // last or beyond; the field is the choices' width and shows the choice's text.
 FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value);
+
+// The kinds of field, each with keys of its own while it is edited.
+enum class FieldKeys { kText, kNumber, kYesNo, kFlags, kChoices, kList };
+
+// Row 25 while a field of the kind is edited: its own keys, then those with which the
+// screen around it takes the keys that end the field.
+std::vector<KeyLineEntry> FieldKeyLine(FieldKeys field, std::span<const KeyLineEntry> around);
 
 // Reads keys until one ends a field (Down, Up, Enter, Esc) and returns it: the pickers
 // wait so before they open their list on Enter.

@@ -17,34 +17,53 @@ constexpr int kLastColumn = platform::kScreenColumns - 1;
 constexpr std::uint8_t kWordAttribute = 0x17;
 constexpr std::uint8_t kKeyAttribute = 0x1B;
 
-std::string_view KeyName(const KeyLineEntry& entry, bool keypad) {
-  return keypad && !entry.keypadKey.empty() ? entry.keypadKey : entry.key;
+// How the entries are written: full or short names, one or two blanks between.
+struct LineForm {
+  bool compact;
+  int gap;
+};
+
+bool IsCompact(const KeyLineEntry& entry, const LineForm& form) {
+  return form.compact && !entry.compactKey.empty();
 }
 
-int EntryWidth(const KeyLineEntry& entry, bool keypad) {
-  return static_cast<int>(KeyName(entry, keypad).size() + 1 + entry.word.size());
+std::string_view KeyName(const KeyLineEntry& entry, const LineForm& form) {
+  return IsCompact(entry, form) ? entry.compactKey : entry.key;
 }
 
-int LineWidth(std::span<const KeyLineEntry> entries, bool keypad, int gap) {
+// The column of the word, counted from the key name's.
+int WordOffset(const KeyLineEntry& entry, const LineForm& form) {
+  return static_cast<int>(KeyName(entry, form).size()) + (IsCompact(entry, form) ? 0 : 1);
+}
+
+int EntryWidth(const KeyLineEntry& entry, const LineForm& form) {
+  return WordOffset(entry, form) + static_cast<int>(entry.word.size());
+}
+
+int LineWidth(std::span<const KeyLineEntry> entries, const LineForm& form) {
   int width = 0;
-  for (const KeyLineEntry& entry : entries) width += EntryWidth(entry, keypad) + gap;
-  return width - gap;
+  for (const KeyLineEntry& entry : entries) width += EntryWidth(entry, form) + form.gap;
+  return width - form.gap;
+}
+
+LineForm FormThatFits(std::span<const KeyLineEntry> entries, int room) {
+  for (const LineForm form : {LineForm{false, 2}, LineForm{true, 2}}) {
+    if (LineWidth(entries, form) <= room) return form;
+  }
+  return {true, 1};
 }
 
 }  // namespace
 
 void DrawKeyLine(std::span<const KeyLineEntry> entries) {
-  const bool keypad = KeypadTellsApart();
-  const int room = kLastColumn - kFirstColumn + 1;
-  const int gap = LineWidth(entries, keypad, 2) <= room ? 2 : 1;
+  const LineForm form = FormThatFits(entries, kLastColumn - kFirstColumn + 1);
   PutGlyphs(1, kRow, kWordAttribute, std::string(platform::kScreenColumns, ' '));
   int column = kFirstColumn;
   for (const KeyLineEntry& entry : entries) {
-    const std::string_view name = KeyName(entry, keypad);
-    if (column + EntryWidth(entry, keypad) - 1 > kLastColumn) break;
-    PutGlyphs(column, kRow, kKeyAttribute, name);
-    PutGlyphs(column + static_cast<int>(name.size()) + 1, kRow, kWordAttribute, entry.word);
-    column += EntryWidth(entry, keypad) + gap;
+    if (column + EntryWidth(entry, form) - 1 > kLastColumn) break;
+    PutGlyphs(column, kRow, kKeyAttribute, KeyName(entry, form));
+    PutGlyphs(column + WordOffset(entry, form), kRow, kWordAttribute, entry.word);
+    column += EntryWidth(entry, form) + form.gap;
   }
 }
 

@@ -5,18 +5,18 @@
 
 namespace zorvan::toolkit {
 
-// One entry of a screen's key line: the key as every terminal sends it, what it does
-// on that screen, and the keypad key it stands for, which is named instead where the
-// terminal tells the keypad apart (empty when the key is the same everywhere).
+// One entry of a screen's key line: the key, what it does on that screen, and the
+// short name that goes right before the word when the line is crowded ("1Help").
 struct KeyLineEntry {
   std::string_view key;
   std::string_view word;
-  std::string_view keypadKey = {};
+  std::string_view compactKey = {};
 };
 
 // The line of the screen that reads keys next, on row 25 from column 2 to 79: each
-// key name in its own colour, a blank, its word. Two blanks part the entries, one
-// where two would not fit; entries that still do not fit are left out from the end.
+// key name in its own colour, a blank, its word. Two blanks part the entries; where
+// they would not fit, the entries with a short name take it, and then one blank parts
+// them; entries that still do not fit are left out from the end.
 // Screens draw it first, right after saving the screen beneath, so that what they
 // draw themselves lies over it, and restoring the screen brings the line beneath
 // back. Neither the cursor nor the current colours move.

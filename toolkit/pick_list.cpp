@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/commands.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::toolkit {
@@ -19,22 +20,22 @@ class OpenList {
   OpenList(const PickList& list, int current, int top)
       : list_(list), current_(current), top_(top) {}
 
+  static std::span<const Command<OpenList>> Commands();
+
   FieldResult<int> Run(int keptOnEsc) {
-    DrawKeyLine(kPickListKeyLine);
+    DrawKeyLine(PickListKeyLine());
     DrawBox(list_.background, kBoxForeground, list_.column, list_.row + 1,
             list_.column + list_.lineWidth, list_.row + 6);
     DrawRows();
     for (;;) {
-      ReadKeyStroke();
-      const KeyStroke key = LastKey();
+      const KeyStroke key = ReadKey();
+      RunCommand(CommandTable<OpenList>(Commands()), *this, key);
       if (IsEnter(key)) return {current_, key};
       if (IsEsc(key)) return {keptOnEsc, {}};
-      if (MovesDown(key) && current_ < list_.count - 1) Move(+1);
-      if (MovesUp(key) && current_ > 0) Move(-1);
     }
   }
 
- private:
+
   void Move(int step) {
     const int previous = current_;
     current_ += step;
@@ -66,7 +67,21 @@ class OpenList {
   int top_;
 };
 
+// Down and Up choose, Enter takes, Esc keeps the old; the list does not wrap.
+constexpr Command<OpenList> kPickListCommands[] = {
+    {ByScan(platform::keys::kDown), [](OpenList& l) { l.Move(+1); }, {"\x18\x19", "Choose"},
+     {}, [](const OpenList& l) { return l.current_ < l.list_.count - 1; }},
+    {ByScan(platform::keys::kUp), [](OpenList& l) { l.Move(-1); }, {},
+     {}, [](const OpenList& l) { return l.current_ > 0; }},
+    {ByAscii(platform::keys::kEnter), [](OpenList&) {}, {"Enter", "Take"}},
+    {ByAscii(platform::keys::kEsc), [](OpenList&) {}, {"Esc", "Cancel"}},
+};
+
+std::span<const Command<OpenList>> OpenList::Commands() { return kPickListCommands; }
+
 }  // namespace
+
+std::vector<KeyLineEntry> PickListKeyLine() { return KeyLineOf<OpenList>(kPickListCommands); }
 
 FieldResult<int> RunPickList(const PickList& list, int current, int top, int keptOnEsc) {
   return OpenList(list, current, top).Run(keptOnEsc);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
@@ -23,11 +24,7 @@ struct PickList {
 };
 
 // The keys of a list in which Down and Up choose, Enter takes and Esc keeps the old.
-inline constexpr KeyLineEntry kPickListKeyLine[] = {
-    {"\x18\x19", "Choose"},
-    {"Enter", "Take"},
-    {"Esc", "Cancel"},
-};
+std::vector<KeyLineEntry> PickListKeyLine();
 
 // Runs the list from the current item shown on the top row (or from the given top
 // item). Enter ends it with the highlighted item and the Enter key; Esc ends it with

@@ -29,8 +29,6 @@ struct ScreenState {
   bool cursorVisible = true;
   bool savedCursorVisible = true;
   std::vector<std::unique_ptr<SavedScreen>> stack;
-  KeyStroke lastKey;
-  int pendingScan = -1;  // the scan code a character read still owes
 };
 
 ScreenState& State() {
@@ -111,8 +109,6 @@ void AttachConsole(platform::Console& console) {
   s.cursorVisible = true;
   s.savedCursorVisible = true;
   s.stack.clear();
-  s.lastKey = {};
-  s.pendingScan = -1;
 }
 
 platform::Console& CurrentConsole() { return *State().console; }
@@ -254,42 +250,14 @@ void ShowCursor() { State().cursorVisible = State().savedCursorVisible; }
 
 bool CursorVisible() { return State().cursorVisible; }
 
-void ReadKeyStroke() {
-  ScreenState& s = State();
-  s.lastKey = {};
-  UpdateScreen();
-  s.lastKey = s.console->ReadKey();
-}
-
-KeyStroke& LastKey() { return State().lastKey; }
-
-KeyStroke ReadKeyLeavingLastKey() {
+KeyStroke ReadKey() {
   UpdateScreen();
   return State().console->ReadKey();
 }
 
-bool KeyPressed() { return State().pendingScan >= 0 || State().console->KeyWaiting(); }
+bool KeyPressed() { return State().console->KeyWaiting(); }
 
-std::uint8_t ReadChar() {
-  ScreenState& s = State();
-  if (s.pendingScan >= 0) {
-    auto scan = static_cast<std::uint8_t>(s.pendingScan);
-    s.pendingScan = -1;
-    return scan;
-  }
-  UpdateScreen();
-  KeyStroke key = s.console->ReadKey();
-  if (key.ascii == 0 || key.ascii == 0xE0) {
-    s.pendingScan = key.scan;
-    return 0;
-  }
-  return key.ascii;
-}
-
-void FlushKeyboard() {
-  State().pendingScan = -1;
-  State().console->FlushKeys();
-}
+void FlushKeyboard() { State().console->FlushKeys(); }
 
 void Beep() {
   UpdateScreen();

@@ -12,12 +12,12 @@ namespace zorvan::toolkit {
 
 using platform::KeyStroke;
 
-// The screen toolkit keeps one screen image, one current attribute, one cursor and
-// one shared last key for the whole program, as the PC text page does. Texts are
+// The screen toolkit keeps one screen image, one current attribute and one cursor
+// for the whole program, as the PC text page does. Texts are
 // code page 437 bytes held in std::string.
 
 // Starts the toolkit on a console: blank screen in light grey on black, cursor
-// visible at (1, 1), empty screen stack, last key (0, 0).
+// visible at (1, 1), empty screen stack.
 void AttachConsole(platform::Console& console);
 platform::Console& CurrentConsole();
 
@@ -79,16 +79,10 @@ void HideCursor();
 void ShowCursor();
 bool CursorVisible();
 
-// Waits for a key and stores it in the last key.
-void ReadKeyStroke();
-KeyStroke& LastKey();
-// Waits for a key and returns it, leaving the last key as it was: for notices that
-// wait for a key while the key that led there must stay the caller's last key.
-KeyStroke ReadKeyLeavingLastKey();
+// Waits for a key and returns it; the screen is sent first.
+KeyStroke ReadKey();
 bool KeyPressed();
-// The character-stream read: a key with ASCII 0 or 0xE0 gives 0, then its scan code.
-std::uint8_t ReadChar();
-// Drops every key typed ahead, and the scan code a character read still owes.
+// Drops every key typed ahead.
 void FlushKeyboard();
 
 void Beep();

@@ -64,9 +64,9 @@ AreaBytes Joined(const Records& records) {
 }
 
 void Renumber(const AreaKind& kind, Records& records) {
-  if (!kind.numbersAreas) return;
+  if (!kind.areaNumber) return;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    SetStoredAreaNumber(records[i], static_cast<int>(i) + 1);
+    SetStoredAreaNumber(kind, records[i], static_cast<int>(i) + 1);
   }
 }
 
@@ -80,9 +80,9 @@ void SwapInModel(const AreaKind& kind, Records& records, std::vector<std::uint8_
   if (i + 1 >= static_cast<int>(records.size())) return;
   std::swap(records[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i) + 1]);
   std::swap(marks[static_cast<std::size_t>(i)], marks[static_cast<std::size_t>(i) + 1]);
-  if (kind.numbersAreas) {
-    AdjustStoredAreaNumber(records[static_cast<std::size_t>(i)], -1);
-    AdjustStoredAreaNumber(records[static_cast<std::size_t>(i) + 1], 1);
+  if (kind.areaNumber) {
+    AdjustStoredAreaNumber(kind, records[static_cast<std::size_t>(i)], -1);
+    AdjustStoredAreaNumber(kind, records[static_cast<std::size_t>(i) + 1], 1);
   }
 }
 
@@ -157,8 +157,8 @@ TEST_F(AreaCommandsTest, MoveDownExchangesTwoRecordsAndTheirMarksAndCarriesTheCu
   marks[5] = 1;
   SwapInModel(Messages(), records, marks, 4);
   EXPECT_EQ(FileBytes(), Joined(records));
-  EXPECT_EQ(StoredAreaNumber(records[4]), 11);  // was 12, moved up
-  EXPECT_EQ(StoredAreaNumber(records[5]), 12);  // was 11: the carried area
+  EXPECT_EQ(StoredAreaNumber(Messages(), records[4]), 11);  // was 12, moved up
+  EXPECT_EQ(StoredAreaNumber(Messages(), records[5]), 12);  // was 11: the carried area
   EXPECT_EQ(Marks(30), marks);
   EXPECT_EQ(editor->cursorIndex, 5);
   EXPECT_EQ(editor->cursorRow, 5);
@@ -305,7 +305,7 @@ TEST_F(AreaCommandsTest, DeletingEveryAreaThroughTheMarksLeavesOneBlankAreaNumbe
   Open(Messages(), records, 3, 3, {0, 1, 2, 3});
   DeleteMarkedAreas(*editor);
   AreaBytes expected = Blanked(Messages(), records[3]);
-  SetStoredAreaNumber(expected, 1);
+  SetStoredAreaNumber(Messages(), expected, 1);
   EXPECT_EQ(FileBytes(), expected);
   EXPECT_EQ(editor->lastIndex, 0);
   EXPECT_EQ(editor->cursorIndex, 0);
@@ -350,7 +350,7 @@ TEST_F(AreaCommandsTest, ClearBlanksOnlyTheCursorsRecordAndKeepsItsNumberAndMark
   Open(Messages(), records, 2, 2, {2});
   ClearArea(*editor);
   records[2] = Blanked(Messages(), records[2]);
-  EXPECT_EQ(StoredAreaNumber(records[2]), 23);
+  EXPECT_EQ(StoredAreaNumber(Messages(), records[2]), 23);
   EXPECT_EQ(FileBytes(), Joined(records));
   EXPECT_TRUE(editor->IsMarked(2));
   ExpectPageShowsFile(0);
@@ -363,7 +363,7 @@ TEST_F(AreaCommandsTest, InsertPutsTheCursorsAreaBlankedBehindItAndMovesTheCurso
 
   records.insert(records.begin() + 11, Blanked(Messages(), records[10]));
   Renumber(Messages(), records);
-  EXPECT_EQ(StoredAreaNumber(records[11]), 12);
+  EXPECT_EQ(StoredAreaNumber(Messages(), records[11]), 12);
   EXPECT_EQ(FileBytes(), Joined(records));
   std::vector<std::uint8_t> marks(31, 0);
   for (int i : {10, 12, 30}) marks[static_cast<std::size_t>(i)] = 1;

@@ -101,7 +101,7 @@ class BackupTest : public AreaFileTest {
   }
 
   static std::string NameIn(const AreaBytes& record) {
-    return reinterpret_cast<const char*>(record.data() + Messages().nameOffset);
+    return reinterpret_cast<const char*>(record.data() + Messages().name->offset);
   }
 
   platform::MemoryConsole console;

@@ -531,7 +531,7 @@ TEST(GlobalTargetTest, GroupOneAloneDecidesAndNoAreaIsInAGroupAbove255) {
   EXPECT_FALSE(IsGlobalTarget(kind, record, false, 0, change)) << "marked-areas mode";
   EXPECT_TRUE(IsGlobalTarget(kind, record, true, 0, change));
   // Group #1 is read unsigned.
-  record[kind.groupOffset] = 200;
+  record[kind.groups->offset] = 200;
   EXPECT_TRUE(IsGlobalTarget(kind, record, false, 200, change));
 }
 

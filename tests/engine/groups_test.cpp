@@ -190,7 +190,6 @@ class SelectGroupTest : public GroupsTest {
 
   void Select(const std::vector<platform::KeyStroke>& keysToPress) {
     PushKeys(keysToPress);
-    toolkit::LastKey() = keys::kKeypadSlash;
     selectGroup(editor);
   }
 
@@ -266,7 +265,6 @@ TEST_F(GroupsTest, SelectGroupInTheFileAreaEditorMarksTheAreasOfTheGroup) {
   Editor files{fileedit::FileAreaKind()};
   OpenBrowser(files);
   PushKeys({keys::kEnter, keys::kDown, keys::kEnter});
-  toolkit::LastKey() = keys::kKeypadSlash;
   selectGroup(files);
   const std::vector<int> marked = {1, 2, 5};
   for (int index = 0; index < 6; ++index) {

@@ -21,10 +21,7 @@ using testing::RecordingConsole;
 const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
 
 const std::string kListLine =
-    " F1 Help  Enter Edit  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
-// Longer keypad names: the gaps narrow to one blank and every entry stays.
-const std::string kKeypadListLine =
-    " F1 Help Enter Edit KPEnter Mark KP+ Copy Ins New Del Delete F5 Sort Esc Back";
+    " 1Help  2Global  3Column  4Search  5Sort  6Report  Enter Edit  Esc Back";
 
 // Row 25 of a frame, trailing blanks cut.
 std::string KeyLineOf(const RecordingConsole::Frame& frame) {
@@ -45,7 +42,9 @@ class KeyLinesTest : public testing::EditorScenario {
   }
 };
 
-TEST_F(KeyLinesTest, TheListNamesTheCtrlKeysOrTheKeypadKeysThisTerminalSends) {
+// Every function key of the list, Enter and Esc, the same in every terminal; the file
+// areas' list says the same.
+TEST_F(KeyLinesTest, TheListNamesEveryFunctionKeyEnterAndEsc) {
   EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
   EXPECT_EQ(KeyLineOf(Before(0)), kListLine);
 
@@ -55,7 +54,7 @@ TEST_F(KeyLinesTest, TheListNamesTheCtrlKeysOrTheKeypadKeysThisTerminalSends) {
   toolkit::RunProgram(kitty, [] { return EditorMain(fileedit::FileAreaKind(),
                                                     {fileedit::FileAreaKind().launchWord}); },
                       nullptr);
-  EXPECT_EQ(KeyLineOf(kitty.frames.at(0)), kKeypadListLine);
+  EXPECT_EQ(KeyLineOf(kitty.frames.at(0)), kListLine);
 }
 
 struct ScreenLineCase {
@@ -83,7 +82,7 @@ TEST_F(KeyLinesTest, EveryScreenThatReadsKeysShowsItsLineAndTheListsLineComesBac
        " \x18\x19 Choose  Enter Take  Esc Cancel"},
       {"question", {keys::kDelete}, {keys::kEsc}, " \x1B\x1A Tab Choose  Enter Answer  Esc No"},
       {"form", {keys::kEnter}, {keys::kEsc},
-       " \x18\x19 Next field  \x1B\x1A Choose  Enter Open list  Esc End form"},
+       " \x1B\x1A Move  BkSp Del Erase  \x18\x19 Next field  Esc End form"},
       {"board notice",
        {keys::kEnter, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown,
         keys::kDown, keys::kEnter},
@@ -92,7 +91,7 @@ TEST_F(KeyLinesTest, EveryScreenThatReadsKeysShowsItsLineAndTheListsLineComesBac
       {"global editor", {keys::kF2}, {keys::kEsc},
        " \x18\x19 Parameter  Enter Edit it  Tab Group  Esc Back"},
       {"global dialog", {keys::kF2, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter},
-       {keys::kEsc, keys::kEsc}, " Enter Take the value  Esc Cancel"},
+       {keys::kEsc, keys::kEsc}, " 0-9 Digits  BkSp Erase  Enter \x18\x19 Go on  Esc Cancel"},
       {"start question",
        {keys::kF2, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter,
         testing::Key('3'), keys::kEnter},

@@ -44,7 +44,7 @@ struct KeyBytes {
 };
 
 KeyBytes BytesOf(const AreaKind& kind, const SortKey& key) {
-  return {key.order, key.offset, kind.nameWidth};
+  return {key.order, key.field->offset, kind.name->width};
 }
 
 bool LiteralMustFollow(const KeyBytes& key, const std::uint8_t* a, const std::uint8_t* b) {
@@ -71,9 +71,9 @@ void LiteralPasses(const AreaKind& kind, const KeyBytes& key, AreaBytes& file) {
       std::uint8_t* b = a + size;
       if (!LiteralMustFollow(key, a, b)) continue;
       std::swap_ranges(a, b, b);
-      if (kind.numbersAreas) {
-        SetStoredAreaNumber(std::span(a, size), k + 1);
-        SetStoredAreaNumber(std::span(b, size), k + 2);
+      if (kind.areaNumber) {
+        SetStoredAreaNumber(kind, std::span(a, size), k + 1);
+        SetStoredAreaNumber(kind, std::span(b, size), k + 2);
       }
     }
   }
@@ -90,10 +90,10 @@ class AreaGenerator {
   AreaBytes Records(const AreaKind& kind, int count, bool numbersFromPositions) {
     AreaBytes bytes;
     for (int i = 0; i < count; ++i) {
-      AreaBytes record = kind.numbersAreas ? MessageRecord(i, numbersFromPositions) : FileRecord();
+      AreaBytes record = kind.areaNumber ? MessageRecord(i, numbersFromPositions) : FileRecord();
       // Some byte of the name field, behind the terminator or not.
       if (Chance(4))
-        record[kind.nameOffset + 1 + Below(kind.nameWidth - 1)] =
+        record[kind.name->offset + 1 + Below(kind.name->width - 1)] =
             static_cast<std::uint8_t>(random_());
       bytes.insert(bytes.end(), record.begin(), record.end());
     }
@@ -162,9 +162,9 @@ TEST(SortAreaOrderTest, GivesExactlyTheFileOfThePassesForEveryKey) {
         EXPECT_EQ(changed, original != expected) << "seed " << seed;
         const AreaBytes sorted = changed ? testing::PiecesTogether(order) : original;
         ASSERT_EQ(sorted, expected) << "seed " << seed;
-        if (kind->numbersAreas && numbersFromPositions) {
+        if (kind->areaNumber && numbersFromPositions) {
           for (int i = 0; i < RecordCount(*kind, sorted); ++i) {
-            ASSERT_EQ(StoredAreaNumber(RecordAt(*kind, sorted, i)), i + 1);
+            ASSERT_EQ(StoredAreaNumber(*kind, RecordAt(*kind, sorted, i)), i + 1);
           }
         }
       }
@@ -353,14 +353,14 @@ TEST_F(SortAreasTest, HudsonBaseLaysTheBoardsOutAtTheirPositionsAndTheOthersBehi
                                           "Board five", "Jam A", "Squish B"};
   for (int i = 0; i < 7; ++i) {
     auto record = RecordAt(Messages(), bytes, i);
-    EXPECT_EQ(StoredAreaNumber(record), i + 1);
+    EXPECT_EQ(StoredAreaNumber(Messages(), record), i + 1);
     EXPECT_EQ(AreaName(Messages(), record), names[static_cast<std::size_t>(i)]);
   }
   // The gaps are the last area of the name order (Squish B) blanked.
   AreaBytes gap = fixtures::MessageArea({.name = "Squish B", .msgBase = 1, .hudsonBase = 4});
   Messages().blankRecord(gap);
   for (int i : {0, 1, 3}) {
-    SetStoredAreaNumber(gap, i + 1);
+    SetStoredAreaNumber(Messages(), gap, i + 1);
     EXPECT_TRUE(std::ranges::equal(RecordAt(Messages(), bytes, i), gap)) << "position " << i;
   }
   EXPECT_EQ(editor->lastIndex, 6);
@@ -430,9 +430,9 @@ TEST_F(SortAreasTest, HudsonBaseThatWouldOverfillTheListKeepsTheNameOrderAndBeep
 // numbered from 1; one blanked area when nothing is left.
 AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) {
   const int count = RecordCount(kind, records);
-  auto hudson = [&](int i) { return RecordAt(kind, records, i)[kind.msgBaseOffset] == 0; };
+  auto hudson = [&](int i) { return RecordAt(kind, records, i)[kind.msgBase->offset] == 0; };
   auto board = [&](int i) {
-    return static_cast<int>(record_bytes::ReadInt16(RecordAt(kind, records, i), kind.hudsonBaseOffset));
+    return static_cast<int>(record_bytes::ReadInt16(RecordAt(kind, records, i), kind.hudsonBase->offset));
   };
   int highest = 0;
   for (int i = 0; i < count; ++i) {
@@ -455,7 +455,7 @@ AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) 
   }
   if (result.empty()) result = blank;
   for (int i = 0; i < RecordCount(kind, result); ++i) {
-    SetStoredAreaNumber(RecordAt(kind, result, i), i + 1);
+    SetStoredAreaNumber(kind, RecordAt(kind, result, i), i + 1);
   }
   return result;
 }
@@ -491,7 +491,7 @@ TEST(HudsonLayoutTest, LaterBoardsWinAndBoardlessHudsonAreasAreDropped) {
   std::vector<std::string> names;
   for (int i = 0; i < RecordCount(Messages(), layout); ++i) {
     names.push_back(AreaName(Messages(), RecordAt(Messages(), layout, i)));
-    EXPECT_EQ(StoredAreaNumber(RecordAt(Messages(), layout, i)), i + 1);
+    EXPECT_EQ(StoredAreaNumber(Messages(), RecordAt(Messages(), layout, i)), i + 1);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"", "E", "D"}));
 }
@@ -502,7 +502,7 @@ TEST(HudsonLayoutTest, WithNeitherBoardsNorOtherBasesOneBlankAreaNumberOneRemain
                               {.number = 8, .name = "B", .msgBase = 0, .filler = 3}});
   AreaBytes expected(records.begin() + 500, records.end());
   Messages().blankRecord(expected);
-  SetStoredAreaNumber(expected, 1);
+  SetStoredAreaNumber(Messages(), expected, 1);
   ASSERT_TRUE(LayOutHudsonAreas(Messages(), records));
   EXPECT_EQ(records, expected);
 }

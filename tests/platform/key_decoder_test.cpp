@@ -315,8 +315,9 @@ TEST(KeyDecoder, ModifiersGiveThePairsOfTheKeyboardRead) {
   }
 }
 
-// The keypad commands and grey Insert from Ctrl letters, in the legacy control byte
-// and in kitty's reports (alone, with NumLock, after the Ctrl key's own report).
+// Ctrl letters come as typed, in the legacy control byte and in kitty's reports
+// (alone, with NumLock, after the Ctrl key's own report): the screens decide what
+// they do.
 struct CtrlCombination {
   std::string_view byte;
   int letter;
@@ -324,14 +325,13 @@ struct CtrlCombination {
 };
 
 const CtrlCombination kCtrlCombinations[] = {
-    {"^D", 'd', kKeypadPlus},  {"^T", 't', kKeypadEnter}, {"^E", 'e', kKeypadStar},
-    {"^U", 'u', kKeypadMinus}, {"^G", 'g', kKeypadSlash}, {"^O", 'o', kKeypadIns},
-    {"^X", 'x', kKeypadDecimal}, {"^N", 'n', kInsert},
-    // Other Ctrl letters are themselves; kitty tells Ctrl+H from Ctrl+Backspace
+    {"^D", 'd', kCtrlD}, {"^T", 't', kCtrlT}, {"^E", 'e', kCtrlE}, {"^U", 'u', kCtrlU},
+    {"^G", 'g', kCtrlG}, {"^O", 'o', kCtrlO}, {"^X", 'x', kCtrlX}, {"^N", 'n', kCtrlN},
+    // kitty tells Ctrl+H from Ctrl+Backspace
     {"^A", 'a', {0x01, 0x1E}}, {"^Q", 'q', {0x11, 0x10}}, {"^K", 'k', {0x0B, 0x25}},
 };
 
-TEST(KeyDecoder, CtrlCombinationsAreTheKeysTheyStandFor) {
+TEST(KeyDecoder, CtrlCombinationsComeAsTyped) {
   for (const CtrlCombination& row : kCtrlCombinations) {
     std::string code = std::to_string(row.letter);
     ExpectKey(row.byte, row.expected);

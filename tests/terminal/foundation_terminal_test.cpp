@@ -50,7 +50,7 @@ TEST(FoundationTerminal, QuestionLineEditorAndKeysThenTheTerminalIsAsBefore) {
     const char* codes;
   };
   for (const KeyCase& c : {KeyCase{"KP+", "2B 4E"}, KeyCase{"KPEnter", "0D E0"}, KeyCase{"IC", "E0 52"},
-                           KeyCase{"Escape", "1B 01"}, KeyCase{"C-d", "2B 4E"}, KeyCase{"F5", "00 3F"}}) {
+                           KeyCase{"Escape", "1B 01"}, KeyCase{"C-d", "04 20"}, KeyCase{"F5", "00 3F"}}) {
     tmux.SendKey("a");  // a different key in between, so that every line is new
     tmux.SendKey(c.key);
     EXPECT_TRUE(tmux.WaitForText(std::string("Last key: ") + c.codes)) << c.key;
@@ -126,7 +126,7 @@ TEST(FoundationTerminal, OnTheLinuxConsoleTheKeypadStaysNumeric) {
   EXPECT_EQ(tmux.Tmux("display -p -t main '#{alternate_on} #{keypad_flag}'"), "1 0\n");
   tmux.SendKeys({"Enter", "Enter"});
   tmux.SendKey("C-d");
-  EXPECT_TRUE(tmux.WaitForText("Last key: 2B 4E"));
+  EXPECT_TRUE(tmux.WaitForText("Last key: 04 20"));
   tmux.SendText("q");
   EXPECT_EQ(demo.ExitCode(), 0);
   demo.ExpectTerminalRestored();

@@ -18,7 +18,7 @@ const std::string kUpDown = "\xE2\x86\x91\xE2\x86\x93";
 const std::string kLeftRight = "\xE2\x86\x90\xE2\x86\x92";
 
 const std::string kListLine =
-    " F1 Help  Enter Edit  ^T Mark  ^D Copy  Ins New  Del Delete  F5 Sort  Esc Back";
+    " 1Help  2Global  3Column  4Search  5Sort  6Report  Enter Edit  Esc Back";
 
 // The key names' colour as the terminal shows it: PC 11, bright cyan.
 constexpr int kLightCyan = 14;
@@ -86,7 +86,7 @@ TEST_F(KeyLineTerminalTest, TheListNamesItsKeysOnRow25WithTheNamesInASecondColou
   const std::vector<KeyLineEntry> entries = KeyLineEntries(tmux);
   std::string keys;
   for (const KeyLineEntry& entry : entries) keys += entry.key + " ";
-  EXPECT_EQ(keys, "F1 Enter ^T ^D Ins Del F5 Esc ");
+  EXPECT_EQ(keys, "1 2 3 4 5 6 Enter Esc ");
   EXPECT_EQ(BackgroundAt(tmux, 1, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 3, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 80, 25), kBlue);
@@ -130,49 +130,47 @@ struct EntryWalk {
 
 TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
   const std::map<std::string, EntryWalk> walks = {
-      {"F1", {"Help", [&] {
+      {"1", {"Help", [&] {
          tmux.SendKey("F1");
          EXPECT_TRUE(RowHas(3, " HELP "));
          tmux.SendKey("Escape");
          EXPECT_FALSE(RowHas(3, " HELP "));
+       }}},
+      {"2", {"Global", [&] {
+         tmux.SendKey("F2");
+         EXPECT_TRUE(tmux.WaitForText("SELECT PARAMETER :"));
+         tmux.SendKey("Escape");
+         EXPECT_TRUE(tmux.WaitForTextGone("SELECT PARAMETER :"));
+       }}},
+      {"3", {"Column", [&] {
+         tmux.SendKey("F3");
+         EXPECT_TRUE(tmux.WaitForText("Don't save"));
+         tmux.SendKey("Escape");
+         EXPECT_TRUE(tmux.WaitForTextGone("Don't save"));
+       }}},
+      {"4", {"Search", [&] {
+         tmux.SendKey("F4");
+         EXPECT_TRUE(tmux.WaitForText("Enter Search"));
+         tmux.SendKey("Escape");
+         EXPECT_TRUE(tmux.WaitForTextGone("Enter Search"));
+       }}},
+      {"5", {"Sort", [&] {
+         tmux.SendKey("F5");
+         EXPECT_TRUE(tmux.WaitForText("Sorting areas by"));
+         tmux.SendKey("Enter");  // by name
+         EXPECT_TRUE(RowHas(4, "Area 1 "));
+         EXPECT_TRUE(RowHas(5, "Area 10 "));
+       }}},
+      {"6", {"Report", [&] {
+         tmux.SendKey("F6");
+         tmux.WaitForQuiet();
+         EXPECT_FALSE(ReadFileBytes(directory.path() + "/MESSAGES.LST").empty());
        }}},
       {"Enter", {"Edit", [&] {
          tmux.SendKey("Enter");
          EXPECT_TRUE(tmux.WaitForText("AREA : Area 1"));
          tmux.SendKey("Escape");
          EXPECT_TRUE(tmux.WaitForTextGone("AREA :"));
-       }}},
-      {"^T", {"Mark", [&] {
-         tmux.SendKey("C-t");  // Area 1 marked, the cursor on Area 2
-         EXPECT_EQ(BackgroundAt(tmux, 10, 4), kGreen);
-         EXPECT_EQ(BackgroundAt(tmux, 10, 5), kRed);
-       }}},
-      {"^D", {"Copy", [&] {
-         tmux.SendKey("C-d");  // Area 2 twice, the cursor on the copy
-         EXPECT_EQ(AreasInFile(), 31u);
-         EXPECT_TRUE(RowHas(5, "Area 2 "));
-         EXPECT_TRUE(RowHas(6, "Area 2 "));
-         EXPECT_EQ(BackgroundAt(tmux, 10, 6), kRed);
-       }}},
-      {"Ins", {"New", [&] {
-         tmux.SendKey("IC");
-         EXPECT_EQ(AreasInFile(), 32u);
-         EXPECT_TRUE(RowHas(7, Dots(70)));
-         EXPECT_TRUE(RowHas(8, "Area 3 "));
-       }}},
-      {"Del", {"Delete", [&] {
-         tmux.SendKey("DC");
-         EXPECT_TRUE(tmux.WaitForText("DELETE area ? Are you sure ?"));
-         tmux.SendKey("Enter");
-         EXPECT_EQ(AreasInFile(), 31u);
-         EXPECT_TRUE(RowHas(7, "Area 3 "));
-       }}},
-      {"F5", {"Sort", [&] {
-         tmux.SendKey("F5");
-         EXPECT_TRUE(tmux.WaitForText("Sorting areas by"));
-         tmux.SendKey("Enter");  // by name
-         EXPECT_TRUE(RowHas(4, "Area 1 "));
-         EXPECT_TRUE(RowHas(5, "Area 10 "));
        }}},
       {"Esc", {"Back", [&] {
          tmux.SendKey("Escape");
@@ -190,32 +188,61 @@ TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
   }
 }
 
+// The keypad commands the help page names by their Ctrl keys, and the grey keys.
+TEST_F(KeyLineTerminalTest, TheCtrlKeysOfTheHelpPageDoWhatItSays) {
+  tmux.SendKey("C-t");  // Area 1 marked, the cursor on Area 2
+  EXPECT_EQ(BackgroundAt(tmux, 10, 4), kGreen);
+  EXPECT_EQ(BackgroundAt(tmux, 10, 5), kRed);
+  tmux.SendKey("C-d");  // Area 2 twice, the cursor on the copy
+  EXPECT_EQ(AreasInFile(), 31u);
+  EXPECT_TRUE(RowHas(5, "Area 2 "));
+  EXPECT_TRUE(RowHas(6, "Area 2 "));
+  EXPECT_EQ(BackgroundAt(tmux, 10, 6), kRed);
+  tmux.SendKey("C-n");
+  EXPECT_EQ(AreasInFile(), 32u);
+  EXPECT_TRUE(RowHas(7, Dots(70)));
+  EXPECT_TRUE(RowHas(8, "Area 3 "));
+  tmux.SendKey("DC");
+  EXPECT_TRUE(tmux.WaitForText("DELETE area ? Are you sure ?"));
+  tmux.SendKey("Enter");
+  EXPECT_EQ(AreasInFile(), 31u);
+  EXPECT_TRUE(RowHas(7, "Area 3 "));
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST_F(KeyLineTerminalTest, TheFormItsListsItsFlagBoxAndTheSaveQuestionNameTheirKeys) {
-  const std::string formLine =
-      " " + kUpDown + " Next field  " + kLeftRight + " Choose  Enter Open list  Esc End form";
+  // Row 25 follows the field: its own keys, then the form's.
+  const std::string formEnds = "  " + kUpDown + " Next field  Esc End form";
+  const std::string textLine = " " + kLeftRight + " Move  BkSp Del Erase" + formEnds;
+  const std::string pickerLine = " Enter Open list" + formEnds;
+  const std::string flagsLine = " Enter Flag box" + formEnds;
   const std::string listLine = " " + kUpDown + " Choose  Enter Take  Esc Cancel";
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForText("AREA : Area 1"));
-  EXPECT_EQ(tmux.Row(25), formLine);
+  EXPECT_EQ(tmux.Row(25), textLine);
 
-  tmux.SendKeys({"Down", "Down", "Enter"});  // the list of Message Kind
+  tmux.SendKeys({"Down", "Down"});  // Message Kind
+  EXPECT_EQ(tmux.Row(25), pickerLine);
+  tmux.SendKey("Enter");  // its list
   EXPECT_EQ(tmux.Row(25), listLine);
   tmux.SendKey("Escape");
-  EXPECT_EQ(tmux.Row(25), formLine);
+  EXPECT_EQ(tmux.Row(25), pickerLine);
 
   for (int i = 0; i < 8; ++i) tmux.SendKey("Down");  // Use AKA, behind the skipped board
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForText("2:280/2"));
   EXPECT_EQ(tmux.Row(25), listLine);
   tmux.SendKey("Escape");
-  EXPECT_EQ(tmux.Row(25), formLine);
+  EXPECT_EQ(tmux.Row(25), pickerLine);
 
   for (int i = 0; i < 10; ++i) tmux.SendKey("Down");  // Read Flags
+  EXPECT_EQ(tmux.Row(25), flagsLine);
   tmux.SendKey("Enter");
   EXPECT_EQ(tmux.Row(25), " A-Z 1-6 Set or clear the flag  Enter Done");
   tmux.SendText("a");
   tmux.SendKey("Enter");
-  EXPECT_EQ(tmux.Row(25), formLine);
+  EXPECT_EQ(tmux.Row(25), flagsLine);
 
   tmux.SendKey("Escape");
   ASSERT_TRUE(tmux.WaitForText("Changes have been made !"));
@@ -238,7 +265,7 @@ TEST_F(KeyLineTerminalTest, TheGlobalEditorsMenuListsAndDialogsNameTheirKeys) {
   for (int i = 0; i < 4; ++i) tmux.SendKey("Down");  // READ LEVEL of the marked areas
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForText("READ LEVEL"));
-  EXPECT_EQ(tmux.Row(25), " Enter Take the value  Esc Cancel");
+  EXPECT_EQ(tmux.Row(25), " 0-9 Digits  BkSp Erase  Enter " + kUpDown + " Go on  Esc Cancel");
   tmux.SendText("3");
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForText("- S T A R T -"));

@@ -2,6 +2,7 @@
 // UTF-8), and with a terminal that reports the mouse.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +48,8 @@ TEST_F(PlainTerminalTest, Vt100InTheCLocaleShowsEveryStateWithoutColourOrEightBi
   TmuxSession& tmux = zorma.tmux();
   ASSERT_TRUE(tmux.WaitForText("Area 1 "));
   tmux.SendKeys({"C-t", "Down"});  // area 1 marked (and the cursor down), the cursor on area 3
-  ASSERT_TRUE(tmux.WaitForText("Mark"));
+  // No text changes: wait for the cursor line to reach area 3.
+  for (int tries = 0; tries < 100 && !ShownCells(tmux, 6)[10].reverse; ++tries) usleep(50'000);
 
   const std::vector<std::string> screen = tmux.Screen();
   for (const std::string& row : screen) {

@@ -86,8 +86,8 @@ void OneRoundOnTheModel(const AreaKind& kind, AreaBytes& records) {
   records.insert(records.begin() + static_cast<long>(kind.recordSize), blank.begin(), blank.end());
   const auto gone = records.begin() + static_cast<long>(2 * kind.recordSize);
   records.erase(gone, gone + static_cast<long>(kind.recordSize));
-  for (int i = 0; kind.numbersAreas && i < engine::RecordCount(kind, records); ++i) {
-    engine::SetStoredAreaNumber(engine::RecordAt(kind, records, i), i + 1);
+  for (int i = 0; kind.areaNumber && i < engine::RecordCount(kind, records); ++i) {
+    engine::SetStoredAreaNumber(kind, engine::RecordAt(kind, records, i), i + 1);
   }
   records = testing::SortedRecords(kind, kind.sortKeys.front(), records);
 }

@@ -35,19 +35,20 @@ int ToolkitDemo(bool stop) {
 
   const bool yes = toolkit::Confirm("Edit the text line ?");
   toolkit::WriteAt(12, 10, 0, 7, std::string("Answer: ") + (yes ? "YES" : "NO"));
-  std::string text = "toolkit";
+  toolkit::FieldResult<std::string> edited{"toolkit", platform::keys::kEnter};
   if (yes) {
     toolkit::ShowCursor();
-    text = toolkit::EditLine(20, 12, 30, 40, text, false).value;
+    edited = toolkit::EditLine(20, 12, 30, 40, edited.value, false);
     toolkit::HideCursor();
   }
-  toolkit::WriteAt(12, 14, 0, 7, "Text: [" + text + "] ended by " + KeyCodes(toolkit::LastKey()));
+  toolkit::WriteAt(12, 14, 0, 7, "Text: [" + edited.value + "] ended by " + KeyCodes(edited.key));
   // Each key shows its pair, so that tests can see what the decoder made of it.
   toolkit::WriteAt(12, 16, 0, 15, "Keys show their codes; q ends.");
+  platform::KeyStroke key;
   do {
-    toolkit::ReadKeyStroke();
-    toolkit::WriteAt(12, 18, 0, 7, "Last key: " + KeyCodes(toolkit::LastKey()));
-  } while (toolkit::LastKey().ascii != 'q');
+    key = toolkit::ReadKey();
+    toolkit::WriteAt(12, 18, 0, 7, "Last key: " + KeyCodes(key));
+  } while (key.ascii != 'q');
   return 0;
 }
 

@@ -30,33 +30,31 @@ std::string KeyLineShown() {
   return line;
 }
 
-// Entries "K1 word" ... "Kn word", each of the given width.
-std::vector<KeyLineEntry> EntriesOf(int count, int width, std::vector<std::string>& names) {
+// Entries "K1 word" ... "Kn word", each of the given width, with the short names
+// "1" ... "n" where asked for.
+std::vector<KeyLineEntry> EntriesOf(int count, int width, std::vector<std::string>& names,
+                                    bool shortNames = false) {
   names.clear();
   for (int n = 1; n <= count; ++n) names.push_back("K" + std::to_string(n));
   static const std::string word(80, 'w');
+  static const std::string digits = "123456789";
   std::vector<KeyLineEntry> entries;
-  for (const std::string& name : names) {
-    entries.push_back({name, std::string_view(word).substr(0, width - name.size() - 1)});
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    entries.push_back({names[n], std::string_view(word).substr(0, width - names[n].size() - 1),
+                       shortNames ? std::string_view(digits).substr(n, 1) : std::string_view()});
   }
   return entries;
 }
 
-TEST_F(KeyLineTest, NamesTheKeysThisTerminalTypesAndStaysWithinTheRow) {
-  const std::vector<KeyLineEntry> list = {{"^T", "Mark", "KPEnter"}, {"Esc", "Back"}};
-  DrawKeyLine(list);
-  EXPECT_EQ(KeyLineShown(), " ^T Mark  Esc Back");
-  console.SetTellsKeypadApart(true);
-  DrawKeyLine(list);
-  EXPECT_EQ(KeyLineShown(), " KPEnter Mark  Esc Back");
-  console.SetTellsKeypadApart(false);
-
+TEST_F(KeyLineTest, StaysWithinTheRowShorteningWhatHasAShortName) {
   struct WidthCase {
     const char* what;
     int count;
     int width;
     std::string expected;
+    bool shortNames = false;
   };
+  const std::string w13(13, 'w');
   const std::string w9(9, 'w');
   const std::string w11(11, 'w');
   const std::vector<WidthCase> cases = {
@@ -66,10 +64,16 @@ TEST_F(KeyLineTest, NamesTheKeysThisTerminalTypesAndStaysWithinTheRow) {
        " K1 " + w9 + " K2 " + w9 + " K3 " + w9 + " K4 " + w9 + " K5 " + w9 + " K6 " + w9},
       {"the sixth left out whole", 6, 14,
        " K1 " + w11 + " K2 " + w11 + " K3 " + w11 + " K4 " + w11 + " K5 " + w11},
+      {"short names fitting with two blanks keep them", 5, 16,
+       " 1" + w13 + "  2" + w13 + "  3" + w13 + "  4" + w13 + "  5" + w13, true},
+      {"short names and one blank", 6, 14,
+       " 1" + w11 + " 2" + w11 + " 3" + w11 + " 4" + w11 + " 5" + w11 + " 6" + w11, true},
+      {"full names where they fit", 5, 14,
+       " K1 " + w11 + "  K2 " + w11 + "  K3 " + w11 + "  K4 " + w11 + "  K5 " + w11, true},
   };
   std::vector<std::string> names;
   for (const WidthCase& c : cases) {
-    DrawKeyLine(EntriesOf(c.count, c.width, names));
+    DrawKeyLine(EntriesOf(c.count, c.width, names, c.shortNames));
     EXPECT_EQ(KeyLineShown(), c.expected) << c.what;
     EXPECT_EQ(CharAt(80, 25), ' ') << c.what;
   }

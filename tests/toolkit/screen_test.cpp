@@ -186,7 +186,7 @@ TEST_F(ScreenTest, HidingTwiceRecordsTheHiddenCursor) {
   ShowCursor();
   EXPECT_FALSE(CursorVisible());
   console.PushKey(keys::kEnter);
-  ReadKeyStroke();
+  ReadKey();
   EXPECT_FALSE(console.LastCursor().visible);
 }
 
@@ -212,45 +212,32 @@ TEST_F(ScreenTest, WaitNoticeIsCentredBlinkingInARedBoxAndShownAtOnce) {
   }
 }
 
-TEST_F(ScreenTest, KeyReadClearsTheLastKeyAndStoresTheKeyRead) {
+TEST_F(ScreenTest, KeyReadReturnsTheKeyAsTheConsoleGaveIt) {
   const KeyStroke cases[] = {keys::kInsert, keys::kKeypadInsNumLockOff, keys::kKeypadIns};
   for (KeyStroke key : cases) {
-    LastKey() = {0x41, 0x1E};
     console.PushKey(key);
-    ReadKeyStroke();
-    EXPECT_EQ(LastKey(), key);
+    EXPECT_EQ(ReadKey(), key);
   }
-  LastKey() = {0x41, 0x1E};
-  EXPECT_THROW(ReadKeyStroke(), platform::KeysExhausted);
-  EXPECT_EQ(LastKey(), KeyStroke{});
+  EXPECT_THROW(ReadKey(), platform::KeysExhausted);
 }
 
-TEST_F(ScreenTest, AKeyReadAsideLeavesTheLastKey) {
-  LastKey() = keys::kDown;
-  console.PushKey(keys::kF1);
-  EXPECT_EQ(ReadKeyLeavingLastKey(), keys::kF1);
-  EXPECT_EQ(LastKey(), keys::kDown);
-}
-
-TEST_F(ScreenTest, CharacterReadGivesZeroThenTheScanCodeOfNonCharacterKeys) {
-  PushKeys({keys::kF1, keys::kDown, testing::Key('a')});
-  const std::uint8_t expected[] = {0, 0x3B, 0, 0x50, 'a'};
-  for (std::uint8_t code : expected) EXPECT_EQ(ReadChar(), code);
-}
-
-TEST_F(ScreenTest, FlushDropsTheScanCodeACharacterReadStillOwes) {
-  PushKeys({keys::kF1, testing::Key('b')});
-  EXPECT_EQ(ReadChar(), 0);
-  EXPECT_TRUE(KeyPressed());
-  FlushKeyboard();
-  EXPECT_EQ(ReadChar(), 'b');
+TEST(CharacterCodes, NonCharacterKeysGiveZeroThenTheirScanCode) {
+  for (const KeyStroke key : {keys::kF1, keys::kDown, keys::kKeypadDown}) {
+    const platform::CharacterCodes codes = platform::CharacterCodesOf(key);
+    EXPECT_EQ(codes.count, 2);
+    EXPECT_EQ(codes.first, 0);
+    EXPECT_EQ(codes.second, key.scan);
+  }
+  const platform::CharacterCodes a = platform::CharacterCodesOf(testing::Key('a'));
+  EXPECT_EQ(a.count, 1);
+  EXPECT_EQ(a.first, 'a');
 }
 
 TEST_F(ScreenTest, FlushDropsKeysTypedAheadOnly) {
   console.PushTypeAhead(testing::Key('a'));
   console.PushKey(testing::Key('b'));
   FlushKeyboard();
-  EXPECT_EQ(ReadChar(), 'b');
+  EXPECT_EQ(ReadKey(), testing::Key('b'));
   EXPECT_FALSE(KeyPressed());
 }
 

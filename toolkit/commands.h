@@ -1,0 +1,138 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_stroke.h"
+#include "toolkit/key_line.h"
+
+namespace zorvan::toolkit {
+
+using platform::KeyStroke;
+
+// Which keys a row answers: its key, and how a pressed key is compared with it.
+struct KeyPattern {
+  KeyStroke key;
+  bool (*answers)(KeyStroke key, KeyStroke pressed);
+
+  bool Answers(KeyStroke pressed) const { return answers(key, pressed); }
+};
+
+namespace key_tests {
+inline bool Same(KeyStroke key, KeyStroke pressed) { return key == pressed; }
+inline bool SameScan(KeyStroke key, KeyStroke pressed) { return key.scan == pressed.scan; }
+inline bool SameAscii(KeyStroke key, KeyStroke pressed) { return key.ascii == pressed.ascii; }
+// The character-stream read: either byte a key gives is the code of the row's key,
+// so the capital P moves like cursor down, whose scan code it is.
+inline bool SameCharacter(KeyStroke key, KeyStroke pressed) {
+  const platform::CharacterCodes named = platform::CharacterCodesOf(key);
+  const std::uint8_t code = named.count == 2 ? named.second : named.first;
+  const platform::CharacterCodes codes = platform::CharacterCodesOf(pressed);
+  return codes.first == code || (codes.count == 2 && codes.second == code);
+}
+// The grey key or the keypad key with NumLock off, which give no character.
+inline bool SameKeyWithoutCharacter(KeyStroke key, KeyStroke pressed) {
+  return (pressed.ascii == 0 || pressed.ascii == platform::codes::kGrey) &&
+         pressed.scan == key.scan;
+}
+// Keys with a character (not function keys, not the keypad with NumLock off).
+inline bool AnyCharacter(KeyStroke, KeyStroke pressed) { return pressed.ascii != 0; }
+}  // namespace key_tests
+
+// The key itself, by ASCII and scan code.
+constexpr KeyPattern Exactly(KeyStroke key) { return {key, key_tests::Same}; }
+// Any key with the scan code: the grey key, the keypad key with NumLock off and with
+// NumLock on (whose digit still reaches the rows that read characters).
+constexpr KeyPattern ByScan(KeyStroke key) { return {key, key_tests::SameScan}; }
+// Any key with the ASCII code: main and keypad Enter, Ctrl+H as Backspace.
+constexpr KeyPattern ByAscii(KeyStroke key) { return {key, key_tests::SameAscii}; }
+// As the character-stream read sees it.
+constexpr KeyPattern AsCharacter(KeyStroke key) { return {key, key_tests::SameCharacter}; }
+constexpr KeyPattern WithoutCharacter(KeyStroke key) {
+  return {key, key_tests::SameKeyWithoutCharacter};
+}
+// Every key with a character; the key named is the one a test presses.
+constexpr KeyPattern AnyCharacter(KeyStroke example) { return {example, key_tests::AnyCharacter}; }
+
+// A line of a help page at its place: the key (padded to the page's column), and
+// what it does there.
+struct HelpLine {
+  int column = 0;
+  int row = 0;
+  std::string_view key = {};
+  std::string_view command = {};
+};
+
+// One command of a screen: the key it answers and the Ctrl letter that stands in
+// for a keypad key every terminal cannot send, when it applies, what it does, its
+// entry on row 25 (none where the word is empty), its line on a help page and, for
+// a keypad key, its line on the page of keypad keys (whose command is a note).
+template <class Screen>
+struct Command {
+  KeyPattern key;
+  void (*run)(Screen& screen);
+  KeyLineEntry keyLine = {};
+  KeyStroke ctrl = {};
+  bool (*applies)(const Screen& screen) = nullptr;
+  HelpLine help = {};
+  HelpLine keypadHelp = {};
+
+  bool Answers(const Screen& screen, KeyStroke pressed) const {
+    const bool named = key.Answers(pressed) || (ctrl != KeyStroke{} && pressed == ctrl);
+    return named && (!applies || applies(screen));
+  }
+};
+
+template <class Screen>
+using CommandTable = std::span<const Command<Screen>>;
+
+// The first row that answers the key where it applies; nullptr when none does.
+template <class Screen>
+const Command<Screen>* CommandFor(CommandTable<Screen> table, const Screen& screen,
+                                  KeyStroke pressed) {
+  for (const Command<Screen>& row : table) {
+    if (row.Answers(screen, pressed)) return &row;
+  }
+  return nullptr;
+}
+
+// Runs the row that answers the key; false when no row does, so nothing changed.
+template <class Screen>
+bool RunCommand(CommandTable<Screen> table, Screen& screen, KeyStroke pressed) {
+  const Command<Screen>* row = CommandFor(table, screen, pressed);
+  if (row) row->run(screen);
+  return row != nullptr;
+}
+
+// Row 25 of the table: its named rows in table order, then the keys the screen
+// around it handles.
+template <class Screen>
+std::vector<KeyLineEntry> KeyLineOf(CommandTable<Screen> table,
+                                    std::span<const KeyLineEntry> around = {}) {
+  std::vector<KeyLineEntry> line;
+  for (const Command<Screen>& row : table) {
+    if (!row.keyLine.word.empty()) line.push_back(row.keyLine);
+  }
+  line.insert(line.end(), around.begin(), around.end());
+  return line;
+}
+
+// Row 25 of the table as it stands for the screen: the named rows that apply to it.
+template <class Screen>
+std::vector<KeyLineEntry> KeyLineOf(CommandTable<Screen> table, const Screen& screen,
+                                    std::span<const KeyLineEntry> around = {}) {
+  std::vector<KeyLineEntry> line;
+  for (const Command<Screen>& row : table) {
+    if (!row.keyLine.word.empty() && (!row.applies || row.applies(screen))) line.push_back(row.keyLine);
+  }
+  line.insert(line.end(), around.begin(), around.end());
+  return line;
+}
+
+template <class Screen>
+void DrawKeyLineOf(CommandTable<Screen> table, std::span<const KeyLineEntry> around = {}) {
+  DrawKeyLine(KeyLineOf(table, around));
+}
+
+}  // namespace zorvan::toolkit
