@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -8,6 +9,10 @@
 namespace zorvan::engine {
 
 // The area file: fixed records by position, opened and closed by every operation.
+
+// A file of more areas than the editors take is refused by every command, before
+// anything is allocated for its records: exit code 1 and a line saying so.
+void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 
 // Number of records minus 1; -1 for a file without records.
 int LastAreaIndex(const AreaKind& kind);
@@ -47,7 +52,7 @@ struct AreaFileContent {
   AreaBytes tail;
 };
 AreaFileContent ReadAreaFileContent(const AreaKind& kind);
-// Records first .. first + count - 1 in one read.
-AreaBytes ReadAreas(const AreaKind& kind, int first, int count);
+// Records first .. first + count - 1 in one read, of the file the editor knows.
+AreaBytes ReadKnownAreas(const Editor& editor, int first, int count);
 
 }  // namespace zorvan::engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/area_lock.h"
 #include "engine/browser.h"
 #include "engine/rebuild.h"
@@ -36,14 +37,6 @@ std::string FirstParameter(const std::vector<std::string>& args) {
   throw platform::ProgramExit{0, "\n" + kind.refusalText};
 }
 
-// The marks and the signed 16-bit indexes cover 32768 areas; a larger file is left
-// untouched, backup included.
-[[noreturn]] void RefuseTooManyAreas(const AreaKind& kind, int areas) {
-  throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
-                                     " areas; at most " + std::to_string(kMaxAreas) +
-                                     " can be edited."};
-}
-
 // An area file without a whole record gets one blank area, so the list has a line
 // for the cursor; the bytes it held stay behind that area.
 void WriteFirstArea(const AreaKind& kind) {
@@ -58,17 +51,20 @@ void StartEditing(Editor& editor) {
   toolkit::HideCursor();
   OpenBrowser(editor);
   LoadSettings(editor);
-  BackUpAreaFile(editor);
+  // Another program may change the file between the first page and the backup.
+  if (!RunOnKnownAreaFile(editor, [&] { BackUpAreaFile(editor); })) BackUpAreaFile(editor);
 }
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
   const auto lock = LockAreaFile(kind);
+  // The marks and the signed 16-bit indexes cover 32768 areas; a larger file is left
+  // untouched, backup included.
   const int areas = LastAreaIndex(kind) + 1;
-  if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
   if (areas == 0) WriteFirstArea(kind);
 
   Editor editor(kind);
+  editor.lock = lock.get();
   StartEditing(editor);
   RunBrowser(editor);
 

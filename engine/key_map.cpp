@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/area_commands.h"
+#include "engine/area_file_watch.h"
 #include "engine/area_form.h"
 #include "engine/browser.h"
 #include "engine/global_editor.h"
@@ -227,10 +228,14 @@ void RunBrowser(Editor& editor) {
     toolkit::ReadKeyStroke();
     // Dialogs and forms read keys of their own; every row still tests this one.
     key = toolkit::LastKey();
-    AutosearchStep(editor, key);
-    for (const KeyRow* row : order) {
-      if (row->Answers(key) && (!row->condition || row->condition(editor))) row->action(editor);
-    }
+    const bool done = RunOnKnownAreaFile(editor, [&] {
+      AutosearchStep(editor, key);
+      for (const KeyRow* row : order) {
+        if (row->Answers(key) && (!row->condition || row->condition(editor))) row->action(editor);
+      }
+    });
+    // A key met by a file changed outside did nothing, Esc included.
+    if (!done) key = {};
     // Auto-repeat and type-ahead never pile up moves behind a slow command.
     toolkit::FlushKeyboard();
   } while (key.ascii != kEsc);

@@ -1,5 +1,6 @@
 #include "engine/rebuild.h"
 
+#include "engine/area_file_watch.h"
 #include "engine/record_bytes.h"
 #include "platform/replacement_file.h"
 
@@ -56,8 +57,18 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
   }
 }
 
+// The last look at the area file comes once the new content is written and flushed,
+// just before the rename, so that the moment another program's change could be lost
+// in is as short as it can be.
 void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
-  ReplaceWithPieces(*editor.kind, order.pieces(), editor.wholeFile.tail(), &editor.retiredFiles);
+  const auto tail = editor.wholeFile.tail();
+  platform::ReplacementFile file(editor.kind->areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  file.AppendPieces(order.pieces());
+  file.Append(tail);
+  file.Flush();
+  RequireAreaFileAsKnown(editor);
+  file.Commit(&editor.retiredFiles);
+  NoteAreaFileWritten(editor, order.pieces(), tail);
 }
 
 }  // namespace zorvan::engine
