@@ -162,7 +162,10 @@ int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun
     Say(err, counted + " would change; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
+  if (!outcome.changes.empty()) {
+    engine::RequireLockBeforeWriting(lock.get(), kind);
+    engine::ReplaceAreaFile(kind, content.records, content.tail);
+  }
   Say(err, counted + " changed in " + kind.areaFile);
   return kDone;
 }
@@ -197,7 +200,10 @@ int AddEchoAreas(const EchoOptions& options, const InputFile& echoes, std::ostre
     Say(err, counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
+  if (!outcome.added.empty()) {
+    engine::RequireLockBeforeWriting(lock.get(), kind);
+    engine::ReplaceAreaFile(kind, content.records, content.tail);
+  }
   Say(err, counted + " added to " + kind.areaFile + notes);
   return kDone;
 }
