@@ -77,15 +77,23 @@ int WhereTheShownAreaIs(const AreaKind& kind, std::span<const std::uint8_t> reco
   return found;
 }
 
-// A notice in a red box until a key is pressed, which does nothing else: one line for
-// each part of the text that ends in ". " or "; ".
-void ShowKeyedNotice(const std::string& text) {
+// A text too long for one line of the notice takes one for each part that ends in
+// ". " or "; ".
+std::vector<std::string> NoticeLines(const std::string& text) {
+  constexpr std::size_t kWidest = 74;
+  if (text.size() <= kWidest) return {text};
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = std::min({text.find(". ", from), text.find("; ", from), text.size() - 1}) + 1;
-    lines.push_back(text.substr(from, end - from));
+    lines.push_back(text.substr(from, std::min(end - from, kWidest)));
     from = std::min(end + 1, text.size());
   }
+  return lines;
+}
+
+// A notice in a red box until a key is pressed, which does nothing else.
+void ShowKeyedNotice(const std::string& text) {
+  const std::vector<std::string> lines = NoticeLines(text);
   const int top = 11;
   toolkit::PushScreen();
   toolkit::DrawBox(4, 15, 2, top, 78, top + static_cast<int>(lines.size()) + 1);
@@ -172,9 +180,8 @@ platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
   return file;
 }
 
-void ReReadChangedAreaFile(Editor& editor) {
+void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) {
   const AreaKind& kind = *editor.kind;
-  const AreaBytes shown = editor.current;
   editor.known = {};
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
@@ -197,8 +204,15 @@ void ReReadChangedAreaFile(Editor& editor) {
 }
 
 bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
+  // A lock file removed while the editor waited is made again at once, so that an
+  // editor started after this key is refused; one another program holds now is
+  // dealt with at the next write.
+  if (editor.lock) editor.lock->StillHeld();
+  // The cursor's area as the screen shows it, whatever the command makes of the
+  // current record before it writes.
+  const AreaBytes shown = editor.current;
   if (!AreaFileIsAsKnown(editor)) {
-    ReReadChangedAreaFile(editor);
+    ReReadChangedAreaFile(editor, shown);
     return false;
   }
   const int depth = toolkit::ScreenStackDepth();
@@ -210,7 +224,7 @@ bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
     return true;
   } catch (const AreaFileChanged&) {
     backToTheList();
-    ReReadChangedAreaFile(editor);
+    ReReadChangedAreaFile(editor, shown);
   } catch (const WriteRefused& refused) {
     backToTheList();
     RedrawBrowser(editor);

@@ -44,11 +44,11 @@ void ReadKnownAreaFile(Editor& editor);
 // when it is no longer the file the editor knows.
 platform::RecordFile OpenKnownAreaFile(const Editor& editor);
 
-// Reads the changed file again: the cursor stays on the area it showed when that is
-// still in the file (else at the nearest position), marks are cleared, the list is
-// drawn anew and a notice says what happened. A file of more areas than the editor
-// takes ends the program, nothing written.
-void ReReadChangedAreaFile(Editor& editor);
+// Reads the changed file again: the cursor stays on the area it showed (`shown`) when
+// that is still in the file (else at the nearest position), marks are cleared, the
+// list is drawn anew and a notice says what happened. A file of more areas than the
+// editor takes ends the program, nothing written.
+void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
 
 // Runs what a key does on the file the screen shows: when the file changed before the
 // key, or the command finds it changed before it writes, the file is read again and
