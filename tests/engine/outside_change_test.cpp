@@ -2,10 +2,8 @@
 // acts on what the screen showed before, writes nothing, and reads the file again.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "tests/engine/browser_scenario.h"
+#include "tests/support/outside_program.h"
 #include "tests/support/scratch_directory.h"
 #include "toolkit/program.h"
 #include "tools/fixture_builder.h"
@@ -29,87 +28,16 @@ namespace {
 
 namespace keys = platform::keys;
 using platform::KeyStroke;
-using Records = std::vector<AreaBytes>;
+using testing::Records;
 
 const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
 
-std::string NameOf(const char* stem, int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%s %02d", stem, i);
-  return name;
-}
+using testing::AreasNamed;
+using testing::Joined;
+using testing::OutsideChange;
+using testing::Renumbered;
 
-// Areas "Area 00" ... with fillers of their own, numbered by position.
-Records AreasNamed(const char* stem, int count, int first = 0) {
-  Records records;
-  for (int i = 0; i < count; ++i) {
-    records.push_back(fixtures::MessageArea(
-        {.name = NameOf(stem, first + i), .filler = static_cast<std::uint8_t>(0x40 + (first + i) % 150)},
-        i));
-  }
-  return records;
-}
-
-AreaBytes Joined(const Records& records) {
-  AreaBytes bytes;
-  for (const AreaBytes& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
-  return bytes;
-}
-
-Records Renumbered(Records records) {
-  for (std::size_t i = 0; i < records.size(); ++i) SetStoredAreaNumber(records[i], static_cast<int>(i) + 1);
-  return records;
-}
-
-// What other programs do to the file: replace it by a rename, rewrite it in place at
-// the same size, cut it short, make it longer. Each gives the records it leaves and
-// where the area the cursor showed ("Area 10", at 10) is then.
-struct OutsideChange {
-  const char* what;
-  Records (*records)(const Records& before);
-  void (*put)(const AreaBytes& bytes);
-  int cursorAfter;
-};
-
-void PutByRename(const AreaBytes& bytes) {
-  fixtures::WriteBytes("OUTSIDE.NEW", bytes);
-  ASSERT_EQ(std::rename("OUTSIDE.NEW", "MESSAGES.PB"), 0);
-}
-
-void PutInPlace(const AreaBytes& bytes) {
-  const int fd = ::open("MESSAGES.PB", O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
-  ::close(fd);
-}
-
-Records WithoutTheSecond(const Records& before) {
-  Records after = before;
-  after.erase(after.begin() + 1);
-  return Renumbered(after);
-}
-
-Records SecondGoneOneAdded(const Records& before) {
-  Records after = WithoutTheSecond(before);
-  after.push_back(AreasNamed("Outside", 1).front());
-  return Renumbered(after);
-}
-
-Records FirstFive(const Records& before) { return {before.begin(), before.begin() + 5}; }
-
-Records FiveMore(const Records& before) {
-  Records after = before;
-  for (const AreaBytes& record : AreasNamed("Grown", 5)) after.push_back(record);
-  return Renumbered(after);
-}
-
-const OutsideChange kChanges[] = {
-    {"renamed over", WithoutTheSecond, PutByRename, 9},
-    {"rewritten in place at the same size", SecondGoneOneAdded, PutInPlace, 9},
-    {"cut short", FirstFive, PutInPlace, 4},
-    {"grown", FiveMore, PutInPlace, 10},
-};
+void PutInPlace(const AreaBytes& bytes) { testing::PutInPlace("MESSAGES.PB", bytes); }
 
 AreaBytes& NameGetsAMark(AreaBytes& record) {
   const auto& name = msgedit::MessageField("name");
@@ -215,7 +143,7 @@ class OutsideChangeTest : public ::testing::Test {
 // the screen shows.
 TEST_F(OutsideChangeTest, EveryCommandWritesNothingOnAChangedFileAndActsOnItsAreaWhenRepeated) {
   const Records before = AreasNamed("Area", 30);
-  for (const OutsideChange& change : kChanges) {
+  for (const OutsideChange& change : testing::OutsideChanges()) {
     for (const Command& command : Commands()) {
       SCOPED_TRACE(std::string(change.what) + ", " + command.what);
       EditorRun run;
@@ -229,7 +157,7 @@ TEST_F(OutsideChangeTest, EveryCommandWritesNothingOnAChangedFileAndActsOnItsAre
       const std::size_t repeatAt = keys.size();
       keys.insert(keys.end(), command.keys.begin(), command.keys.end());
       keys.push_back(keys::kEsc);
-      run.console.beforeKey[changeAt] = [&] { change.put(Joined(outside)); };
+      run.console.beforeKey[changeAt] = [&] { change.put("MESSAGES.PB", Joined(outside)); };
       run.console.beforeKey[repeatAt] = [&] {
         EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(outside)) << "nothing written";
       };
@@ -251,7 +179,7 @@ TEST_F(OutsideChangeTest, MarkedMovesDeletesAndSortsWriteNothingOnAChangedFile) 
       {"delete marked", {keys::kKeypadDecimal, keys::kEnter}},
       {"sort", {keys::kF5, keys::kEnter}},
   };
-  for (const OutsideChange& change : kChanges) {
+  for (const OutsideChange& change : testing::OutsideChanges()) {
     for (const auto& [what, command] : commands) {
       SCOPED_TRACE(std::string(change.what) + ", " + what);
       EditorRun run;
@@ -261,7 +189,7 @@ TEST_F(OutsideChangeTest, MarkedMovesDeletesAndSortsWriteNothingOnAChangedFile) 
       const std::size_t changeAt = keys.size() + 1;  // at the question or the menu
       keys.insert(keys.end(), command.begin(), command.end());
       keys.insert(keys.end(), {testing::Key(' '), keys::kEsc});
-      run.console.beforeKey[changeAt] = [&] { change.put(Joined(outside)); };
+      run.console.beforeKey[changeAt] = [&] { change.put("MESSAGES.PB", Joined(outside)); };
       ASSERT_EQ(run.Run(keys), 0) << run.message;
       EXPECT_TRUE(ShowsNotice(run.Before(keys.size() - 2)));
       EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(outside));
