@@ -28,8 +28,8 @@ std::uint64_t HashOfFile(const platform::RecordFile& file, std::int64_t size) {
   platform::ContentHash hash;
   std::vector<std::uint8_t> piece(std::size_t{1} << 20);
   for (std::int64_t done = 0; done < size;) {
-    const auto part = std::span(piece).first(
-        static_cast<std::size_t>(std::min<std::int64_t>(size - done, static_cast<std::int64_t>(piece.size()))));
+    const auto left = static_cast<std::size_t>(size - done);
+    const auto part = std::span(piece).first(std::min(left, piece.size()));
     file.Read(done, part);
     hash.Add(part);
     done += static_cast<std::int64_t>(part.size());
@@ -42,12 +42,12 @@ void SettleWhenTheClockHasMoved(KnownAreaFile& known) {
   if (!platform::LaterWriteMayLeaveIdentity(*known.identity)) known.contentToCompare = false;
 }
 
-// Another program's area carried a different number in a file it renumbered: a
-// message area is the same area whatever number it stores.
+// A message area is the same area whatever number it stores (its first two bytes),
+// since a program that removes one renumbers those behind it.
 bool SameArea(const AreaKind& kind, std::span<const std::uint8_t> a,
               std::span<const std::uint8_t> b) {
-  const std::size_t from = kind.numbersAreas ? 2 : 0;
-  return std::equal(a.begin() + static_cast<long>(from), a.end(), b.begin() + static_cast<long>(from));
+  const long from = kind.numbersAreas ? 2 : 0;
+  return std::equal(a.begin() + from, a.end(), b.begin() + from);
 }
 
 // The position nearest to `near` of an area that `matches`, -1 when there is none.
@@ -57,9 +57,8 @@ int NearestArea(const AreaKind& kind, std::span<const std::uint8_t> records, int
   int best = -1;
   const int count = RecordCount(kind, records);
   for (int i = 0; i < count; ++i) {
-    if (matches(RecordAt(kind, records, i)) && (best < 0 || std::abs(i - near) < std::abs(best - near))) {
-      best = i;
-    }
+    const bool nearer = best < 0 || std::abs(i - near) < std::abs(best - near);
+    if (nearer && matches(RecordAt(kind, records, i))) best = i;
   }
   return best;
 }
@@ -68,10 +67,12 @@ int NearestArea(const AreaKind& kind, std::span<const std::uint8_t> records, int
 // name, each the nearest to where it was; else the nearest position.
 int WhereTheShownAreaIs(const AreaKind& kind, std::span<const std::uint8_t> records,
                         std::span<const std::uint8_t> shown, int was) {
-  int found = NearestArea(kind, records, was, [&](auto record) { return SameArea(kind, record, shown); });
+  int found =
+      NearestArea(kind, records, was, [&](auto record) { return SameArea(kind, record, shown); });
   if (found < 0) {
     const std::string name = AreaName(kind, shown);
-    found = NearestArea(kind, records, was, [&](auto record) { return AreaName(kind, record) == name; });
+    found = NearestArea(kind, records, was,
+                        [&](auto record) { return AreaName(kind, record) == name; });
   }
   if (found < 0) found = std::clamp(was, 0, RecordCount(kind, records) - 1);
   return found;
