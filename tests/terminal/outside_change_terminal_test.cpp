@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,8 +79,11 @@ class OutsideChangeTerminalTest : public ::testing::Test {
     for (int row = engine::kFirstListRow; row < engine::kFirstListRow + engine::kPageRows; ++row) {
       if (BackgroundAt(*tmux, 20, row) != kRed) continue;
       const std::string line = tmux->Row(row);
-      std::smatch name;
-      return std::regex_search(line, name, std::regex("[A-Z][a-z]+ [0-9][0-9]")) ? name.str() : line;
+      for (const std::string stem : {"Area ", "Outside ", "Grown "}) {
+        const std::size_t at = line.find(stem);
+        if (at != std::string::npos) return line.substr(at, stem.size() + 2);
+      }
+      return line;
     }
     return "no cursor line";
   }
