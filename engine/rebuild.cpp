@@ -1,5 +1,7 @@
 #include "engine/rebuild.h"
 
+#include <functional>
+
 #include "engine/area_file_watch.h"
 #include "engine/record_bytes.h"
 #include "platform/replacement_file.h"
@@ -20,11 +22,18 @@ void AdjustStoredAreaNumber(std::span<std::uint8_t> record, int delta) {
 
 namespace {
 
+// lastLook, when given, runs once the new content is on disk, just before the rename;
+// it throws to keep the old file.
 void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
-                       std::span<const std::uint8_t> tail, platform::RetiredFiles* retired) {
+                       std::span<const std::uint8_t> tail, platform::RetiredFiles* retired,
+                       const std::function<void()>& lastLook = nullptr) {
   platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
   file.AppendPieces(pieces);
   file.Append(tail);
+  if (lastLook) {
+    file.Flush();
+    lastLook();
+  }
   file.Commit(retired);
 }
 
@@ -62,12 +71,8 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
 // in is as short as it can be.
 void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   const auto tail = editor.wholeFile.tail();
-  platform::ReplacementFile file(editor.kind->areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
-  file.AppendPieces(order.pieces());
-  file.Append(tail);
-  file.Flush();
-  RequireAreaFileAsKnown(editor);
-  file.Commit(&editor.retiredFiles);
+  ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
+                    [&] { RequireAreaFileAsKnown(editor); });
   NoteAreaFileWritten(editor, order.pieces(), tail);
 }
 
