@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "platform/error_stop.h"
@@ -19,34 +20,48 @@
 namespace zorvan::platform {
 namespace {
 
-// A child process takes the lock and waits; the lock names it while it lives, and
-// is free again the moment it is killed, with nothing to clear by hand.
-TEST(ExclusiveLock, NamesTheHolderAndIsFreeOnceTheHolderIsKilled) {
-  testing::ScratchDirectory directory;
+// A child process that takes a lock with `take` and keeps it until it is killed: its
+// id once it holds it, -1 when it could not take it.
+pid_t ChildHolding(const std::function<bool()>& take) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
-    ExclusiveLock lock("MESSAGES.ZLK");
-    const char held = lock.Held() ? 'y' : 'n';
+    const char held = take() ? 'y' : 'n';
     [[maybe_unused]] ssize_t ignored = write(ready[1], &held, 1);
     pause();
     _exit(0);
   }
   char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 'y');
+  const bool told = read(ready[0], &held, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  if (told && held == 'y') return child;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return -1;
+}
+
+void Kill(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+// A child process takes the lock and waits; the lock names it while it lives, and
+// is free again the moment it is killed, with nothing to clear by hand.
+TEST(ExclusiveLock, NamesTheHolderAndIsFreeOnceTheHolderIsKilled) {
+  testing::ScratchDirectory directory;
+  // The child's lock lives until the child ends.
+  const pid_t child = ChildHolding([] { return (new ExclusiveLock("MESSAGES.ZLK"))->Held(); });
+  ASSERT_GT(child, 0);
   {
     ExclusiveLock second("MESSAGES.ZLK");
     EXPECT_FALSE(second.Held());
     EXPECT_EQ(second.HolderId(), child);
   }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  Kill(child);
   ExclusiveLock after("MESSAGES.ZLK");
   EXPECT_TRUE(after.Held());
-  close(ready[0]);
-  close(ready[1]);
 }
 
 // The lock file is opened for writing, made or found, and holds the holder's id.
@@ -81,25 +96,15 @@ TEST(ExclusiveLock, AUserWhoMayOnlyReadTheLockFileCannotTakeItNorKeepItFromUs) {
   });
   EXPECT_EQ(code, EACCES);
 
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t reader = fork();
-  if (reader == 0) {
-    if (setgid(testing::kOtherGroup) != 0 || setuid(testing::kOtherUser) != 0) _exit(2);
+  const pid_t reader = ChildHolding([] {
+    if (setgid(testing::kOtherGroup) != 0 || setuid(testing::kOtherUser) != 0) return false;
     const int fd = ::open("MESSAGES.ZLK", O_RDONLY);
     struct flock range{};
     range.l_type = F_RDLCK;
     range.l_whence = SEEK_SET;
-    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                        fcntl(fd, F_OFD_SETLK, &range) == 0;
-    const char answer = locked ? 'y' : 'n';
-    [[maybe_unused]] ssize_t ignored = write(ready[1], &answer, 1);
-    pause();
-    _exit(0);
-  }
-  char answer = 0;
-  ASSERT_EQ(read(ready[0], &answer, 1), 1);
-  ASSERT_EQ(answer, 'y');
+    return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fcntl(fd, F_OFD_SETLK, &range) == 0;
+  });
+  ASSERT_GT(reader, 0);
   {
     ExclusiveLock lock("MESSAGES.ZLK");
     EXPECT_TRUE(lock.Held());
@@ -107,10 +112,7 @@ TEST(ExclusiveLock, AUserWhoMayOnlyReadTheLockFileCannotTakeItNorKeepItFromUs) {
     EXPECT_FALSE(second.Held());
     EXPECT_EQ(second.HolderId(), getpid());
   }
-  kill(reader, SIGKILL);
-  waitpid(reader, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  Kill(reader);
 }
 
 // A lock file removed or replaced under a holder: taken again when nobody else holds
