@@ -79,18 +79,25 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
   return records;
 }
 
+// A file another program writes while it is read is read again.
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, 1);
-  RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords() / static_cast<std::int64_t>(kind.recordSize));
-  const auto size = static_cast<std::size_t>(file.SizeInRecords());
-  const std::size_t whole = size - size % kind.recordSize;
-  AreaFileContent content;
-  content.records.resize(whole);
-  content.tail.resize(size - whole);
-  if (whole > 0) file.Read(0, content.records);
-  if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
-  file.Close();
-  return content;
+  for (;;) {
+    const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
+    const auto size = static_cast<std::size_t>(before.size);
+    RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / kind.recordSize));
+    const std::size_t whole = size - size % kind.recordSize;
+    AreaFileContent content;
+    content.records.resize(whole);
+    content.tail.resize(size - whole);
+    if (whole > 0) file.Read(0, content.records);
+    if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
+    if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
+      file.Close();
+      content.known = KnownContent(before, content.records, content.tail);
+      return content;
+    }
+  }
 }
 
 std::string BackupFileName(const AreaKind& kind, int generation) {

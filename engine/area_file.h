@@ -46,10 +46,12 @@ int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records);
 AreaBytes ReadAllAreas(const AreaKind& kind);
 // The whole area file in a vector of its own, for work that adds records to it (the
 // command line): its records, and the bytes of an incomplete last record, which are
-// no area but are kept behind the records by every rebuild.
+// no area but are kept behind the records by every rebuild; and what tells the file
+// as it was read from a later state of it.
 struct AreaFileContent {
   AreaBytes records;
   AreaBytes tail;
+  KnownAreaFile known;
 };
 AreaFileContent ReadAreaFileContent(const AreaKind& kind);
 // Records first .. first + count - 1 in one read, of the file the editor knows.

@@ -114,12 +114,31 @@ void ShowOutsideChangeNotice(const AreaKind& kind) {
 
 }  // namespace
 
-void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
-                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
-  KnownAreaFile& known = editor.known;
+KnownAreaFile KnownContent(const platform::FileIdentity& identity,
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
+  KnownAreaFile known;
   known.identity = identity;
   known.contentToCompare = platform::LaterWriteMayLeaveIdentity(identity);
   if (known.contentToCompare) known.contentHash = HashOf({&records, 1}, tail);
+  return known;
+}
+
+bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
+  if (!known.identity) return true;
+  const std::string name = platform::ResolveFileName(kind.areaFile);
+  const auto found = platform::IdentityAt(name);
+  if (!found || !(*found == *known.identity)) return false;
+  if (!known.contentToCompare) return true;
+  const platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
+  const platform::FileIdentity opened = platform::IdentityOf(file.descriptor(), name);
+  if (!(opened == *known.identity) || HashOfFile(file, opened.size) != known.contentHash) return false;
+  SettleWhenTheClockHasMoved(known);
+  return true;
+}
+
+void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
+                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
+  editor.known = KnownContent(identity, records, tail);
 }
 
 // The file is looked at once it is in place: another program that writes it between
@@ -133,19 +152,7 @@ void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::ui
   known.contentHash = HashOf(pieces, tail);
 }
 
-bool AreaFileIsAsKnown(Editor& editor) {
-  KnownAreaFile& known = editor.known;
-  if (!known.identity) return true;
-  const std::string name = platform::ResolveFileName(editor.kind->areaFile);
-  const auto found = platform::IdentityAt(name);
-  if (!found || !(*found == *known.identity)) return false;
-  if (!known.contentToCompare) return true;
-  const platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
-  const platform::FileIdentity opened = platform::IdentityOf(file.descriptor(), name);
-  if (!(opened == *known.identity) || HashOfFile(file, opened.size) != known.contentHash) return false;
-  SettleWhenTheClockHasMoved(known);
-  return true;
-}
+bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
 
 void RequireAreaFileAsKnown(Editor& editor) {
   if (editor.lock) {

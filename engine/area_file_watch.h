@@ -24,6 +24,14 @@ struct WriteRefused {
   std::string notice;
 };
 
+// What tells this content of the area file, read with this identity, from any later
+// state of the file; and whether the file is still in that state: one look at the
+// file, and only after a write within the last tick of the file clock a read of its
+// content.
+KnownAreaFile KnownContent(const platform::FileIdentity& identity,
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
+bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
+
 // The editor now knows this content of the area file.
 void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
                       std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
@@ -31,8 +39,7 @@ void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
 void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
                          std::span<const std::uint8_t> tail);
 
-// True while the area file is the one the editor knows: one look at the file, and
-// only after a write within the last tick of the file clock a read of its content.
+// True while the area file is the one the editor knows.
 bool AreaFileIsAsKnown(Editor& editor);
 // Before a write: the editor still holds its lock and the file is the one it knows;
 // else it throws, and nothing is written.

@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "engine/area_file_watch.h"
+#include "engine/area_lock.h"
 #include "engine/record_bytes.h"
+#include "platform/error_stop.h"
 #include "platform/replacement_file.h"
 
 namespace zorvan::engine {
@@ -42,6 +44,19 @@ void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail) {
   ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
+}
+
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                         platform::ExclusiveLock* lock) {
+  const std::span<const std::uint8_t> records = content.records;
+  KnownAreaFile known = content.known;
+  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
+    RequireLockBeforeWriting(lock, kind);
+    if (!StillAsKnown(known, kind)) {
+      throw platform::ProgramExit{
+          1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
+    }
+  });
 }
 
 void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {

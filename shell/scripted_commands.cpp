@@ -162,10 +162,7 @@ int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun
     Say(err, counted + " would change; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) {
-    engine::RequireLockBeforeWriting(lock.get(), kind);
-    engine::ReplaceAreaFile(kind, content.records, content.tail);
-  }
+  if (!outcome.changes.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
   Say(err, counted + " changed in " + kind.areaFile);
   return kDone;
 }
@@ -200,10 +197,7 @@ int AddEchoAreas(const EchoOptions& options, const InputFile& echoes, std::ostre
     Say(err, counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) {
-    engine::RequireLockBeforeWriting(lock.get(), kind);
-    engine::ReplaceAreaFile(kind, content.records, content.tail);
-  }
+  if (!outcome.added.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
   Say(err, counted + " added to " + kind.areaFile + notes);
   return kDone;
 }

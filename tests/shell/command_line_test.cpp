@@ -15,6 +15,7 @@
 #include "msgedit/message_area_kind.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
+#include "platform/replacement_file.h"
 #include "tests/engine/browser_scenario.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
@@ -294,6 +295,35 @@ TEST(CommandLine, AnAreaFileOfMoreAreasThanAnEditorTakesIsRefusedByEveryCommand)
                                 &message),
             1);
   EXPECT_EQ(message, refusal);
+}
+
+// Another program rewrites the area file in place while a command is writing its
+// new one: the command ends with exit code 1 and the other program's file stays.
+TEST(CommandLine, AnAreaFileChangedWhileACommandWritesIsLeftAsTheOtherProgramMadeIt) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "name\nRenamed\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  static fixtures::Bytes outside;
+  outside = testing::ReadFileBytes("MESSAGES.PB");
+  outside[4] ^= 0x20;  // the first name's first letter, in another case
+  const platform::ReplacementCalls original = platform::TheReplacementCalls();
+  platform::TheReplacementCalls().flush = [](int fd) {
+    fixtures::WriteBytes("MESSAGES.PB", outside);
+    return ::fsync(fd);
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "messages", "LIST"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"}}) {
+    const Outcome run = Zorvan(args);
+    EXPECT_EQ(run.code, kRefused) << args[0];
+    EXPECT_NE(run.err.find("MESSAGES.PB was changed by another program meanwhile; nothing was written."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), outside);
+  }
+  platform::TheReplacementCalls() = original;
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 // A list is read no further than its first area past the limit: a header and a flood
