@@ -7,6 +7,7 @@
 
 #include "engine/editor.h"
 #include "platform/file_identity.h"
+#include "platform/record_file.h"
 
 namespace zorvan::engine {
 
@@ -45,7 +46,8 @@ bool AreaFileIsAsKnown(Editor& editor);
 // else it throws, and nothing is written.
 void RequireAreaFileAsKnown(Editor& editor);
 // Reads the whole area file into the editor's buffer, throwing AreaFileChanged
-// unless it is the content the editor knows.
+// unless it is the content the editor knows (an editor that knows none yet knows
+// this one from now on).
 void ReadKnownAreaFile(Editor& editor);
 // Opens the area file for a read of some of its records, throwing AreaFileChanged
 // when it is no longer the file the editor knows.
@@ -59,7 +61,9 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
 
 // Runs what a key does on the file the screen shows: when the file changed before the
 // key, or the command finds it changed before it writes, the file is read again and
-// false returned (the key did nothing; the operator repeats it).
+// false returned (the key did nothing; the operator repeats it). A write refused
+// brings back the list with its notice. A lock file removed since the last key is
+// made and locked again first.
 bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command);
 
 }  // namespace zorvan::engine
