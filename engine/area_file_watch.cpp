@@ -211,6 +211,27 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) 
   ShowOutsideChangeNotice(kind);
 }
 
+namespace {
+
+void BackToScreenDepth(int depth) {
+  while (toolkit::ScreenStackDepth() > depth) toolkit::PopScreen();
+}
+
+// The file may change again while it is read and drawn anew; it is read until one
+// reading holds.
+void ReReadUntilItHolds(Editor& editor, std::span<const std::uint8_t> shown, int depth) {
+  for (;;) {
+    try {
+      ReReadChangedAreaFile(editor, shown);
+      return;
+    } catch (const AreaFileChanged&) {
+      BackToScreenDepth(depth);
+    }
+  }
+}
+
+}  // namespace
+
 bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
   // A lock file removed while the editor waited is made again at once, so that an
   // editor started after this key is refused; one another program holds now is
@@ -219,26 +240,28 @@ bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
   // The cursor's area as the screen shows it, whatever the command makes of the
   // current record before it writes.
   const AreaBytes shown = editor.current;
+  const int depth = toolkit::ScreenStackDepth();
   if (!AreaFileIsAsKnown(editor)) {
-    ReReadChangedAreaFile(editor, shown);
+    ReReadUntilItHolds(editor, shown, depth);
     return false;
   }
-  const int depth = toolkit::ScreenStackDepth();
-  auto backToTheList = [&] {
-    while (toolkit::ScreenStackDepth() > depth) toolkit::PopScreen();
-  };
   try {
     command();
     return true;
   } catch (const AreaFileChanged&) {
-    backToTheList();
-    ReReadChangedAreaFile(editor, shown);
+    BackToScreenDepth(depth);
+    ReReadUntilItHolds(editor, shown, depth);
   } catch (const WriteRefused& refused) {
-    backToTheList();
+    BackToScreenDepth(depth);
     RedrawBrowser(editor);
     ShowKeyedNotice(refused.notice);
   }
   return false;
+}
+
+void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command) {
+  while (!RunOnKnownAreaFile(editor, command)) {
+  }
 }
 
 }  // namespace zorvan::engine

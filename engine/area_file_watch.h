@@ -65,5 +65,8 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
 // brings back the list with its notice. A lock file removed since the last key is
 // made and locked again first.
 bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command);
+// The same, repeated until the command has run on the file as the editor knows it
+// (the start: the first page and the backup).
+void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command);
 
 }  // namespace zorvan::engine

@@ -49,10 +49,11 @@ void WriteFirstArea(const AreaKind& kind) {
 
 void StartEditing(Editor& editor) {
   toolkit::HideCursor();
-  OpenBrowser(editor);
+  // Another program may change the file while the first page is drawn, or before the
+  // backup.
+  RunUntilItMeetsTheKnownFile(editor, [&] { OpenBrowser(editor); });
   LoadSettings(editor);
-  // Another program may change the file between the first page and the backup.
-  if (!RunOnKnownAreaFile(editor, [&] { BackUpAreaFile(editor); })) BackUpAreaFile(editor);
+  RunUntilItMeetsTheKnownFile(editor, [&] { BackUpAreaFile(editor); });
 }
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
