@@ -11,6 +11,7 @@
 #include "engine/groups.h"
 #include "engine/search.h"
 #include "engine/sort.h"
+#include "engine/sort_menu.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"

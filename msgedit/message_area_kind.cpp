@@ -1,5 +1,6 @@
 #include "msgedit/message_area_kind.h"
 
+#include "msgedit/hudson_layout.h"
 #include "msgedit/message_area_form.h"
 #include "msgedit/message_area_record.h"
 #include "msgedit/message_global_parameters.h"
@@ -39,7 +40,7 @@ const engine::AreaKind& MessageAreaKind() {
               {"  SYSOP-LEVEL  ", "Sorting Areas by SYSOP-LEVEL, please wait...",
                SortOrder::kWord16Descending, MessageField("sysopLevel").offset},
               {"  HUDSON BASE  ", "Sorting Areas by HUDSON BASE, please wait...",
-               SortOrder::kNameAscending, MessageField("name").offset, true},
+               SortOrder::kNameAscending, MessageField("name").offset, &HudsonBaseLayout()},
           },
       .sortMenu = {.top = 8, .bottom = 17, .captionRow = 9, .firstItemRow = 11},
       .hasHudsonAreas = true,
