@@ -100,6 +100,11 @@ std::int64_t RecordFile::SizeInRecords() const {
 
 namespace {
 
+// The most one write call takes: a single call of many megabytes can be many times
+// slower than the same bytes in pieces of this size on a virtual machine that hands
+// free memory back to its host, and pieces cost nothing elsewhere.
+constexpr std::size_t kLargestWrite = std::size_t{512} << 10;
+
 // Moves size bytes in as many calls as it takes, after a signal again. A call that
 // moves nothing, or fails once part of the records has moved, is a short read or
 // write; a failure before anything moved stops with the call's errno.
@@ -134,7 +139,8 @@ void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records
   MoveAll(
       records.size(), kShortWrite,
       [&](std::size_t done) {
-        return ::pwrite(fd_, records.data() + done, records.size() - done,
+        return ::pwrite(fd_, records.data() + done,
+                        std::min(records.size() - done, kLargestWrite),
                         start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
@@ -157,9 +163,13 @@ void RecordFile::WritePieces(std::int64_t index,
           before += pieces[first++].size();
         }
         batch.clear();
-        for (std::size_t i = first; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
-          const auto rest = i == first ? pieces[i].subspan(done - before) : pieces[i];
+        std::size_t inBatch = 0;
+        for (std::size_t i = first;
+             i < pieces.size() && batch.size() < IOV_MAX && inBatch < kLargestWrite; ++i) {
+          auto rest = i == first ? pieces[i].subspan(done - before) : pieces[i];
+          rest = rest.first(std::min(rest.size(), kLargestWrite - inBatch));
           if (!rest.empty()) batch.push_back({const_cast<std::uint8_t*>(rest.data()), rest.size()});
+          inBatch += rest.size();
         }
         return ::pwritev(fd_, batch.data(), static_cast<int>(batch.size()),
                          start + static_cast<off_t>(done));

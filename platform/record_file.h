@@ -33,11 +33,12 @@ class RecordFile {
   std::int64_t SizeInRecords() const;
   // Reads records.size() / recordSize records starting at index.
   void Read(std::int64_t index, std::span<std::uint8_t> records) const;
-  // Writes records.size() / recordSize records starting at index, in one write.
+  // Writes records.size() / recordSize records starting at index, in calls of at
+  // most 512 KiB each.
   void Write(std::int64_t index, std::span<const std::uint8_t> records);
-  // Writes the pieces one behind the other from record index on, gathered into as
-  // few calls as the system takes (IOV_MAX pieces each), so records in a new order
-  // go out straight from where they lie.
+  // Writes the pieces one behind the other from record index on, gathered into
+  // calls of at most 512 KiB (and IOV_MAX pieces) each, so records in a new order go
+  // out straight from where they lie.
   void WritePieces(std::int64_t index, std::span<const std::span<const std::uint8_t>> pieces);
   // Makes what was written durable (fsync).
   void Sync();
