@@ -63,6 +63,7 @@ void MoveAreaWithin(Editor& editor, int from, int to) {
   RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
   file.Read(first, records);
   CarryArea(editor, records, first, from, to);
+  editor.wholeFile.Forget();
   file.Write(first, records);
   file.Close();
 }

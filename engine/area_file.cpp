@@ -39,6 +39,7 @@ void ReadCurrentArea(Editor& editor) {
 }
 
 void WriteCurrentArea(Editor& editor) {
+  editor.wholeFile.Forget();
   RecordFile file = RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
   file.Write(editor.cursorIndex, editor.current);
   file.Close();

@@ -57,6 +57,7 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
 }
 
 void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
+  editor.wholeFile.Forget();
   ReplaceWithPieces(*editor.kind, order.pieces(), editor.wholeFile.tail(), &editor.retiredFiles);
 }
 
