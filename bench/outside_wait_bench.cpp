@@ -56,8 +56,9 @@ using namespace zorvan;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kOperatorPause = std::chrono::milliseconds(300);
-// Output that stops for this long has drawn its screen.
-constexpr auto kQuiet = std::chrono::milliseconds(150);
+// Output that stops for this long has drawn its screen; longer than the pause the
+// editor makes after a beep.
+constexpr auto kQuiet = std::chrono::milliseconds(250);
 constexpr int kRuns = 9;
 
 const char* ZormaPath() {
@@ -168,6 +169,7 @@ class Zorma {
 
  private:
   void Send(const std::string& bytes) {
+    if (std::getenv("TRACE")) std::fprintf(stderr, "send %zu bytes\n", bytes.size());
     if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       throw std::runtime_error("write to the terminal failed");
     }
@@ -202,6 +204,7 @@ class Zorma {
         char buffer[65536];
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
         if (got > 0) {
+          if (std::getenv("TRACE")) { std::fprintf(stderr, "[%zd bytes at %.2f ms] ", got, Ms(Clock::now() - from)); if (got < 200) for (ssize_t k = 0; k < got; ++k) std::fprintf(stderr, buffer[k] < 32 ? "^%c" : "%c", buffer[k] < 32 ? buffer[k] + 64 : buffer[k]); std::fprintf(stderr, "\n"); }
           lastOutput = Clock::now();
           Answer(std::string(buffer, static_cast<std::size_t>(got)));
         } else {
@@ -279,8 +282,8 @@ class HeldFloor {
   std::vector<std::uint8_t> buffer_;
 };
 
-// The keys before the timed ones (each group waited for), the timed groups (their
-// waits add up), the file the command replaces and the floor's size.
+// The keys before the timed ones (each waited for, since the editor lets no keys
+// pile up behind a command), the timed keys (their waits add up), the file the command replaces and the floor's size.
 struct Command {
   std::vector<std::string> before;
   std::vector<std::string> timed;
@@ -305,6 +308,15 @@ struct Figures {
   }
 };
 
+// What the editor reads beside the area file (groups, addresses, settings).
+void WriteBbs() {
+  fixtures::WriteBbsDirectory(".", {.messageAreas = {{.name = "Area"}},
+                                    .fileAreas = {{.name = "Files"}},
+                                    .messageGroups = {"Group one"},
+                                    .fileGroups = {"Group one"},
+                                    .akas = {{2, 280, 1, 0}}});
+}
+
 // The area file as it was, and a newest backup that holds it, so the start writes
 // none.
 void PutBack(const fixtures::Bytes& areas) {
@@ -321,6 +333,7 @@ std::size_t FileSize(const std::string& name) {
 
 void BM_Command(benchmark::State& state, const Command& command) {
   testing::ScratchDirectory directory;
+  WriteBbs();
   const fixtures::Bytes areas = command.file();
   std::size_t floorBytes = areas.size();
   if (std::string(command.replaced) != "MESSAGES.PB") {
@@ -356,15 +369,21 @@ void BM_Command(benchmark::State& state, const Command& command) {
 }
 
 // The start with a new backup generation to write, as after a session that changed
-// the areas, beside a fresh copy.
+// an area in the middle of the list (so the comparison with the newest backup reads
+// up to there), beside a fresh copy.
 void BM_Start(benchmark::State& state) {
   testing::ScratchDirectory directory;
+  WriteBbs();
   const fixtures::Bytes areas = bench::NumberedAreas();
   HeldFloor floor(areas.size());
   Figures figures;
   for (auto _ : state) {
     PutBack(areas);
-    std::remove("MESSAGES.ZRV");
+    fixtures::Bytes changed = areas;
+    changed[changed.size() / 2] ^= 1;
+    platform::ReplacementFile backup("MESSAGES.ZRV", platform::LinkRule::kReplaceTheLink);
+    backup.Append(changed);
+    backup.Commit();
     const double floorMs = floor.TakeFreshMs();
     std::this_thread::sleep_for(kOperatorPause);
     Zorma zorma;
@@ -379,6 +398,7 @@ void BM_Start(benchmark::State& state) {
 // A letter that finds no area: the processor time it costs the editor.
 void BM_AutosearchMiss(benchmark::State& state) {
   testing::ScratchDirectory directory;
+  WriteBbs();
   const fixtures::Bytes areas = bench::NumberedAreas();
   std::vector<double> cpu;
   for (auto _ : state) {
@@ -402,12 +422,6 @@ fixtures::Bytes AllButOne() {
   return fixtures::MessageAreas(fixtures::NumberedMessageAreas(engine::kMaxAreas - 1));
 }
 
-std::string Repeat(const std::string& keys, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += keys;
-  return all;
-}
-
 const Command kDelete{{seq::kDelete}, {seq::kEnter}, NumberedAreas};
 const Command kInsert{{}, {seq::kInsert}, AllButOne};
 const Command kMoveMarked{{seq::kMarkAll, seq::kMoveMarked}, {seq::kEnter}, NumberedAreas};
@@ -417,8 +431,8 @@ const Command kSortByName{{seq::kF5}, {seq::kEnter}, ShuffledAreas};
 const Command kHudsonBase{{seq::kF5, seq::kUp}, {seq::kEnter, seq::kEnter}, ShuffledAreas};
 // Every area marked, the read level of all of them set to 20, START.
 const Command kGlobalEdit{
-    {seq::kMarkAll, seq::kF2, Repeat(seq::kDown, 4), seq::kEnter, seq::kBackspace, "20",
-     seq::kEnter},
+    {seq::kMarkAll, seq::kF2, seq::kDown, seq::kDown, seq::kDown, seq::kDown, seq::kEnter,
+     seq::kBackspace, "2", "0", seq::kEnter},
     {seq::kEnter},
     NumberedAreas};
 const Command kReport{{}, {seq::kF6}, NumberedAreas, "MESSAGES.LST"};

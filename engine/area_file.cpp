@@ -1,6 +1,7 @@
 #include "engine/area_file.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/files.h"
@@ -82,20 +83,25 @@ std::string BackupFileName(const AreaKind& kind, int generation) {
 namespace {
 
 // Only a regular file of that name counts as a backup; a link or anything else in
-// its place is replaced, never read through. It is compared a piece at a time, so
-// that no second copy of the file is made for the comparison.
+// its place is replaced, never read through. A backup of another size differs
+// without a read. It is compared a large piece at a time, so that no second copy of
+// the file is made for the comparison, the last piece first: areas added or changed
+// at the end of the list show there.
 bool NewestBackupHolds(const AreaKind& kind, std::span<const std::uint8_t> records) {
   const std::string newest = BackupFileName(kind, 0);
   if (!platform::IsRegularFile(newest)) return false;
   RecordFile backup = RecordFile::OpenForReading(newest, 1);
   if (backup.SizeInRecords() != static_cast<std::int64_t>(records.size())) return false;
-  AreaBytes piece(std::min<std::size_t>(records.size(), std::size_t{1} << 16));
-  for (std::size_t done = 0; done < records.size(); done += piece.size()) {
-    const auto held = std::span(piece).first(std::min(piece.size(), records.size() - done));
-    backup.Read(static_cast<std::int64_t>(done), held);
-    if (!std::equal(held.begin(), held.end(), records.begin() + static_cast<long>(done))) {
-      return false;
-    }
+  if (records.empty()) return true;
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t pieces = (records.size() + kPiece - 1) / kPiece;
+  std::unique_ptr<std::uint8_t[]> held(new std::uint8_t[std::min(records.size(), kPiece)]);
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const std::size_t piece = i == 0 ? pieces - 1 : i - 1;
+    const auto expected = records.subspan(piece * kPiece).first(
+        std::min(kPiece, records.size() - piece * kPiece));
+    backup.Read(static_cast<std::int64_t>(piece * kPiece), {held.get(), expected.size()});
+    if (!std::equal(expected.begin(), expected.end(), held.get())) return false;
   }
   backup.Close();
   return true;

@@ -68,7 +68,8 @@ class ReplacementFile {
   void Append(std::string_view text);
   // Adds the pieces one behind the other, in gathered writes.
   void AppendPieces(std::span<const std::span<const std::uint8_t>> pieces);
-  // Puts what was written so far on disk, for a caller with more to do before Commit.
+  // Puts what was written so far on disk, with the attributes Commit gives, for a
+  // caller with more to do before Commit.
   void Flush();
   // With `retired`, the old file under the target's name is held there, so that
   // freeing it waits for the release.
@@ -85,6 +86,7 @@ class ReplacementFile {
   std::string scratch_;
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
+  std::int64_t flushed_ = -1;  // what written_ was at the last Flush
 };
 
 // Gives the file open at fd the permission bits of the regular file source (and, when
