@@ -133,7 +133,7 @@ int WriteReport(const engine::AreaKind& kind, std::ostream& err) {
 
 int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out, std::ostream& err) {
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  out << (asJson ? engine::ExportJson(kind, records) : engine::ExportCsv(kind, records));
+  (asJson ? engine::WriteJson : engine::WriteCsv)(kind, records, out);
   return OutputFailed(out, err) ? kRefused : kDone;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <random>
 #include <string>
 #include <utility>
 
+#include "engine/area_columns.h"
 #include "engine/area_export.h"
 #include "engine/area_file.h"
 #include "engine/area_import.h"
@@ -43,6 +45,33 @@ TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
       ASSERT_FALSE(outcome.error) << kind->areaFile << " " << outcome.error->Message();
       EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << (json ? " json" : " csv");
       EXPECT_EQ(records, original) << kind->areaFile << (json ? " json" : " csv");
+    }
+  }
+}
+
+// The export is written as it goes; its bytes are those of the whole document built
+// and printed by the JSON library, control codes, quotes and backslashes included.
+TEST(AreaList, JsonWrittenAsItGoesIsTheLibrarysDocument) {
+  for (const AreaKind* kind : {&Messages(), &Files()}) {
+    for (const int count : {0, 1, 300}) {
+      const AreaBytes records = RandomRecords(*kind, count, 7);
+      const std::vector<AreaColumn> columns = AreaColumns(*kind);
+      nlohmann::ordered_json areas = nlohmann::ordered_json::array();
+      for (int position = 0; position < count; ++position) {
+        const auto record = RecordAt(*kind, records, position);
+        nlohmann::ordered_json area;
+        area[std::string(kPositionColumn)] = position + 1;
+        for (const AreaColumn& column : columns) {
+          if (IsStringColumn(column)) {
+            area[column.name] = ColumnText(record, column);
+          } else {
+            area[column.name] = ReadNumber(record, *column.field, column.index);
+          }
+        }
+        areas.push_back(std::move(area));
+      }
+      EXPECT_EQ(ExportJson(*kind, records), areas.dump(2) + '\n')
+          << kind->areaFile << " " << count;
     }
   }
 }
