@@ -86,10 +86,12 @@ void AppendJsonString(std::string& text, std::string_view value) {
   text += '"';
 }
 
-void AppendJsonKey(std::string& text, std::string_view name) {
-  text += "    ";
-  AppendJsonString(text, name);
-  text += ": ";
+// What stands before a value of the column in every object: the line break behind
+// the value before, the indent and the key.
+std::string JsonKeyLead(std::string_view name, bool first) {
+  std::string lead = first ? "    " : ",\n    ";
+  AppendJsonString(lead, name);
+  return lead + ": ";
 }
 
 }  // namespace
@@ -130,15 +132,18 @@ void WriteJson(const AreaKind& kind, std::span<const std::uint8_t> records, std:
     text += "[]\n";
     return;
   }
+  const std::string positionLead = JsonKeyLead(kPositionColumn, true);
+  std::vector<std::string> leads;
+  for (const AreaColumn& column : columns) leads.push_back(JsonKeyLead(column.name, false));
   text += "[\n";
   for (int position = 0; position < count; ++position) {
     const auto record = RecordAt(kind, records, position);
     text += position == 0 ? "  {\n" : ",\n  {\n";
-    AppendJsonKey(text, kPositionColumn);
+    text += positionLead;
     AppendDecimal(text, position + 1);
-    for (const AreaColumn& column : columns) {
-      text += ",\n";
-      AppendJsonKey(text, column.name);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const AreaColumn& column = columns[k];
+      text += leads[k];
       if (IsStringColumn(column)) {
         AppendJsonString(text, ColumnText(record, column));
       } else {

@@ -139,12 +139,11 @@ int ExportAreas(const engine::AreaKind& kind, bool asJson, std::ostream& out, st
 
 int ImportAreas(const engine::AreaKind& kind, const InputFile& list, bool dryRun,
                 std::ostream& out, std::ostream& err) {
-  const engine::ImportTable table = engine::ReadImportTable(list.text);
   const auto lock = LockUnlessDryRun(kind, dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
-  const engine::ImportOutcome outcome = engine::ApplyImport(
-      kind, content.records, table,
+  const engine::ImportOutcome outcome = engine::ImportList(
+      kind, content.records, list.text,
       [&](const engine::AreaColumn& column, const engine::ColumnValue& value) {
         return column.name == "aka" ? akas.Fault(value.number) : std::nullopt;
       });

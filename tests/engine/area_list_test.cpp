@@ -32,7 +32,7 @@ AreaBytes RandomRecords(const AreaKind& kind, int count, unsigned seed) {
 }
 
 ImportOutcome Import(const AreaKind& kind, AreaBytes& records, std::string_view list) {
-  return ApplyImport(kind, records, ReadImportTable(list));
+  return ImportList(kind, records, list);
 }
 
 TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
@@ -182,6 +182,10 @@ TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
       {"[{\"name\": [\"A\"]}]", "line 1, name: is an array, no single value"},
       {"[\n {\"position\": 1,\n  \"name\": {}}\n]", "line 3, name: is an object, no single value"},
       {"{\"name\": \"A\"}", "line 1: the JSON is no array of areas"},
+      // Areas are written as they are read; a list that cannot be read is still
+      // refused as such, though a bad value stands before the fault.
+      {"[\n {\"readLevel\": 70000},\n {\"name\": \"A\",}\n]", "line 3: no well-formed JSON"},
+      {"readLevel\n70000\n\"open\n", "line 3: a quoted field is not closed"},
   };
   for (auto [list, message] : refusals) {
     AreaBytes records = SampleMessageAreas();
