@@ -169,7 +169,6 @@ class Zorma {
 
  private:
   void Send(const std::string& bytes) {
-    if (std::getenv("TRACE")) std::fprintf(stderr, "send %zu bytes\n", bytes.size());
     if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       throw std::runtime_error("write to the terminal failed");
     }
@@ -204,7 +203,6 @@ class Zorma {
         char buffer[65536];
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
         if (got > 0) {
-          if (std::getenv("TRACE")) { std::fprintf(stderr, "[%zd bytes at %.2f ms] ", got, Ms(Clock::now() - from)); if (got < 200) for (ssize_t k = 0; k < got; ++k) std::fprintf(stderr, buffer[k] < 32 ? "^%c" : "%c", buffer[k] < 32 ? buffer[k] + 64 : buffer[k]); std::fprintf(stderr, "\n"); }
           lastOutput = Clock::now();
           Answer(std::string(buffer, static_cast<std::size_t>(got)));
         } else {
@@ -293,18 +291,26 @@ struct Command {
 
 struct Figures {
   std::vector<double> screen, file, floor, ratio;
+  // Of a command of several timed keys, each key's wait on its own (key1_ms, ...).
+  std::vector<std::vector<double>> keys;
 
-  void Add(const Wait& wait, double floorMs) {
+  void Add(const Wait& wait, double floorMs, const std::vector<double>& keyWaits = {}) {
     screen.push_back(wait.screenMs);
     file.push_back(wait.fileMs);
     floor.push_back(floorMs);
     ratio.push_back(wait.screenMs / floorMs);
+    if (keyWaits.size() < 2) return;
+    keys.resize(keyWaits.size());
+    for (std::size_t k = 0; k < keyWaits.size(); ++k) keys[k].push_back(keyWaits[k]);
   }
   void Report(benchmark::State& state) const {
     state.counters["screen_ms"] = Median(screen);
     state.counters["file_ms"] = Median(file);
     state.counters["floor_ms"] = Median(floor);
     state.counters["per_floor"] = Median(ratio);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      state.counters["key" + std::to_string(k + 1) + "_ms"] = Median(keys[k]);
+    }
   }
 };
 
@@ -356,14 +362,16 @@ void BM_Command(benchmark::State& state, const Command& command) {
     const double floorMs = floor.TakeMs();
     std::this_thread::sleep_for(kOperatorPause);
     Wait total;
+    std::vector<double> keyWaits;
     for (const std::string& keys : command.timed) {
       const Wait wait = zorma.Time(keys, command.replaced);
       if (wait.fileMs > 0) total.fileMs = total.screenMs + wait.fileMs;
       total.screenMs += wait.screenMs;
+      keyWaits.push_back(wait.screenMs);
     }
     zorma.Quit();
     state.SetIterationTime(total.screenMs / 1000);
-    figures.Add(total, floorMs);
+    figures.Add(total, floorMs, keyWaits);
   }
   figures.Report(state);
 }
@@ -426,8 +434,9 @@ const Command kDelete{{seq::kDelete}, {seq::kEnter}, NumberedAreas};
 const Command kInsert{{}, {seq::kInsert}, AllButOne};
 const Command kMoveMarked{{seq::kMarkAll, seq::kMoveMarked}, {seq::kEnter}, NumberedAreas};
 const Command kSortByName{{seq::kF5}, {seq::kEnter}, ShuffledAreas};
-// Boards held twice leave named areas out: the sort up to the question, and the
-// layout after the answer.
+// Boards held twice leave named areas out: the sort up to the question (key1_ms,
+// which holds the pause the editor makes after its beep), and the layout after the
+// answer (key2_ms).
 const Command kHudsonBase{{seq::kF5, seq::kUp}, {seq::kEnter, seq::kEnter}, ShuffledAreas};
 // Every area marked, the read level of all of them set to 20, START.
 const Command kGlobalEdit{
