@@ -15,7 +15,8 @@
 // per_floor, the median of each run's screen_ms over the floor taken just before it.
 //
 // The start is timed from the fork to the list shown, beside a fresh copy (the copy
-// a new process makes: its buffer faulted in as the file is read). F6 is set beside
+// a new process makes, from its fork to its end: its buffer faulted in as the file is
+// read). F6 is set beside
 // a report-sized floor. An autosearch key that finds nothing changes neither file nor
 // screen: its figure is the processor time zorma spends on it (cpu_ms, from
 // /proc/<pid>/schedstat).
@@ -232,6 +233,30 @@ class Zorma {
   Clock::time_point started_;
 };
 
+// Started with this in its environment, the program is the fresh process of a floor:
+// it copies the file named there as the editor's start copies the area file, and ends
+// before any benchmark runs.
+constexpr const char* kFreshCopyOrder = "ZORVAN_FRESH_COPY";
+
+void CopyAsFreshProcess(const char* name) {
+  platform::RecordFile file = platform::RecordFile::Open(name, 1);
+  const auto bytes = static_cast<std::size_t>(file.SizeInRecords());
+  void* fresh = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const std::span<std::uint8_t> buffer(static_cast<std::uint8_t*>(fresh), bytes);
+  file.Read(0, buffer);
+  file.Close();
+  platform::ReplacementFile copy(name, platform::LinkRule::kReplaceTheLink);
+  copy.Append(buffer);
+  copy.Commit();
+}
+
+[[maybe_unused]] const bool kIsFreshCopy = [] {
+  const char* name = std::getenv(kFreshCopyOrder);
+  if (!name) return false;
+  CopyAsFreshProcess(name);
+  std::_Exit(0);
+}();
+
 // The floor a rebuild of a file of that many bytes must pay, taken on a file of its
 // own beside the area file.
 class HeldFloor {
@@ -255,27 +280,31 @@ class HeldFloor {
     return ms;
   }
 
-  // The copy a new process makes: its buffer faulted in as the file is read into it.
+  // The copy a new process makes, from its start to its end: this program started
+  // again to copy the file into a buffer faulted in as it is read. The old file is
+  // held here and let go after the timing.
   double TakeFreshMs() {
     std::this_thread::sleep_for(kOperatorPause);
-    const auto start = Clock::now();
-    void* fresh = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    const std::span<std::uint8_t> buffer(static_cast<std::uint8_t*>(fresh), bytes_);
-    platform::RecordFile file = platform::RecordFile::Open(kName, 1);
-    file.Read(0, buffer);
-    file.Close();
     platform::RetiredFiles retired;
-    platform::ReplacementFile copy(kName, platform::LinkRule::kReplaceTheLink);
-    copy.Append(buffer);
-    copy.Commit(&retired);
+    retired.Hold(kName);
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      const std::string order = std::string(kFreshCopyOrder) + "=" + kName;
+      char* const environment[] = {const_cast<char*>(order.c_str()), nullptr};
+      execle("/proc/self/exe", "outside_wait_bench", static_cast<char*>(nullptr), environment);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
     const double ms = Ms(Clock::now() - start);
-    munmap(fresh, bytes_);
-    retired.ReleaseAll();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("no fresh copy");
     return ms;
   }
 
- private:
   static constexpr const char* kName = "FLOOR.BIN";
+
+ private:
   std::size_t bytes_;
   std::vector<std::uint8_t> buffer_;
 };
