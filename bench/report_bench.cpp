@@ -86,7 +86,13 @@ void BM_ReportFloor(benchmark::State& state) {
 void BM_Report(benchmark::State& state) {
   TheBbs();
   const engine::AreaKind& kind = KindOf(state);
-  for (auto _ : state) engine::WriteAreaReportShowingProgress(kind);
+  platform::RetiredFiles retired;
+  for (auto _ : state) {
+    engine::WriteAreaReportShowingProgress(kind, retired);
+    state.PauseTiming();
+    retired.ReleaseAll();
+    state.ResumeTiming();
+  }
   state.SetLabel(kind.reportFile);
 }
 

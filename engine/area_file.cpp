@@ -1,6 +1,7 @@
 #include "engine/area_file.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "engine/area_file_watch.h"
@@ -108,9 +109,31 @@ std::string BackupFileName(const AreaKind& kind, int generation) {
 
 namespace {
 
+// Whether the bytes are those of the file's pieces, laid one after the other, from
+// `at` on.
+bool PiecesHoldAt(std::span<const Piece> file, std::size_t at, std::span<const std::uint8_t> bytes) {
+  for (const Piece& part : file) {
+    if (bytes.empty()) break;
+    if (at >= part.size()) {
+      at -= part.size();
+      continue;
+    }
+    const std::size_t shared = std::min(part.size() - at, bytes.size());
+    if (!std::equal(bytes.begin(), bytes.begin() + static_cast<long>(shared),
+                    part.begin() + static_cast<long>(at))) {
+      return false;
+    }
+    bytes = bytes.subspan(shared);
+    at = 0;
+  }
+  return bytes.empty();
+}
+
 // Only a regular file of that name counts as a backup; a link or anything else in
-// its place is replaced, never read through. It is compared a piece at a time, so
-// that no second copy of the file is made for the comparison.
+// its place is replaced, never read through. A backup of another size differs
+// without a read. It is compared a large piece at a time, so that no second copy of
+// the file is made for the comparison, the last piece first: areas added or changed
+// at the end of the list show there.
 bool NewestBackupHolds(const AreaKind& kind, std::span<const Piece> file) {
   const std::string newest = BackupFileName(kind, 0);
   if (!platform::IsRegularFile(newest)) return false;
@@ -118,17 +141,16 @@ bool NewestBackupHolds(const AreaKind& kind, std::span<const Piece> file) {
   std::size_t size = 0;
   for (const Piece& part : file) size += part.size();
   if (backup.SizeInRecords() != static_cast<std::int64_t>(size)) return false;
-  AreaBytes piece(std::min<std::size_t>(size, std::size_t{1} << 16));
-  std::size_t at = 0;
-  for (const Piece& part : file) {
-    for (std::size_t done = 0; done < part.size(); done += piece.size()) {
-      const auto held = std::span(piece).first(std::min(piece.size(), part.size() - done));
-      backup.Read(static_cast<std::int64_t>(at + done), held);
-      if (!std::equal(held.begin(), held.end(), part.begin() + static_cast<long>(done))) {
-        return false;
-      }
-    }
-    at += part.size();
+  if (size == 0) return true;
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t pieces = (size + kPiece - 1) / kPiece;
+  std::unique_ptr<std::uint8_t[]> held(new std::uint8_t[std::min(size, kPiece)]);
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const std::size_t piece = i == 0 ? pieces - 1 : i - 1;
+    const std::size_t at = piece * kPiece;
+    const std::span<std::uint8_t> bytes(held.get(), std::min(kPiece, size - at));
+    backup.Read(static_cast<std::int64_t>(at), bytes);
+    if (!PiecesHoldAt(file, at, bytes)) return false;
   }
   backup.Close();
   return true;

@@ -1,7 +1,7 @@
 #include "engine/area_file_buffer.h"
 
-#include "engine/editor.h"
 #include "engine/area_file.h"
+#include "engine/editor.h"
 #include "platform/record_file.h"
 
 namespace zorvan::engine {
@@ -9,6 +9,11 @@ namespace zorvan::engine {
 AreaFileBuffer::AreaFileBuffer(std::size_t recordSize)
     : recordSize_(recordSize), region_(static_cast<std::size_t>(kMaxAreas) * recordSize),
       tail_(recordSize) {}
+
+void AreaFileBuffer::Refresh(const AreaKind& kind) {
+  if (held_ && platform::IdentityAt(kind.areaFile) == identity_) return;
+  Read(kind);
+}
 
 platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
   platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
@@ -25,6 +30,8 @@ platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
     }
     if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
       file.Close();
+      identity_ = before;
+      held_ = true;
       return before;
     }
   }

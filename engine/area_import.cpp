@@ -26,6 +26,17 @@ ImportError PastTheLastArea(int line) {
   return LineError(line, "the list goes on past " + std::to_string(kMaxAreas) + " areas");
 }
 
+// Where the readers put what they read: the names of a CSV header, then each area as
+// soon as it is complete, so that a list of any size is never held whole.
+class AreaSink {
+ public:
+  virtual void Header(const std::vector<GivenValue>& names) = 0;
+  virtual void Area(GivenArea&& area) = 0;
+
+ protected:
+  ~AreaSink() = default;
+};
+
 // The CSV rows as fields, each with the line it begins on.
 struct CsvRow {
   int line = 0;
@@ -108,57 +119,63 @@ class CsvReader {
   std::optional<ImportError> error_;
 };
 
-// The line of every element of the top-level array and of every key of its objects,
-// in the order they stand, told from the text itself, since the JSON reader gives no
-// positions.
-class JsonKeyLines {
+// Where the JSON reader stands in the text, told in lines when asked: the line of
+// the last character read that is no blank, which is where the key, the value or the
+// bracket just read stands (a number is read one character beyond, which may be a
+// line break). The reader gives no positions of its own; the lines are counted
+// lazily, each part of the text once.
+class ReadingPlace {
  public:
-  explicit JsonKeyLines(std::string_view text) {
-    int depth = 0;
-    int line = 1;
-    bool elementNext = false;  // the next token at depth 1 begins an element of the list
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const char c = text[at];
-      if (c == '\n') ++line;
-      if (IsBlank(c)) continue;
-      if (depth == 1 && elementNext && c != ']') {
-        elements_.push_back(line);
-        keys_.emplace_back();
-        elementNext = false;
-      }
-      if (c == '"') {
-        for (++at; at < text.size() && text[at] != '"'; ++at) {
-          if (text[at] == '\\') ++at;
-        }
-        if (depth == 2 && IsFollowedByColon(text, at + 1)) keys_.back().push_back(line);
-      } else if (c == '[' || c == '{') {
-        elementNext = ++depth == 1;
-      } else if (c == ']' || c == '}') {
-        --depth;
-      } else if (c == ',' && depth == 1) {
-        elementNext = true;
-      }
-    }
-  }
+  explicit ReadingPlace(std::string_view text)
+      : at_(text.data()), counted_(text.data()) {}
 
-  int ObjectLine(std::size_t object) const {
-    return object < elements_.size() ? elements_[object] : 1;
-  }
-  // The line of the object's key that stands as the key-th, from 0.
-  int KeyLine(std::size_t object, std::size_t key) const {
-    if (object >= keys_.size() || key >= keys_[object].size()) return ObjectLine(object);
-    return keys_[object][key];
+  void Advance() { ++at_; }
+  const char* at() const { return at_; }
+  int Line() {
+    const char* last = at_;
+    while (last > counted_ && IsBlank(last[-1])) --last;
+    if (last > counted_) {
+      breaks_ += static_cast<int>(std::count(counted_, last, '\n'));
+      counted_ = last;
+    }
+    return breaks_ + 1;
   }
 
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-  static bool IsFollowedByColon(std::string_view text, std::size_t at) {
-    while (at < text.size() && IsBlank(text[at])) ++at;
-    return at < text.size() && text[at] == ':';
-  }
 
-  std::vector<int> elements_;
-  std::vector<std::vector<int>> keys_;
+  const char* at_;
+  const char* counted_;  // the newlines before it are in breaks_
+  int breaks_ = 0;
+};
+
+// Walks the text for the JSON reader and keeps its place.
+class PlaceKeepingIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  PlaceKeepingIterator() = default;
+  PlaceKeepingIterator(const char* at, ReadingPlace* place) : at_(at), place_(place) {}
+  reference operator*() const { return *at_; }
+  PlaceKeepingIterator& operator++() {
+    ++at_;
+    place_->Advance();
+    return *this;
+  }
+  PlaceKeepingIterator operator++(int) {
+    PlaceKeepingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const PlaceKeepingIterator& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_ = nullptr;
+  ReadingPlace* place_ = nullptr;
 };
 
 int LineOfByte(std::string_view text, std::size_t byte) {
@@ -169,20 +186,23 @@ int LineOfByte(std::string_view text, std::size_t byte) {
 // Reads the list as the JSON reader's events come, so that no value is ever built
 // or printed as a tree: an array of objects whose values are single strings or
 // numbers, and nothing nested deeper, which a list of any size keeps to; each key
-// once in its object. The first thing that does not fit stops the reading.
+// once in its object. Each area goes to the sink as soon as its object ends. The
+// first thing that does not fit stops the reading: its fault, or nothing.
 class JsonListReader {
  public:
   using Json = nlohmann::json;
 
-  explicit JsonListReader(std::string_view text) : text_(text), lines_(text) {}
+  JsonListReader(std::string_view text, AreaSink& sink)
+      : text_(text), sink_(sink), place_(text) {}
 
-  ImportTable Read() {
+  std::optional<ImportError> Read() {
     try {
-      Json::sax_parse(text_.begin(), text_.end(), this);
+      Json::sax_parse(PlaceKeepingIterator(text_.data(), &place_),
+                      PlaceKeepingIterator(text_.data() + text_.size(), &place_), this);
     } catch (const Json::exception&) {
       Stop(LineError(1, "no well-formed JSON"));
     }
-    return std::move(table_);
+    return std::move(error_);
   }
 
   // The events of the JSON reader.
@@ -207,12 +227,13 @@ class JsonListReader {
   }
   bool end_object() {
     --depth_;
-    table_.areas.push_back(std::move(area_));
+    ++areasRead_;
+    sink_.Area(std::move(area_));
     return true;
   }
   bool key(Json::string_t& name) {
-    const int line = lines_.KeyLine(table_.areas.size(), keysRead_++);
-    if (!keysOfArea_.insert(name).second) return Stop({line, name, "is named twice"});
+    const int line = place_.Line();
+    if (NamedBefore(name)) return Stop({line, name, "is named twice"});
     key_ = {std::move(name), "", line, GivenType::kOther};
     return true;
   }
@@ -234,12 +255,9 @@ class JsonListReader {
         break;
       case kInList:
         if (!object) return NoObject();
-        if (table_.areas.size() == kMaxAreas) {
-          return Stop(PastTheLastArea(lines_.ObjectLine(table_.areas.size())));
-        }
-        area_ = {lines_.ObjectLine(table_.areas.size()), {}};
+        if (areasRead_ == static_cast<std::size_t>(kMaxAreas)) return Stop(PastTheLastArea(place_.Line()));
+        area_ = {place_.Line(), {}};
         keysOfArea_.clear();
-        keysRead_ = 0;
         break;
       default:
         return Stop({key_.line, key_.column, object ? "is an object, no single value"
@@ -260,23 +278,38 @@ class JsonListReader {
 
   bool NoList() { return Stop(LineError(1, "the JSON is no array of areas")); }
   bool NoObject() {
-    const std::size_t area = table_.areas.size();
     return Stop(
-        LineError(lines_.ObjectLine(area), "area " + std::to_string(area + 1) + " is no object"));
+        LineError(place_.Line(), "area " + std::to_string(areasRead_ + 1) + " is no object"));
   }
   bool Stop(ImportError error) {
-    if (!table_.error) table_.error = std::move(error);
+    if (!error_) error_ = std::move(error);
     return false;
   }
 
+  // The keys of an area are looked through one by one while they are few, as they
+  // are in every list we write, and through a set once an object has many.
+  bool NamedBefore(const std::string& name) {
+    constexpr std::size_t kFewKeys = 64;
+    const std::vector<GivenValue>& values = area_.values;
+    if (values.size() < kFewKeys) {
+      return std::any_of(values.begin(), values.end(),
+                         [&](const GivenValue& value) { return value.column == name; });
+    }
+    if (keysOfArea_.empty()) {
+      for (const GivenValue& value : values) keysOfArea_.insert(value.column);
+    }
+    return !keysOfArea_.insert(name).second;
+  }
+
   std::string_view text_;
-  JsonKeyLines lines_;
-  ImportTable table_;
+  AreaSink& sink_;
+  ReadingPlace place_;
+  std::optional<ImportError> error_;
   int depth_ = kOutside;
+  std::size_t areasRead_ = 0;
   GivenArea area_;
   GivenValue key_;  // the key read last, waiting for its value
-  std::unordered_set<std::string> keysOfArea_;
-  std::size_t keysRead_ = 0;
+  std::unordered_set<std::string> keysOfArea_;  // of an area with many keys
 };
 
 // Why a JSON value cannot be meant for the column; nothing for CSV.
@@ -342,8 +375,14 @@ std::optional<ImportError> UnknownColumn(const ColumnsByName& columns, const Giv
 
 // Hudson areas share one message base, whose boards they are told apart by: as in the
 // form, an area made or kept a Hudson area may not take a board another area holds.
+// The value that last changed an area's base or board, for the message.
+struct HudsonEdit {
+  int line;
+  std::string column;
+};
+
 std::optional<ImportError> SharedHudsonBoard(const AreaKind& kind, const AreaBytes& records,
-                                             const std::map<int, const GivenValue*>& hudsonEdits) {
+                                             const std::map<int, HudsonEdit>& hudsonEdits) {
   if (!kind.hudsonBase || hudsonEdits.empty()) return std::nullopt;
   const FieldSpec& board = FieldNamed(kind.fields, "hudsonBase");
   const FieldSpec& base = FieldNamed(kind.fields, "msgBase");
@@ -354,7 +393,7 @@ std::optional<ImportError> SharedHudsonBoard(const AreaKind& kind, const AreaByt
     const auto record = RecordAt(kind, records, index);
     const std::int64_t number = ReadNumber(record, board);
     if (ReadNumber(record, base) == 0 && number > 0 && holders[number] > 1) {
-      return ImportError{given->line, given->column,
+      return ImportError{given.line, given.column,
                          "Hudson board " + std::to_string(number) + " is held by another area"};
     }
   }
@@ -367,104 +406,155 @@ std::string ImportError::Message() const {
   return "line " + std::to_string(line) + (column.empty() ? "" : ", " + column) + ": " + what;
 }
 
-ImportTable ReadCsvTable(std::string_view text) {
+namespace {
+
+std::optional<ImportError> ReadCsvAreas(std::string_view text, AreaSink& sink) {
   CsvReader reader(WithoutByteOrderMark(text));
-  ImportTable table;
   const std::optional<CsvRow> header = reader.Next();
   if (!header || header->fields == std::vector<std::string>{""}) {
-    table.error = reader.error() ? reader.error() : LineError(1, "no header row");
-    return table;
+    return reader.error() ? reader.error() : LineError(1, "no header row");
   }
-  for (const std::string& name : header->fields) table.header.push_back({name, "", header->line});
+  std::vector<GivenValue> names;
+  for (const std::string& name : header->fields) names.push_back({name, "", header->line});
+  sink.Header(names);
+  int areasRead = 0;
   while (std::optional<CsvRow> row = reader.Next()) {
-    if (table.areas.size() == kMaxAreas) {
-      table.error = PastTheLastArea(row->line);
-      return table;
-    }
+    if (areasRead++ == kMaxAreas) return PastTheLastArea(row->line);
     if (row->fields.size() != header->fields.size()) {
-      table.error = LineError(row->line, std::to_string(row->fields.size()) + " values, the header names " +
-                                             std::to_string(header->fields.size()));
-      return table;
+      return LineError(row->line, std::to_string(row->fields.size()) + " values, the header names " +
+                                      std::to_string(header->fields.size()));
     }
     GivenArea area{row->line, {}};
     area.values.reserve(row->fields.size());
     for (std::size_t k = 0; k < row->fields.size(); ++k) {
       area.values.push_back({header->fields[k], std::move(row->fields[k]), row->line});
     }
-    table.areas.push_back(std::move(area));
+    sink.Area(std::move(area));
   }
-  table.error = reader.error();
-  return table;
+  return reader.error();
 }
 
-ImportTable ReadJsonTable(std::string_view text) { return JsonListReader(text).Read(); }
-
-ImportTable ReadImportTable(std::string_view text) {
+bool IsJsonList(std::string_view text) {
   const std::string_view body = WithoutByteOrderMark(text);
   const std::size_t first = body.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && (body[first] == '[' || body[first] == '{')) {
-    return ReadJsonTable(body);
-  }
-  return ReadCsvTable(text);
+  return first != std::string_view::npos && (body[first] == '[' || body[first] == '{');
 }
 
-ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table,
-                          const ValueCheck& check) {
-  ImportOutcome outcome;
-  if (table.error) {
-    outcome.error = table.error;
-    return outcome;
-  }
-  const std::vector<AreaColumn> kindColumns = AreaColumns(kind);
-  const ColumnsByName columns(kindColumns);
-  std::set<std::string> named;
-  for (const GivenValue& name : table.header) {
-    if ((outcome.error = UnknownColumn(columns, name))) return outcome;
-    if (!named.insert(name.column).second) {
-      outcome.error = ImportError{name.line, name.column, "is named twice"};
-      return outcome;
+std::optional<ImportError> ReadAreas(std::string_view text, AreaSink& sink) {
+  if (IsJsonList(text)) return JsonListReader(WithoutByteOrderMark(text), sink).Read();
+  return ReadCsvAreas(text, sink);
+}
+
+// The whole table, for a caller that looks at the rows themselves.
+class TableSink : public AreaSink {
+ public:
+  void Header(const std::vector<GivenValue>& names) override { table.header = names; }
+  void Area(GivenArea&& area) override { table.areas.push_back(std::move(area)); }
+
+  ImportTable table;
+};
+
+
+// Writes the values into the records area by area, as they come; after the first
+// bad value it takes nothing more.
+class ImportApplier : public AreaSink {
+ public:
+  ImportApplier(const AreaKind& kind, AreaBytes& records, const ValueCheck& check)
+      : kind_(kind), records_(records), check_(check), kindColumns_(AreaColumns(kind)),
+        columns_(kindColumns_), count_(RecordCount(kind, records)),
+        lineOfArea_(static_cast<std::size_t>(count_), 0) {}
+
+  void Header(const std::vector<GivenValue>& names) override {
+    std::set<std::string> named;
+    for (const GivenValue& name : names) {
+      if (Failed(UnknownColumn(columns_, name))) return;
+      if (!named.insert(name.column).second) {
+        Failed(ImportError{name.line, name.column, "is named twice"});
+        return;
+      }
     }
   }
-  const int count = RecordCount(kind, records);
-  std::map<int, const GivenValue*> hudsonEdits;  // by index: the value that changed it
-  std::vector<int> lineOfArea(static_cast<std::size_t>(count), 0);
-  for (std::size_t ordinal = 0; ordinal < table.areas.size(); ++ordinal) {
-    const GivenArea& area = table.areas[ordinal];
-    const Addressed addressed = PositionOf(area, static_cast<int>(ordinal), count, kind.firstPosition);
-    const int position = addressed.index + kind.firstPosition;
-    if ((outcome.error = addressed.error)) return outcome;
-    int& seen = lineOfArea[static_cast<std::size_t>(addressed.index)];
+
+  void Area(GivenArea&& area) override {
+    if (outcome_.error) return;
+    const Addressed addressed = PositionOf(area, ordinal_++, count_, kind_.firstPosition);
+    if (Failed(addressed.error)) return;
+    const int position = addressed.index + kind_.firstPosition;
+    int& seen = lineOfArea_[static_cast<std::size_t>(addressed.index)];
     if (seen != 0) {
-      outcome.error = LineError(area.line, "area " + std::to_string(position) +
-                                               " is given on line " + std::to_string(seen) + " already");
-      return outcome;
+      Failed(LineError(area.line, "area " + std::to_string(position) +
+                                      " is given on line " + std::to_string(seen) + " already"));
+      return;
     }
     seen = area.line;
-    const auto record = RecordAt(kind, records, addressed.index);
+    const auto record = RecordAt(kind_, records_, addressed.index);
     for (const GivenValue& given : area.values) {
-      if ((outcome.error = UnknownColumn(columns, given))) return outcome;
       if (given.column == kPositionColumn) continue;
-      const AreaColumn& column = *columns.Find(given.column);
+      const AreaColumn* found = columns_.Find(given.column);
+      if (!found) {
+        Failed(ImportError{given.line, given.column, "no such column"});
+        return;
+      }
+      const AreaColumn& column = *found;
       const std::string before = ColumnText(record, column);
       std::optional<std::string> fault = TypeFault(column, given);
       // What the area holds is taken as it is, even where the form would not allow it.
       if (given.text == before && !fault) continue;
-      const ColumnValue value = fault ? ColumnValue{} : ParseColumnValue(kind, column, given.text);
+      const ColumnValue value = fault ? ColumnValue{} : ParseColumnValue(kind_, column, given.text);
       if (!fault) fault = value.error;
       const bool holds = !fault && ColumnHolds(record, column, value);
-      if (!fault && check && !holds) fault = check(column, value);
+      if (!fault && check_ && !holds) fault = check_(column, value);
       if (fault) {
-        outcome.error = ImportError{given.line, given.column, *fault};
-        return outcome;
+        Failed(ImportError{given.line, given.column, *fault});
+        return;
       }
       if (holds) continue;
       StoreColumnValue(record, column, value);
-      outcome.changes.push_back({position, column.name, before, ColumnText(record, column)});
-      if (column.name == "hudsonBase" || column.name == "msgBase") hudsonEdits[addressed.index] = &given;
+      outcome_.changes.push_back({position, column.name, before, ColumnText(record, column)});
+      if (column.name == "hudsonBase" || column.name == "msgBase") {
+        hudsonEdits_[addressed.index] = {given.line, given.column};
+      }
     }
   }
-  outcome.error = SharedHudsonBoard(kind, records, hudsonEdits);
-  return outcome;
+
+  ImportOutcome Finish() {
+    if (!outcome_.error) outcome_.error = SharedHudsonBoard(kind_, records_, hudsonEdits_);
+    return std::move(outcome_);
+  }
+
+ private:
+  bool Failed(std::optional<ImportError> error) {
+    if (error && !outcome_.error) outcome_.error = std::move(error);
+    return outcome_.error.has_value();
+  }
+
+  const AreaKind& kind_;
+  AreaBytes& records_;
+  const ValueCheck& check_;
+  const std::vector<AreaColumn> kindColumns_;
+  const ColumnsByName columns_;
+  const int count_;
+  int ordinal_ = 0;  // the place in the list of the next area, from 0
+  std::vector<int> lineOfArea_;  // the line each area was given on, 0 for none yet
+  std::map<int, HudsonEdit> hudsonEdits_;  // by index: the value that changed it
+  ImportOutcome outcome_;
+};
+
+}  // namespace
+
+ImportTable ReadCsvTable(std::string_view text) {
+  TableSink sink;
+  sink.table.error = ReadCsvAreas(text, sink);
+  return std::move(sink.table);
+}
+
+// A fault in reading the list comes first, wherever it stands: a list that cannot be
+// read is reported as such, not by a value before the fault.
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_view text,
+                         const ValueCheck& check) {
+  ImportApplier applier(kind, records, check);
+  if (std::optional<ImportError> fault = ReadAreas(text, applier)) return {{}, std::move(fault)};
+  return applier.Finish();
 }
 
 }  // namespace zorvan::engine

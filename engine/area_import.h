@@ -51,11 +51,6 @@ struct ImportTable {
 // Every row must give as many values as the header names; an empty line is a row of
 // one empty value, and only the line end behind the last row ends the table.
 ImportTable ReadCsvTable(std::string_view text);
-// An array of objects, the keys being column names, each once in its object, the
-// values strings or numbers; a value nested deeper is refused.
-ImportTable ReadJsonTable(std::string_view text);
-// JSON when the first character that is no blank is "[" or "{", else CSV.
-ImportTable ReadImportTable(std::string_view text);
 
 struct ValueChange {
   int position = 0;  // as the editor's list counts (AreaKind::firstPosition)
@@ -69,17 +64,20 @@ struct ImportOutcome {
   std::optional<ImportError> error;  // the first bad value; then nothing may be written
 };
 
-// Writes the values of the table into the records, each area addressed by its
-// position column (counted as the editor's list counts) or else by its place in the
-// list. Values are checked against the
-// limits of the form row that edits them, and as in the form no Hudson area may take
-// a board another area holds; `check` may refuse a value that would change an area
-// for a reason outside the records (an address AKA.PRO does not hold): why, or
-// nothing. Stops at the first bad value: the records are then partly changed and must
-// not be written.
+// Writes the values of a list into the records, each area addressed by its position
+// column (counted as the editor's list counts) or else by its place in the list, as soon as it is read, so no table of the
+// whole list is held. CSV as ReadCsvTable reads it; JSON when the first character
+// that is no blank is "[" or "{": an array of objects, the keys being column names,
+// each once in its object, the values strings or numbers, a value nested deeper
+// refused. Values are checked against the limits of the form row that edits them,
+// and as in the form no Hudson area may take a board another area holds; `check` may
+// refuse a value that would change an area for a reason outside the records (an
+// address AKA.PRO does not hold): why, or nothing. A fault in reading the list is the
+// error wherever it stands; else the first bad value. The records are then partly
+// changed and must not be written.
 using ValueCheck =
     std::function<std::optional<std::string>(const AreaColumn&, const ColumnValue&)>;
-ImportOutcome ApplyImport(const AreaKind& kind, AreaBytes& records, const ImportTable& table,
-                          const ValueCheck& check = {});
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_view text,
+                         const ValueCheck& check = {});
 
 }  // namespace zorvan::engine

@@ -19,12 +19,16 @@ enum class SortOrder {
   kWord16Descending,  // unsigned 16-bit little-endian, higher values first
 };
 
+struct SortLayout;
+
 struct SortKey {
   std::string menuText;  // exactly 15 characters
   std::string title;     // the progress window's title
   SortOrder order;
   const FieldSpec* field;  // of the kind's field table
-  bool hudsonIndexing = false;  // after sorting by name, lay out the Hudson areas
+  // A layout the sorted areas then take in the same rebuild (HUDSON BASE); none for
+  // a plain sort.
+  const SortLayout* layout = nullptr;
 };
 
 // Where the sort-key menu stands; the file-area menu is two keys shorter.

@@ -9,6 +9,7 @@
 #include "engine/groups.h"
 #include "engine/search.h"
 #include "engine/sort.h"
+#include "engine/sort_menu.h"
 #include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
@@ -130,7 +131,7 @@ const ListCommand kListCommands[] = {
      {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
     {ByScan(keys::kF5), SortByChosenKey, {"F5", "Sort", "5"}, {}, nullptr,
      {45, 14, "F5", "SORT AREAS"}},
-    {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind); },
+    {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
     {Exactly(keys::kEnter), EditArea, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},

@@ -13,6 +13,7 @@ constexpr int kWindowBackground = 4;
 constexpr int kBarForeground = 14;
 constexpr int kBarRow = 14;
 constexpr int kPercentColumn = 38;
+constexpr auto kStepInterval = std::chrono::milliseconds(40);
 
 }  // namespace
 
@@ -43,8 +44,11 @@ void ProgressSteps::Show(std::int64_t done, std::int64_t total) {
   const int bar = RoundedShare(kProgressBarCells, done, total);
   const int percent = RoundedShare(100, done, total);
   if (bar == shownBar_ && percent == shownPercent_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (shownBar_ >= 0 && done < total && now - shownAt_ < kStepInterval) return;
   shownBar_ = bar;
   shownPercent_ = percent;
+  shownAt_ = now;
   ShowProgress(done, total);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -16,8 +17,9 @@ void ShowProgressWindow(std::string_view title);
 void ShowProgress(std::int64_t done, std::int64_t total);
 
 // The steps of a long run in the progress window: bar and percentage are drawn
-// again only when one of them changes, so tens of thousands of areas cost the
-// terminal a hundred updates at most.
+// again only when one of them changes, and then no oftener than the eye follows
+// (the first and the last step always), so a run of tens of thousands of areas
+// costs the terminal a few updates.
 class ProgressSteps {
  public:
   void Show(std::int64_t done, std::int64_t total);
@@ -25,6 +27,7 @@ class ProgressSteps {
  private:
   int shownBar_ = -1;
   int shownPercent_ = -1;
+  std::chrono::steady_clock::time_point shownAt_{};
 };
 
 // scale * done / total to the nearest whole number, halves away from zero, in 64-bit

@@ -86,6 +86,9 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
 // just before the rename, so that the moment another program's change could be lost
 // in is as short as it can be.
 void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
+  // The buffer the order is gathered from may no longer hold the file once it is
+  // replaced, so the searches read the file again.
+  editor.wholeFile.Forget();
   const auto tail = editor.wholeFile.tail();
   ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
                     [&] { RequireAreaFileAsKnown(editor); });

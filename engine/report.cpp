@@ -86,10 +86,10 @@ void WriteHeader(ReportOutput& out, const ReportLayout& layout) {
 void AppendLabel(std::string& text, const ReportLine& line, std::span<const std::uint8_t> record) {
   text += line.label;
   if (const CodeInLabel* code = line.codeInLabel) {
-    const std::string name = toolkit::ChoiceText(
-        code->texts, static_cast<int>(ReadNumber(record, *code->field)));
-    text += name;
-    text.append(code->width - std::min(name.size(), code->width), ' ');
+    const std::size_t start = text.size();
+    toolkit::AppendChoiceText(text, code->texts,
+                              static_cast<int>(ReadNumber(record, *code->field)));
+    text.append(code->width - std::min(text.size() - start, code->width), ' ');
     text += code->tail;
   }
 }
@@ -123,7 +123,7 @@ void AppendValue(std::string& text, const ReportLine& line, const AreaInFile& ar
       AppendDecimal(text, number);
       return;
     case ReportValue::kCode:
-      text += toolkit::ChoiceText(line.texts, static_cast<int>(number));
+      toolkit::AppendChoiceText(text, line.texts, static_cast<int>(number));
       return;
     case ReportValue::kFlagLetters:
       toolkit::AppendFlagLetters(text, static_cast<std::uint32_t>(number));
@@ -162,7 +162,8 @@ std::string ReportTitle(const AreaKind& kind) {
   return "Writing ASCII-file " + kind.reportFile + ", please wait...";
 }
 
-void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress) {
+void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress,
+                     platform::RetiredFiles* retired) {
   const ReportLayout& layout = *kind.report;
   platform::RecordFile areas =
       platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
@@ -188,14 +189,15 @@ void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress) {
   }
   out.Flush();
   areas.Close();
-  report.Commit();
+  report.Commit(retired);
 }
 
-void WriteAreaReportShowingProgress(const AreaKind& kind) {
+void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired) {
   toolkit::PushScreen();
   ShowProgressWindow(ReportTitle(kind));
   ProgressSteps steps;
-  WriteAreaReport(kind, [&](std::int64_t done, std::int64_t total) { steps.Show(done, total); });
+  WriteAreaReport(
+      kind, [&](std::int64_t done, std::int64_t total) { steps.Show(done, total); }, &retired);
   toolkit::PopScreen();
 }
 

@@ -10,6 +10,10 @@
 #include "engine/field_table.h"
 #include "toolkit/field_editors.h"
 
+namespace zorvan::platform {
+class RetiredFiles;
+}
+
 namespace zorvan::engine {
 
 struct AreaKind;
@@ -71,10 +75,13 @@ std::string ReportTitle(const AreaKind& kind);
 // kind's report (its name found ignoring case; a link in its place is replaced,
 // never written through). No terminal is needed: progress, when given, is told
 // after every area. Any failure ends with the run-time error stop and leaves the
-// old report as it was.
-void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress = {});
+// old report as it was. With `retired`, the old report is held there, so that its
+// space is freed when they are let go rather than inside the rename.
+void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress = {},
+                     platform::RetiredFiles* retired = nullptr);
 
-// F6: the report under the progress window; the screen comes back as it was.
-void WriteAreaReportShowingProgress(const AreaKind& kind);
+// F6: the report under the progress window; the screen comes back as it was. The
+// old report is held in `retired` for the key loop to let go once the screen shows.
+void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired);
 
 }  // namespace zorvan::engine

@@ -1,12 +1,12 @@
 #include "engine/search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
-#include "platform/record_file.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -15,9 +15,6 @@ namespace zorvan::engine {
 
 namespace {
 
-// Records read at a time: the whole file passes in a few large reads, and a match
-// near the top costs a single one.
-constexpr int kBlockRecords = 4096;
 using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
 
@@ -28,41 +25,39 @@ constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
     {"BkSp Del", "Erase"},
 };
 
-using NameTest = std::function<bool(std::string_view upperName)>;
+// Tests a name as it is stored, up to its first NUL.
+using NameTest = std::function<bool(std::string_view name)>;
 
-// The first matching area and the records of its page (it and up to 19 after it).
+// The first matching area and the records of its page (it and up to 19 after it), as
+// they lie in the editor's buffer.
 struct FoundPage {
   int index = 0;
-  AreaBytes records;
+  std::span<const std::uint8_t> records;
 };
 
-std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& matches) {
-  platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
+std::string_view StoredName(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  const auto* field = reinterpret_cast<const char*>(record.data() + kind.name->offset);
+  return {field, ::strnlen(field, kind.name->width)};
+}
+
+// Searches the file as the editor holds it, read again only when it has changed since.
+std::optional<FoundPage> FindFirstPage(Editor& editor, const NameTest& matches) {
+  const AreaKind& kind = *editor.kind;
+  editor.wholeFile.Refresh(kind);
+  const auto records = editor.wholeFile.records();
   // Positions beyond the selection marks are no areas of the editor.
-  const int count = static_cast<int>(std::min<std::int64_t>(file.SizeInRecords(), kMaxAreas));
-  const std::size_t size = kind.recordSize;
-  AreaBytes block;
-  for (int first = 0; first < count; first += kBlockRecords) {
-    const int inBlock = std::min(kBlockRecords, count - first);
-    block.resize(static_cast<std::size_t>(inBlock) * size);
-    file.Read(first, block);
-    for (int i = 0; i < inBlock; ++i) {
-      if (!matches(UpperCaseName(kind, RecordAt(kind, block, i)))) continue;
-      const int rowsInBlock = std::min(kPageRows, inBlock - i);
-      const int rowsAfter = std::min(kPageRows - rowsInBlock, count - (first + inBlock));
-      const auto from = block.begin() + static_cast<long>(static_cast<std::size_t>(i) * size);
-      FoundPage page{first + i, AreaBytes(from, from + static_cast<long>(rowsInBlock * size))};
-      if (rowsAfter > 0) {
-        // The page runs on past the block: its rest are the records that follow.
-        page.records.resize(static_cast<std::size_t>(rowsInBlock + rowsAfter) * size);
-        file.Read(first + inBlock, std::span(page.records).subspan(rowsInBlock * size));
-      }
-      file.Close();
-      return page;
-    }
+  const int count = std::min(editor.wholeFile.count(), kMaxAreas);
+  for (int i = 0; i < count; ++i) {
+    if (!matches(StoredName(kind, RecordAt(kind, records, i)))) continue;
+    const int rows = std::min(kPageRows, count - i);
+    return FoundPage{i, records.subspan(static_cast<std::size_t>(i) * kind.recordSize,
+                                        static_cast<std::size_t>(rows) * kind.recordSize)};
   }
-  file.Close();
   return std::nullopt;
+}
+
+bool SameLetter(char stored, char upper) {
+  return toolkit::UpperCased(static_cast<std::uint8_t>(stored)) == upper;
 }
 
 // Draws the page that begins with the found area from the records already read,
@@ -76,23 +71,22 @@ void ShowFoundPage(Editor& editor, const FoundPage& page) {
 
 }  // namespace
 
-std::string UpperCaseName(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return toolkit::UpperCasedText(AreaName(kind, record));
-}
-
 bool MatchesAtColumn(std::string_view name, int column, std::string_view text) {
   const std::size_t start = static_cast<std::size_t>(column - 1);
-  return start + text.size() <= name.size() && name.substr(start, text.size()) == text;
+  return start + text.size() <= name.size() &&
+         std::equal(text.begin(), text.end(), name.begin() + static_cast<long>(start),
+                    [](char upper, char stored) { return SameLetter(stored, upper); });
 }
 
 bool ContainsText(std::string_view name, std::string_view text) {
-  return !text.empty() && name.find(text) != std::string_view::npos;
+  return !text.empty() &&
+         std::search(name.begin(), name.end(), text.begin(), text.end(), SameLetter) != name.end();
 }
 
 bool Autosearch(Editor& editor, const std::string& text) {
   if (text.empty()) return false;
   const int column = EffectiveColumn(editor.autosearchColumn);
-  const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {
+  const auto page = FindFirstPage(editor, [&](std::string_view name) {
     return MatchesAtColumn(name, column, text);
   });
   if (!page) return false;
@@ -113,7 +107,7 @@ void SearchAreas(Editor& editor) {
   const std::string& text = criteria.value;
   toolkit::WriteAt(28, 2, 1, 132, "Searching...please wait !");
   toolkit::UpdateScreen();
-  const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {
+  const auto page = FindFirstPage(editor, [&](std::string_view name) {
     return ContainsText(name, text);
   });
   if (page) ShowFoundPage(editor, *page);

@@ -17,12 +17,12 @@ bool Autosearch(Editor& editor, const std::string& text);
 // The F4 search: the first area whose name contains the text typed in its dialog.
 void SearchAreas(Editor& editor);
 
-// The area name as the searches compare it: a-z turned into A-Z, all else as stored.
-std::string UpperCaseName(const AreaKind& kind, std::span<const std::uint8_t> record);
 // True when the characters of the name from column on (counted from 1) begin with
-// text; a name that ends before the text does never matches.
+// the upper-cased text, the name's a-z taken as A-Z; a name that ends before the text
+// does never matches.
 bool MatchesAtColumn(std::string_view name, int column, std::string_view text);
-// True when text occurs in the name; an empty text occurs nowhere.
+// True when the upper-cased text occurs in the name, a-z taken as A-Z; an empty text
+// occurs nowhere.
 bool ContainsText(std::string_view name, std::string_view text);
 
 }  // namespace zorvan::engine

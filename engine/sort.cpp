@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/area_file.h"
@@ -12,58 +13,10 @@
 #include "engine/progress.h"
 #include "engine/record_bytes.h"
 #include "engine/rebuild.h"
-#include "platform/record_file.h"
-#include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/key_line.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
-
-namespace {
-
-constexpr int kMenuLeft = 29;
-constexpr int kMenuRight = 50;
-constexpr int kMenuTextColumn = 33;
-
-// The sort menu: Down and Up move round the ends, Enter sorts by the key chosen, Esc
-// sorts by none (0).
-struct SortMenu {
-  int items;
-  int selected = 0;
-  bool done = false;
-  int chosen = 0;
-};
-
-constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
-    {toolkit::ByScan(platform::keys::kDown),
-     [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
-     {"\x18\x19", "Choose key"}},
-    {toolkit::ByScan(platform::keys::kUp),
-     [](SortMenu& m) { m.selected = (m.selected + m.items - 1) % m.items; }},
-    {toolkit::ByAscii(platform::keys::kEnter),
-     [](SortMenu& m) {
-       m.chosen = m.selected + 1;
-       m.done = true;
-     },
-     {"Enter", "Sort"}},
-    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu& m) { m.done = true; }, {"Esc", "Cancel"}},
-};
-
-void DrawMenuText(const AreaKind& kind, int item, bool selected) {
-  toolkit::WriteAt(kMenuTextColumn, kind.sortMenu.firstItemRow + item, selected ? 7 : 1,
-                   selected ? 0 : 14, kind.sortKeys[static_cast<std::size_t>(item)].menuText);
-}
-
-bool IsHudsonArea(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return ReadNumber(record, *kind.msgBase) == 0;
-}
-
-std::int16_t BoardNumber(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  return static_cast<std::int16_t>(ReadNumber(record, *kind.hudsonBase));
-}
-
-}  // namespace
 
 bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
                 std::span<const std::uint8_t> b) {
@@ -194,10 +147,6 @@ SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
   return outcome;
 }
 
-}  // namespace
-
-namespace {
-
 // The records in the order of the outcome, each one an exchange moves numbered by its
 // new position, in place.
 void AddInSortedOrder(const AreaKind& kind, std::span<std::uint8_t> records,
@@ -225,163 +174,33 @@ bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint
 
 namespace {
 
-// How long the Hudson layout of some areas is: as many places as the highest board
-// number, then one for each area of another base; in whatever order the areas come.
-struct HudsonShape {
-  int highest = 0;
-  int others = 0;
-  // With neither boards nor other bases one blanked area stays, so that the browser
-  // has an area to stand on.
-  int Length() const { return std::max(highest + others, 1); }
-};
-
-// What the layout asks of an area, gathered in one pass along the buffer and then put
-// in the sort's order, so that the passes over the areas in that order stay within a
-// small array rather than jump through the file's pages.
-struct HudsonFacts {
-  bool hudson;
-  bool named;
-  std::int16_t board;
-};
-
-std::vector<HudsonFacts> FactsOf(const AreaKind& kind, const RecordsInOrder& areas) {
-  const int count = areas.count();
-  std::vector<HudsonFacts> byRecord(static_cast<std::size_t>(count));
-  for (int r = 0; r < count; ++r) {
-    const auto area = RecordAt(kind, areas.records(), r);
-    byRecord[static_cast<std::size_t>(r)] = {IsHudsonArea(kind, area), area[kind.name->offset] != 0,
-                                             BoardNumber(kind, area)};
-  }
-  std::vector<HudsonFacts> inOrder(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    inOrder[static_cast<std::size_t>(i)] = byRecord[static_cast<std::size_t>(areas.Source(i))];
-  }
-  return inOrder;
-}
-
-HudsonShape ShapeOf(const std::vector<HudsonFacts>& areas) {
-  HudsonShape shape;
-  for (const HudsonFacts& area : areas) {
-    if (area.hudson) {
-      shape.highest = std::max<int>(shape.highest, area.board);
-    } else {
-      ++shape.others;
-    }
-  }
-  return shape;
-}
-
-// The record each position of the Hudson layout takes, -1 for a gap: board h at
-// position h - 1, a later area with the same board number in place of the earlier
-// one, then the other bases in their order.
-std::vector<int> HudsonPositions(const std::vector<HudsonFacts>& areas) {
-  const int count = static_cast<int>(areas.size());
-  const HudsonShape shape = ShapeOf(areas);
-  const int highest = shape.highest;
-  std::vector<int> positions(static_cast<std::size_t>(highest), -1);
-  positions.reserve(static_cast<std::size_t>(shape.Length()));
-  for (int i = 0; i < count; ++i) {
-    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
-    if (area.hudson && area.board > 0) positions[static_cast<std::size_t>(area.board - 1)] = i;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (!areas[static_cast<std::size_t>(i)].hudson) positions.push_back(i);
-  }
-  positions.resize(static_cast<std::size_t>(shape.Length()), -1);
-  return positions;
-}
-
-// The layout of the sorted areas at the positions worked out for them, when it fits
-// the list.
-bool LayOut(const AreaKind& kind, const RecordsInOrder& sorted, const std::vector<int>& positions,
-            NewAreaOrder& layout, AreaBytes& gaps) {
-  const int count = sorted.count();
-  if (positions.size() > static_cast<std::size_t>(kMaxAreas)) return false;
-  // Every gap is a copy of the last area blanked, made before any area is renumbered.
-  const auto gapCount = static_cast<std::size_t>(std::count(positions.begin(), positions.end(), -1));
-  gaps.resize(gapCount * kind.recordSize);
-  const auto last = sorted[count - 1];
-  for (std::size_t gap = 0; gap < gapCount; ++gap) {
-    const auto blank = std::span(gaps).subspan(gap * kind.recordSize, kind.recordSize);
-    std::copy(last.begin(), last.end(), blank.begin());
-    kind.blankRecord(blank);
-  }
-  layout.Reserve(positions.size());
-  int gap = 0;
-  for (int from : positions) {
-    layout.AddRenumbered(from >= 0 ? sorted[from] : RecordAt(kind, std::span(gaps), gap++));
-  }
-  return true;
-}
-
-// The named Hudson areas the layout leaves out: those with a board of 0 or less,
-// and those whose board a later area takes. Blank areas go without a word.
-int NamedAreasLeftOut(const std::vector<HudsonFacts>& areas, const std::vector<int>& positions) {
-  int leftOut = 0;
-  for (int i = 0; i < static_cast<int>(areas.size()); ++i) {
-    const HudsonFacts& area = areas[static_cast<std::size_t>(i)];
-    if (area.hudson && area.named &&
-        (area.board <= 0 || positions[static_cast<std::size_t>(area.board - 1)] != i)) {
-      ++leftOut;
-    }
-  }
-  return leftOut;
-}
-
-// True when the layout loses no named area, or the operator wants it all the same. A
-// layout too large to be made leaves nothing out.
-bool HudsonLayoutAgreed(const std::vector<HudsonFacts>& areas, const std::vector<int>& positions) {
-  const int leftOut = NamedAreasLeftOut(areas, positions);
-  if (leftOut == 0 || positions.size() > static_cast<std::size_t>(kMaxAreas)) return true;
-  return toolkit::Confirm("HUDSON BASE leaves out " + std::to_string(leftOut) +
+// The question asked before a layout that loses named areas.
+bool LeftOutAgreed(const SortLayout& layout, int leftOut) {
+  return leftOut == 0 ||
+         toolkit::Confirm(std::string(layout.name) + " leaves out " + std::to_string(leftOut) +
                           (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
 }
 
-// Makes the Hudson layout of the records in the editor's buffer, in the sort's order,
-// the area file in one rebuild. The gaps before the highest board can make more areas
-// than the list holds: then the boards are not laid out and the areas go in name order.
-void IndexHudsonAreas(Editor& editor, const SortOutcome& byName, const std::vector<int>& positions) {
+// Makes the layout of the records in the editor's buffer, in the sort's order, the
+// area file in one rebuild. A layout that would make more areas than the list holds
+// is not made: then the areas go in the sort's order.
+void LayOutSortedAreas(Editor& editor, const SortLayout& layout, const SortOutcome& sorted) {
   const AreaKind& kind = *editor.kind;
   const auto records = editor.wholeFile.records();
-  NewAreaOrder layout(kind);
-  AreaBytes gaps;
-  if (!LayOut(kind, RecordsInOrder(kind, records, byName.order), positions, layout, gaps)) {
+  NewAreaOrder order(kind);
+  AreaBytes made;
+  if (!layout.layOut(kind, RecordsInOrder(kind, records, sorted.order), order, made)) {
     toolkit::Beep();
-    if (byName.order.empty()) {
-      layout.Add(records);
+    if (sorted.order.empty()) {
+      order.Add(records);
     } else {
-      AddInSortedOrder(kind, records, byName, layout);
+      AddInSortedOrder(kind, records, sorted, order);
     }
   }
-  ReplaceAreaFile(editor, layout);
+  ReplaceAreaFile(editor, order);
 }
 
 }  // namespace
-
-bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
-                       AreaBytes& gaps) {
-  if (sorted.count() == 0) return true;
-  return LayOut(kind, sorted, HudsonPositions(FactsOf(kind, sorted)), layout, gaps);
-}
-
-int ChooseSortKey(const AreaKind& kind) {
-  const SortMenuLayout& menu = kind.sortMenu;
-  const int items = static_cast<int>(kind.sortKeys.size());
-  toolkit::PushScreen();
-  toolkit::DrawKeyLineOf<SortMenu>(kSortMenuCommands);
-  toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
-  toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
-  SortMenu sortMenu{items};
-  for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == sortMenu.selected);
-  while (!sortMenu.done) {
-    const int previous = sortMenu.selected;
-    if (!toolkit::RunCommand<SortMenu>(kSortMenuCommands, sortMenu, toolkit::ReadKey())) continue;
-    DrawMenuText(kind, previous, false);
-    DrawMenuText(kind, sortMenu.selected, true);
-  }
-  toolkit::PopScreen();
-  return sortMenu.chosen;
-}
 
 void SortAreas(Editor& editor, int key) {
   const AreaKind& kind = *editor.kind;
@@ -403,7 +222,7 @@ void SortAreas(Editor& editor, int key) {
   // The records stay where they were read; they are written in their new order
   // straight from there.
   const SortOutcome outcome = SortOrderOf(kind, sortKey, records);
-  if (!sortKey.hudsonIndexing && !outcome.order.empty()) {
+  if (!sortKey.layout && !outcome.order.empty()) {
     NewAreaOrder sorted(kind);
     AddInSortedOrder(kind, records, outcome, sorted);
     ReplaceAreaFile(editor, sorted);
@@ -411,17 +230,16 @@ void SortAreas(Editor& editor, int key) {
   ShowProgress(count, count);
   toolkit::PopScreen();
 
-  if (sortKey.hudsonIndexing) {
-    const std::vector<HudsonFacts> areas =
-        FactsOf(kind, RecordsInOrder(kind, records, outcome.order));
-    const std::vector<int> positions = HudsonPositions(areas);
+  if (sortKey.layout) {
+    const int leftOut =
+        sortKey.layout->namedAreasLeftOut(kind, RecordsInOrder(kind, records, outcome.order));
     // Stopped at the question, the file is as it was: nothing has been written yet.
-    if (!HudsonLayoutAgreed(areas, positions)) {
+    if (!LeftOutAgreed(*sortKey.layout, leftOut)) {
       ShowCursorLine(editor);
       return;
     }
-    toolkit::ShowWaitNotice("HUDSON BASE indexing, please wait...");
-    IndexHudsonAreas(editor, outcome, positions);
+    toolkit::ShowWaitNotice(sortKey.layout->waitNotice);
+    LayOutSortedAreas(editor, *sortKey.layout, outcome);
   }
   editor.lastIndex = LastAreaIndex(kind);
   // The marks stood for positions, which now hold other areas.
@@ -431,6 +249,5 @@ void SortAreas(Editor& editor, int key) {
   editor.cursorRow = 0;
   ShowCursorLine(editor);
 }
-
 
 }  // namespace zorvan::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "engine/area_file.h"
 #include "engine/editor.h"
@@ -8,13 +9,11 @@
 
 namespace zorvan::engine {
 
-// The sort-key menu of F5: 0 for Esc, else the number of the chosen key (from 1).
-int ChooseSortKey(const AreaKind& kind);
 // Sorts the area file by a key (nothing for 0), clears the marks and shows the
-// first page with the cursor on the first area. HUDSON BASE makes the Hudson layout
-// of the name-sorted records the area file in one rebuild, the name order never
-// written on its own. The tail, bytes of an incomplete last record, stays behind the
-// areas either way.
+// first page with the cursor on the first area. A key with a layout makes the layout
+// of the sorted records the area file in one rebuild, the sorted order never written
+// on its own; when the layout leaves out named areas the operator is asked first. The
+// tail, bytes of an incomplete last record, stays behind the areas either way.
 void SortAreas(Editor& editor, int key);
 
 // Records in an order without moving them: the i-th is the record at order[i], or
@@ -47,12 +46,17 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
 // nothing changed, when no record is out of order.
 bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
                    NewAreaOrder& sorted);
-// The Hudson layout of name-sorted message areas, as the order of a new file: board h
-// at position h - 1, each gap a copy of the last area blanked (made in `gaps`), then
-// the other bases in their order; all renumbered in place. Never empty for a file
-// with records. False, nothing added and nothing changed, when the layout would hold
-// more areas than the list.
-bool HudsonLayoutOrder(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
-                       AreaBytes& gaps);
+// What a sort key's layout makes of the sorted records.
+struct SortLayout {
+  std::string_view name;        // as the question names it
+  std::string_view waitNotice;  // shown while the layout is made
+  // The named areas the layout would leave out; none for a layout too large to be made.
+  int (*namedAreasLeftOut)(const AreaKind& kind, const RecordsInOrder& sorted);
+  // The layout as the order of a new file, renumbered in place, new records made in
+  // `made`. False, nothing added and nothing changed, when it would hold more areas
+  // than the list.
+  bool (*layOut)(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
+                 AreaBytes& made);
+};
 
 }  // namespace zorvan::engine

@@ -1,5 +1,6 @@
 #include "msgedit/message_area_kind.h"
 
+#include "msgedit/hudson_layout.h"
 #include "msgedit/message_area_form.h"
 #include "msgedit/message_area_record.h"
 #include "msgedit/message_global_parameters.h"
@@ -38,7 +39,7 @@ const engine::AreaKind& MessageAreaKind() {
               {"  SYSOP-LEVEL  ", "Sorting Areas by SYSOP-LEVEL, please wait...",
                SortOrder::kWord16Descending, &MessageField("sysopLevel")},
               {"  HUDSON BASE  ", "Sorting Areas by HUDSON BASE, please wait...",
-               SortOrder::kNameAscending, &MessageField("name"), true},
+               SortOrder::kNameAscending, &MessageField("name"), &HudsonBaseLayout()},
           },
       .sortMenu = {.top = 8, .bottom = 17, .captionRow = 9, .firstItemRow = 11},
       .msgBase = &MessageField("msgBase"),

@@ -11,27 +11,18 @@ namespace zorvan::platform {
 
 namespace {
 
-// The size of a transparent huge page on the PC; a region that starts on such a
-// boundary can be backed by them from its first byte.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 
 }  // namespace
 
 PageRegion::PageRegion(std::size_t capacity) : capacity_(capacity) {
-  mappedSize_ = RoundUp(capacity == 0 ? 1 : capacity, kHugePage) + kHugePage;
+  mappedSize_ = capacity == 0 ? 1 : capacity;
   mapping_ = mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping_ == MAP_FAILED) {
     mapping_ = nullptr;
     throw std::bad_alloc();
   }
-  const auto start = reinterpret_cast<std::uintptr_t>(mapping_);
-  data_ = reinterpret_cast<std::uint8_t*>(RoundUp(start, kHugePage));
-#ifdef MADV_HUGEPAGE
-  // Only a hint: without huge pages the region works in small ones.
-  madvise(data_, RoundUp(capacity_ == 0 ? 1 : capacity_, kHugePage), MADV_HUGEPAGE);
-#endif
+  data_ = static_cast<std::uint8_t*>(mapping_);
 }
 
 PageRegion::~PageRegion() {

@@ -9,7 +9,8 @@ namespace zorvan::platform {
 // Memory for a whole file, mapped rather than allocated: no byte of it is zero-filled
 // or faulted in before it is first written, and what is once faulted in stays until
 // the region goes, so a buffer kept for the run pays its page faults once. Huge pages
-// are asked for where the system offers them. A failed mapping is a lack of memory
+// are not asked for: faulting them in, with the compaction the system does for them,
+// costs the start more than their fewer faults save later. A failed mapping is a lack of memory
 // (std::bad_alloc).
 class PageRegion {
  public:

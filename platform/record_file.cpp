@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <utility>
 #include <vector>
 
@@ -102,6 +100,14 @@ std::int64_t RecordFile::SizeInRecords() const {
 
 namespace {
 
+// The most one write call takes: a single call of many megabytes can be many times
+// slower than the same bytes in pieces of this size on a virtual machine that hands
+// free memory back to its host, and pieces cost nothing elsewhere.
+constexpr std::size_t kLargestWrite = std::size_t{512} << 10;
+// Pieces smaller than this are copied together and written as one: a write of many
+// small pieces costs several times the same bytes in one.
+constexpr std::size_t kGatheredPiece = std::size_t{64} << 10;
+
 // Moves size bytes in as many calls as it takes, after a signal again. A call that
 // moves nothing, or fails once part of the records has moved, is a short read or
 // write, and so is a file-size limit, wherever it falls; a failure before anything
@@ -133,11 +139,14 @@ void RecordFile::Read(std::int64_t index, std::span<std::uint8_t> records) const
 }
 
 void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records) {
-  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+  WriteAt(static_cast<off_t>(index) * static_cast<off_t>(recordSize_), records, index);
+}
+
+void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::int64_t index) {
   MoveAll(
-      records.size(), kShortWrite,
+      bytes.size(), kShortWrite,
       [&](std::size_t done) {
-        return ::pwrite(fd_, records.data() + done, records.size() - done,
+        return ::pwrite(fd_, bytes.data() + done, std::min(bytes.size() - done, kLargestWrite),
                         start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
@@ -145,29 +154,27 @@ void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records
 
 void RecordFile::WritePieces(std::int64_t index,
                              std::span<const std::span<const std::uint8_t>> pieces) {
-  const off_t start = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
-  std::size_t size = 0;
-  for (const auto& piece : pieces) size += piece.size();
-  // The first piece not yet wholly written, and the bytes of the pieces before it.
-  std::size_t first = 0;
-  std::size_t before = 0;
-  std::vector<iovec> batch;
-  batch.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
-  MoveAll(
-      size, kShortWrite,
-      [&](std::size_t done) {
-        while (first < pieces.size() && before + pieces[first].size() <= done) {
-          before += pieces[first++].size();
-        }
-        batch.clear();
-        for (std::size_t i = first; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
-          const auto rest = i == first ? pieces[i].subspan(done - before) : pieces[i];
-          if (!rest.empty()) batch.push_back({const_cast<std::uint8_t*>(rest.data()), rest.size()});
-        }
-        return ::pwritev(fd_, batch.data(), static_cast<int>(batch.size()),
-                         start + static_cast<off_t>(done));
-      },
-      [&] { return "write " + name_ + " record " + std::to_string(index); });
+  off_t at = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
+  std::vector<std::uint8_t> gathered;
+  auto writeOut = [&](std::span<const std::uint8_t> bytes) {
+    WriteAt(at, bytes, index);
+    at += static_cast<off_t>(bytes.size());
+  };
+  auto writeGathered = [&] {
+    writeOut(gathered);
+    gathered.clear();
+  };
+  for (const auto& piece : pieces) {
+    if (piece.size() >= kGatheredPiece) {
+      writeGathered();
+      writeOut(piece);
+      continue;
+    }
+    if (gathered.empty()) gathered.reserve(kLargestWrite);
+    if (gathered.size() + piece.size() > kLargestWrite) writeGathered();
+    gathered.insert(gathered.end(), piece.begin(), piece.end());
+  }
+  writeGathered();
 }
 
 void RecordFile::Sync() {

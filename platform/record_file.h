@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,11 +36,12 @@ class RecordFile {
   std::int64_t SizeInRecords() const;
   // Reads records.size() / recordSize records starting at index.
   void Read(std::int64_t index, std::span<std::uint8_t> records) const;
-  // Writes records.size() / recordSize records starting at index, in one write.
+  // Writes records.size() / recordSize records starting at index, in calls of at
+  // most 512 KiB each.
   void Write(std::int64_t index, std::span<const std::uint8_t> records);
-  // Writes the pieces one behind the other from record index on, gathered into as
-  // few calls as the system takes (IOV_MAX pieces each), so records in a new order
-  // go out straight from where they lie.
+  // Writes the pieces one behind the other from record index on, in calls of at
+  // most 512 KiB: large pieces straight from where they lie, small ones (records in a
+  // new order) copied together first.
   void WritePieces(std::int64_t index, std::span<const std::span<const std::uint8_t>> pieces);
   // Makes what was written durable (fsync).
   void Sync();
@@ -50,6 +53,8 @@ class RecordFile {
 
  private:
   RecordFile(int fd, std::string name, std::size_t recordSize);
+  // Writes at a byte offset; index is the record the failure names.
+  void WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::int64_t index);
   int fd_ = -1;
   std::string name_;
   std::size_t recordSize_ = 1;

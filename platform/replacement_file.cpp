@@ -233,8 +233,12 @@ void ReplacementFile::Append(std::string_view text) {
   Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+// The attributes go with the content, so that a Commit after a Flush with nothing
+// written between has nothing left to flush.
 void ReplacementFile::Flush() {
+  TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
   if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush", scratch_);
+  flushed_ = written_;
 }
 
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
@@ -247,7 +251,7 @@ void ReplacementFile::Commit(RetiredFiles* retired) {
   if (!attributesTaken_ && fchmod(fd, NewFileMode()) != 0) StopWithLastError("chmod", scratch_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
-  Flush();
+  if (flushed_ != written_) Flush();
   if (retired) retired->Hold(target_);
   if (TheReplacementCalls().rename(scratch_.c_str(), target_.c_str()) != 0) {
     StopWithLastError("rename", scratch_, target_);

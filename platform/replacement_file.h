@@ -74,7 +74,8 @@ class ReplacementFile {
   void Append(std::string_view text);
   // Adds the pieces one behind the other, in gathered writes.
   void AppendPieces(std::span<const std::span<const std::uint8_t>> pieces);
-  // Puts what was written so far on disk, for a caller with more to do before Commit.
+  // Puts what was written so far on disk, with the attributes Commit gives, for a
+  // caller with more to do before Commit.
   void Flush();
   // With `retired`, the old file under the target's name is held there, so that
   // freeing it waits for the release.
@@ -94,6 +95,7 @@ class ReplacementFile {
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
   bool attributesTaken_ = false;
+  std::int64_t flushed_ = -1;  // what written_ was at the last Flush
   int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1
 };
 

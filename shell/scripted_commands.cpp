@@ -141,8 +141,7 @@ int RunExport(const ExportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  context.out << (options.format == "json" ? engine::ExportJson(kind, records)
-                                           : engine::ExportCsv(kind, records));
+  (options.format == "json" ? engine::WriteJson : engine::WriteCsv)(kind, records, context.out);
   return context.OutputWritten() ? kDone : kRefused;
 }
 
@@ -158,12 +157,11 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   const std::optional<InputFile> list = ReadListThenEnter(options.file, context);
   if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
-  const engine::ImportTable table = engine::ReadImportTable(list->text);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
-  const engine::ImportOutcome outcome = engine::ApplyImport(
-      kind, content.records, table,
+  const engine::ImportOutcome outcome = engine::ImportList(
+      kind, content.records, list->text,
       [&](const engine::AreaColumn& column, const engine::ColumnValue& value) {
         return column.name == "aka" ? akas.Fault(value.number) : std::nullopt;
       });

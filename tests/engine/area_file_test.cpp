@@ -121,6 +121,33 @@ TEST_F(BackupTest, EachChangedStartMovesTheOlderBackupsOneGenerationDown) {
   EXPECT_EQ(Generations(), expected);
 }
 
+// A file of several megabytes is compared in pieces: a change in the first, a
+// middle or the last piece, or in an area across two pieces, makes a new generation;
+// the same content makes none.
+TEST_F(BackupTest, AChangeAnywhereInALargeFileMakesANewGeneration) {
+  AreaBytes areas = fixtures::MessageAreas(fixtures::NumberedMessageAreas(5000));
+  testing::WriteFileBytes("MESSAGES.PB", areas);
+  // Each start is an editor of its own, which knows the file only from its backup on.
+  const auto start = [] {
+    Editor editor(Messages());
+    BackUpAreaFile(editor);
+  };
+  start();
+  int generations = 1;
+  for (const std::size_t changed : {std::size_t{0}, std::size_t{1} << 20, std::size_t{2} << 20,
+                                    areas.size() - 1}) {
+    SCOPED_TRACE(changed);
+    areas[changed] ^= 0x55;
+    testing::WriteFileBytes("MESSAGES.PB", areas);
+    start();
+    EXPECT_EQ(testing::ReadFileBytes(BackupFileName(Messages(), 0)), areas);
+    EXPECT_TRUE(testing::PathExists(BackupFileName(Messages(), generations++)));
+    EXPECT_FALSE(testing::PathExists(BackupFileName(Messages(), generations)));
+  }
+  start();
+  EXPECT_FALSE(testing::PathExists(BackupFileName(Messages(), generations)));
+}
+
 TEST_F(BackupTest, TenGenerationsAreKeptAndTheOldestFallsAway) {
   for (int start = 1; start <= 12; ++start) StartOn("v" + std::to_string(start));
   const std::vector<std::string> expected = {"v12", "v11", "v10", "v9", "v8", "v7",

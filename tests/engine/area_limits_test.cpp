@@ -93,8 +93,8 @@ std::string ImportOne(const AreaKind& kind, const std::string& column, const std
                       std::string* stored = nullptr) {
   AreaBytes records(2 * kind.recordSize, 0);
   const ImportOutcome outcome =
-      ApplyImport(kind, records, ReadCsvTable("position," + column + "\n" + std::to_string(kind.firstPosition) +
-                                               ",\"" + value + "\"\n"));
+      ImportList(kind, records, "position," + column + "\n" + std::to_string(kind.firstPosition) +
+                                    ",\"" + value + "\"\n");
   if (stored) {
     const std::vector<AreaColumn> columns = AreaColumns(kind);
     *stored = ColumnText(RecordAt(kind, records, 0), *FindColumn(columns, column));

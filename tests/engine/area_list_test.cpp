@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <random>
 #include <string>
 #include <utility>
 
+#include "engine/area_columns.h"
 #include "engine/area_export.h"
 #include "engine/area_file.h"
 #include "engine/area_import.h"
@@ -30,7 +32,7 @@ AreaBytes RandomRecords(const AreaKind& kind, int count, unsigned seed) {
 }
 
 ImportOutcome Import(const AreaKind& kind, AreaBytes& records, std::string_view list) {
-  return ApplyImport(kind, records, ReadImportTable(list));
+  return ImportList(kind, records, list);
 }
 
 TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
@@ -43,6 +45,33 @@ TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
       ASSERT_FALSE(outcome.error) << kind->areaFile << " " << outcome.error->Message();
       EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << (json ? " json" : " csv");
       EXPECT_EQ(records, original) << kind->areaFile << (json ? " json" : " csv");
+    }
+  }
+}
+
+// The export is written as it goes; its bytes are those of the whole document built
+// and printed by the JSON library, control codes, quotes and backslashes included.
+TEST(AreaList, JsonWrittenAsItGoesIsTheLibrarysDocument) {
+  for (const AreaKind* kind : {&Messages(), &Files()}) {
+    for (const int count : {0, 1, 300}) {
+      const AreaBytes records = RandomRecords(*kind, count, 7);
+      const std::vector<AreaColumn> columns = AreaColumns(*kind);
+      nlohmann::ordered_json areas = nlohmann::ordered_json::array();
+      for (int position = 0; position < count; ++position) {
+        const auto record = RecordAt(*kind, records, position);
+        nlohmann::ordered_json area;
+        area[std::string(kPositionColumn)] = position + kind->firstPosition;
+        for (const AreaColumn& column : columns) {
+          if (ExportedAsString(record, column)) {
+            area[column.name] = ColumnText(record, column);
+          } else {
+            area[column.name] = ReadNumber(record, *column.field, column.index);
+          }
+        }
+        areas.push_back(std::move(area));
+      }
+      EXPECT_EQ(ExportJson(*kind, records), areas.dump(2) + '\n')
+          << kind->areaFile << " " << count;
     }
   }
 }
@@ -187,6 +216,10 @@ TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
       {"[{\"name\": [\"A\"]}]", "line 1, name: is an array, no single value"},
       {"[\n {\"position\": 1,\n  \"name\": {}}\n]", "line 3, name: is an object, no single value"},
       {"{\"name\": \"A\"}", "line 1: the JSON is no array of areas"},
+      // Areas are written as they are read; a list that cannot be read is still
+      // refused as such, though a bad value stands before the fault.
+      {"[\n {\"readLevel\": 70000},\n {\"name\": \"A\",}\n]", "line 3: no well-formed JSON"},
+      {"readLevel\n70000\n\"open\n", "line 3: a quoted field is not closed"},
   };
   for (auto [list, message] : refusals) {
     AreaBytes records = SampleMessageAreas();

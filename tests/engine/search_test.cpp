@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/browser.h"
 #include "msgedit/message_area_kind.h"
 #include "fileedit/file_area_kind.h"
@@ -53,11 +57,13 @@ TEST(ContainsTextTest, FindsTheTextAnywhereButNeverAnEmptyOne) {
   EXPECT_FALSE(ContainsText("", ""));
 }
 
-TEST(UpperCaseNameTest, TurnsOnlyLettersAToZIntoCapitals) {
-  const auto record = fixtures::MessageArea({.name = "Pvt echo\x82 2nd"});
-  EXPECT_EQ(UpperCaseName(msgedit::MessageAreaKind(), record), "PVT ECHO\x82 2ND");
-  const auto fileRecord = fixtures::FileArea({.name = "uploads"});
-  EXPECT_EQ(UpperCaseName(fileedit::FileAreaKind(), fileRecord), "UPLOADS");
+// Names are compared as stored: only a-z count as their capitals, so an accented
+// letter one bit away from another is not taken for it.
+TEST(NameMatchTest, TakesOnlyLettersAToZOfTheNameAsCapitals) {
+  EXPECT_TRUE(ContainsText("Pvt echo\x82 2nd", "ECHO\x82 2ND"));
+  EXPECT_FALSE(ContainsText("Pvt echo\xA2", "ECHO\x82"));
+  EXPECT_TRUE(MatchesAtColumn("uploads", 2, "PLO"));
+  EXPECT_FALSE(MatchesAtColumn("{pvt}", 1, "[PVT]"));
 }
 
 // A message-area editor on its own files, browsing with the first page shown.
@@ -168,7 +174,7 @@ TEST_F(SearchTest, TheFoundPageShowsControlBytesOfNamesAsGlyphs) {
 }
 
 TEST_F(SearchTest, APageIsWholeWhereverItsAreasLieInTheFile) {
-  // Far enough down that the file is read in more than one piece.
+  // Far down a file of many pages.
   Open(Names(9000, {{4090, "Zebra"}, {8990, "Yak"}}));
   ASSERT_TRUE(Autosearch(editor, "Z"));
   for (int row = 1; row < kPageRows; ++row) {
@@ -245,6 +251,44 @@ TEST_F(SearchTest, EndAfterAFoundAreaOfAShortListShowsTheListFromTheFirstArea) {
     EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(row + 1), 20)) << "row " << row;
   }
   for (int row = 15; row < kPageRows; ++row) ExpectBlankRow(row);
+}
+
+// Bytes this process has read from files so far.
+std::int64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string label;
+  std::int64_t bytes = 0;
+  io >> label >> bytes;
+  return bytes;
+}
+
+// Keys search the areas the editor holds: the file is not read again while it stays
+// the one read, and is read again once another program or the editor itself has
+// changed it.
+TEST_F(SearchTest, KeysSearchTheHeldAreasUntilTheFileChanges) {
+  Open(Names(2000, {{1500, "Zebra"}}));
+  ASSERT_TRUE(Autosearch(editor, "Z"));
+  const std::int64_t before = BytesRead();
+  for (const char* text : {"ZX", "Q", "ZEBRA"}) Autosearch(editor, text);
+  EXPECT_LT(BytesRead() - before, 2000 * 500) << "a whole read for a key";
+
+  // The editor writes an area, no later than the file's clock moves on.
+  std::ranges::copy(fixtures::MessageArea({.name = "Wren"}), editor.current.begin());
+  WriteCurrentArea(editor);
+  ASSERT_TRUE(Autosearch(editor, "W"));
+  EXPECT_EQ(NameOnRow(0), Padded("Wren", 20));
+
+  // Another program replaces the file: the key meets the change and the file is read
+  // again (its notice takes a key); the key repeated searches the new areas.
+  fixtures::WriteBytes("MESSAGES.PB", fixtures::MessageAreas(
+                                          std::vector<fixtures::MessageAreaFields>(
+                                              {{.name = "One"}, {.name = "Quail"}})));
+  PushKeys({Key(' ')});
+  EXPECT_FALSE(RunOnKnownAreaFile(editor, [&] { Autosearch(editor, "Q"); }));
+  bool found = false;
+  EXPECT_TRUE(RunOnKnownAreaFile(editor, [&] { found = Autosearch(editor, "Q"); }));
+  EXPECT_TRUE(found);
+  ExpectCursorOn(1, 0);
 }
 
 TEST_F(SearchTest, SearchWithAnEmptyTextOrEscFindsNothing) {

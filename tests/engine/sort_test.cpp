@@ -1,4 +1,5 @@
 #include "engine/sort.h"
+#include "engine/sort_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "engine/rebuild.h"
 #include "engine/record_bytes.h"
 #include "fileedit/file_area_kind.h"
+#include "msgedit/hudson_layout.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "tests/support/area_order.h"
@@ -222,7 +224,7 @@ class SortAreasTest : public ::testing::Test {
 TEST_F(SortAreasTest, SortsTheFileAsThePassesDoAndKeepsAnIncompleteLastRecord) {
   for (const AreaKind* kind : {&Messages(), &Files()}) {
     for (int key = 1; key <= static_cast<int>(kind->sortKeys.size()); ++key) {
-      if (kind->sortKeys[static_cast<std::size_t>(key - 1)].hudsonIndexing) continue;
+      if (kind->sortKeys[static_cast<std::size_t>(key - 1)].layout) continue;
       for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(kind->areaFile + " key " + std::to_string(key) + " seed " +
                      std::to_string(seed));
@@ -464,7 +466,7 @@ AreaBytes LiteralHudsonIndexing(const AreaKind& kind, const AreaBytes& records) 
 bool LayOutHudsonAreas(const AreaKind& kind, AreaBytes& records) {
   NewAreaOrder layout(kind);
   AreaBytes gaps;
-  if (!HudsonLayoutOrder(kind, RecordsInOrder(kind, records), layout, gaps)) return false;
+  if (!msgedit::HudsonLayoutOrder(kind, RecordsInOrder(kind, records), layout, gaps)) return false;
   records = testing::PiecesTogether(layout);
   return true;
 }

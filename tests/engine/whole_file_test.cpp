@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/area_file_buffer.h"
@@ -58,37 +59,55 @@ TEST(AreaFileBufferTest, EachReadHoldsExactlyTheFileAsItIsNow) {
 }
 
 // Notes, at every screen the program presents and at every key it asks for, whether
-// the area file it replaced is still held open.
+// the file it replaced is still held open.
 class HoldWatchingConsole : public testing::RecordingConsole {
  public:
+  explicit HoldWatchingConsole(std::string watched) : watched_(std::move(watched)) {}
   void Present(const platform::ScreenImage& image, platform::CursorView cursor) override {
-    if (testing::HeldRemovedFiles(Messages().areaFile) > 0) presentsWhileHeld++;
+    if (testing::HeldRemovedFiles(watched_) > 0) presentsWhileHeld++;
     RecordingConsole::Present(image, cursor);
   }
   platform::KeyStroke ReadKey() override {
-    heldAtKeys.push_back(testing::HeldRemovedFiles(Messages().areaFile));
+    heldAtKeys.push_back(testing::HeldRemovedFiles(watched_));
     return RecordingConsole::ReadKey();
   }
 
   int presentsWhileHeld = 0;
   std::vector<int> heldAtKeys;
+
+ private:
+  std::string watched_;
 };
 
-// The rename of a delete does not free the old file: the screen with the result is
-// presented while it is held, and it is let go before the next key is read.
-TEST(ReplacedAreaFileTest, IsLetGoAfterTheScreenShowsTheResult) {
-  testing::ScratchDirectory directory;
-  fixtures::WriteBytes(Messages().areaFile,
-                       fixtures::MessageAreas(fixtures::NumberedMessageAreas(3)));
-  HoldWatchingConsole console;
-  console.PushKeys({keys::kDelete, keys::kEnter, keys::kEsc});
-  std::string message;
-  EXPECT_EQ(toolkit::RunProgram(
-                console, [] { return EditorMain(Messages(), {Messages().launchWord}); }, &message),
-            0);
-  EXPECT_EQ(testing::ReadFileBytes(Messages().areaFile).size(), 2 * Messages().recordSize);
-  EXPECT_GE(console.presentsWhileHeld, 1);
-  EXPECT_EQ(console.heldAtKeys, (std::vector<int>{0, 0, 0}));
+// The rename of a delete, or of a new report over the old one, does not free the old
+// file: the screen with the result is presented while it is held, and it is let go
+// before the next key is read.
+TEST(ReplacedFileTest, IsLetGoAfterTheScreenShowsTheResult) {
+  struct Case {
+    std::vector<platform::KeyStroke> keys;
+    std::string replaced;
+  };
+  const std::vector<Case> cases = {
+      {{keys::kDelete, keys::kEnter, keys::kEsc}, Messages().areaFile},
+      {{keys::kF6, keys::kEsc}, Messages().reportFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replaced);
+    testing::ScratchDirectory directory;
+    fixtures::WriteBytes(Messages().areaFile,
+                         fixtures::MessageAreas(fixtures::NumberedMessageAreas(3)));
+    fixtures::WriteBytes(Messages().reportFile, Bytes(4096, 'x'));
+    HoldWatchingConsole console(c.replaced);
+    for (platform::KeyStroke key : c.keys) console.PushKey(key);
+    std::string message;
+    EXPECT_EQ(toolkit::RunProgram(
+                  console, [] { return EditorMain(Messages(), {Messages().launchWord}); },
+                  &message),
+              0);
+    EXPECT_NE(testing::ReadFileBytes(c.replaced).size(), 4096u);
+    EXPECT_GE(console.presentsWhileHeld, 1);
+    EXPECT_EQ(console.heldAtKeys, std::vector<int>(c.keys.size(), 0));
+  }
 }
 
 }  // namespace

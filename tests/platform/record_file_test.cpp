@@ -60,6 +60,27 @@ TEST(RecordFile, WritesPiecesInTheirOrder) {
   EXPECT_EQ(ReadFileBytes("A.DAT"), expected);
 }
 
+// Writes of several megabytes go out in calls of a bounded size: pieces larger than a
+// call, pieces that end inside one, and one whole buffer, all land byte for byte.
+TEST(RecordFile, LargeWritesLandWholeAcrossTheirCalls) {
+  ScratchDirectory dir;
+  std::vector<std::uint8_t> source(3 << 20);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i % 251);
+  const std::span<const std::uint8_t> all(source);
+  const std::vector<std::span<const std::uint8_t>> pieces = {
+      all.subspan(5, 700 << 10), all.subspan(1, 1), all.subspan(100, (1 << 20) + 3),
+      all.subspan(7, 300 << 10), all.subspan(0, 0), all.subspan(11, (1200 << 10) + 1)};
+  std::vector<std::uint8_t> expected;
+  for (const auto& piece : pieces) expected.insert(expected.end(), piece.begin(), piece.end());
+  WriteFileBytes("A.DAT", {});
+  RecordFile file = RecordFile::Open("A.DAT", 1);
+  file.WritePieces(0, pieces);
+  file.Write(static_cast<std::int64_t>(expected.size()), all);
+  file.Close();
+  expected.insert(expected.end(), source.begin(), source.end());
+  EXPECT_EQ(ReadFileBytes("A.DAT"), expected);
+}
+
 TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
   ScratchDirectory dir;
   try {

@@ -100,6 +100,33 @@ TEST(ReplacementFile, OnlyADirectoryFlushTheFileSystemCannotDoIsPassedOver) {
   }
 }
 
+// A Flush before Commit leaves Commit nothing to flush, unless more was written since;
+// the permission bits are the target's either way.
+TEST(ReplacementFile, CommitFlushesOnlyWhatAFlushBeforeItLeft) {
+  testing::ScratchDirectory directory;
+  for (const bool moreAfterFlush : {false, true}) {
+    SCOPED_TRACE(moreAfterFlush);
+    WriteFileBytes("MESSAGES.PB", {1, 2, 3});
+    chmod("MESSAGES.PB", 0640);
+    std::vector<std::string> seen;
+    {
+      WatchedCalls watch(seen);
+      ReplacementFile file("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo);
+      file.Append(Bytes{4});
+      file.Flush();
+      if (moreAfterFlush) file.Append(Bytes{5});
+      file.Commit();
+    }
+    std::vector<std::string> expected = {"flush file", "rename", "flush directory"};
+    if (moreAfterFlush) expected.insert(expected.begin(), "flush file");
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (moreAfterFlush ? Bytes{4, 5} : Bytes{4}));
+    struct stat info;
+    stat("MESSAGES.PB", &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+  }
+}
+
 // A link in place of an area file is the sysop's configuration and leads the write;
 // a link in place of one of our own files is replaced and leads nowhere.
 TEST(ReplacementFile, FollowsALinkOnlyWhereTheRuleSaysSo) {
