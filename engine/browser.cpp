@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "engine/area_file.h"
 #include "engine/global_editor.h"
@@ -20,6 +21,17 @@ constexpr int kNameColumns = 70;
 constexpr char kMiddleDot = '\xFA';
 
 int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
+
+// The list's frame and the help's reach the row above the key line.
+int FrameBottom() { return toolkit::ScreenRows() - 1; }
+
+void DrawListFrame() {
+  toolkit::SetBackground(1);
+  toolkit::ClearScreen();
+  DrawListKeyLine();
+  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
+  toolkit::DrawBox(0, 2, 2, 3, 78, FrameBottom());
+}
 
 // Message areas show the number stored in the record, so two records may show the
 // same number; file areas show their position from 0.
@@ -41,6 +53,8 @@ void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
 }
 
 }  // namespace
+
+int PageRows() { return FrameBottom() - kFirstListRow; }
 
 std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
   const auto field = record.subspan(kind.name->offset, kind.name->width);
@@ -79,14 +93,14 @@ void DrawBlankRow(int pageRow) {
 }
 
 void DrawPageFrom(Editor& editor, int top) {
-  const int shown = std::clamp(editor.lastIndex - top + 1, 0, kPageRows);
+  const int shown = std::clamp(editor.lastIndex - top + 1, 0, PageRows());
   DrawPageRows(editor, top, ReadAreas(*editor.kind, top, shown));
 }
 
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
   const AreaKind& kind = *editor.kind;
-  const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), kPageRows);
-  for (int row = 0; row < kPageRows; ++row) {
+  const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), PageRows());
+  for (int row = 0; row < PageRows(); ++row) {
     if (row >= shown) {
       DrawBlankRow(row);
       continue;
@@ -98,11 +112,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 }
 
 void OpenBrowser(Editor& editor) {
-  toolkit::SetBackground(1);
-  toolkit::ClearScreen();
-  DrawListKeyLine();
-  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
-  toolkit::DrawBox(0, 2, 2, 3, 78, 24);
+  DrawListFrame();
   editor.lastIndex = LastAreaIndex(*editor.kind);
   std::fill(editor.marks.begin(), editor.marks.end(), std::uint8_t{0});
   editor.cursorIndex = 0;
@@ -111,16 +121,45 @@ void OpenBrowser(Editor& editor) {
   ShowCursorLine(editor);
 }
 
+// The cursor stays on its area and, where the page still holds it, on its row; a
+// page of fewer rows ends with it.
+void RedrawBrowser(Editor& editor) {
+  // The text cursor of an autosearch stays on the text typed.
+  const int column = toolkit::CursorColumn();
+  const int row = toolkit::CursorRow();
+  DrawListFrame();
+  editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
+  DrawPageFrom(editor, editor.PageTop());
+  ShowCursorLine(editor);
+  toolkit::GotoXY(column, row);
+}
+
+std::optional<int> PageRowAt(const Editor& editor, int column, int row) {
+  const int pageRow = row - kFirstListRow;
+  if (column < kListColumn || column >= kListColumn + kLineWidth) return std::nullopt;
+  if (pageRow < 0 || pageRow >= PageRows()) return std::nullopt;
+  if (editor.PageTop() + pageRow > editor.lastIndex) return std::nullopt;
+  return pageRow;
+}
+
+void CursorToPageRow(Editor& editor, int pageRow) {
+  if (pageRow == editor.cursorRow) return;
+  DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  editor.cursorIndex += pageRow - editor.cursorRow;
+  editor.cursorRow = pageRow;
+  ShowCursorLine(editor);
+}
+
 }  // namespace zorvan::engine
 
 namespace zorvan::engine {
 
 void CursorDown(Editor& editor) {
-  const bool onLastRow = editor.cursorRow == kPageRows - 1;
+  const bool onLastRow = editor.cursorRow == PageRows() - 1;
   if (!onLastRow) DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
   ++editor.cursorIndex;
   if (onLastRow) {
-    DrawPageFrom(editor, editor.cursorIndex - (kPageRows - 1));
+    DrawPageFrom(editor, editor.cursorIndex - (PageRows() - 1));
   } else {
     ++editor.cursorRow;
   }
@@ -140,7 +179,7 @@ void CursorUp(Editor& editor) {
 }
 
 void PageDown(Editor& editor) {
-  const int newTop = editor.PageTop() + kPageRows;
+  const int newTop = editor.PageTop() + PageRows();
   DrawPageFrom(editor, newTop);
   // On a short last page the cursor falls back to the last area.
   if (editor.lastIndex < newTop + editor.cursorRow) {
@@ -154,14 +193,14 @@ void PageDown(Editor& editor) {
 
 void PageUp(Editor& editor) {
   const int top = editor.PageTop();
-  if (top >= kPageRows) {
-    DrawPageFrom(editor, top - kPageRows);
+  if (top >= PageRows()) {
+    DrawPageFrom(editor, top - PageRows());
   } else {
     // The first page is never shown from a top other than 0.
     DrawPageFrom(editor, 0);
-    editor.cursorRow = editor.cursorIndex - kPageRows;
+    editor.cursorRow = editor.cursorIndex - PageRows();
   }
-  editor.cursorIndex -= kPageRows;
+  editor.cursorIndex -= PageRows();
   ShowCursorLine(editor);
 }
 
@@ -173,7 +212,7 @@ void GoFirst(Editor& editor) {
 }
 
 void GoLast(Editor& editor) {
-  if (editor.lastIndex < kPageRows) {
+  if (editor.lastIndex < PageRows()) {
     // A found area can head the page of a short list; End shows it from the first.
     if (editor.PageTop() != 0) {
       DrawPageFrom(editor, 0);
@@ -183,9 +222,9 @@ void GoLast(Editor& editor) {
     editor.cursorIndex = editor.lastIndex;
     editor.cursorRow = editor.lastIndex;
   } else {
-    DrawPageFrom(editor, editor.lastIndex - (kPageRows - 1));
+    DrawPageFrom(editor, editor.lastIndex - (PageRows() - 1));
     editor.cursorIndex = editor.lastIndex;
-    editor.cursorRow = kPageRows - 1;
+    editor.cursorRow = PageRows() - 1;
   }
   ShowCursorLine(editor);
 }
@@ -321,7 +360,7 @@ toolkit::CommandTable<HelpPages> PageCommands(int page) {
 void DrawHelpPage(HelpPages& help) {
   help.shown = help.page;
   toolkit::DrawKeyLineOf(PageCommands(help.page));
-  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
+  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, FrameBottom());
   if (help.page == 1) {
     WriteFirstPage(help.editor);
   } else {
@@ -338,6 +377,7 @@ void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
 void ShowHelp(const Editor& editor) {
   toolkit::PushScreen();
   HelpPages help{editor};
+  const toolkit::RedrawOnResize redraw([&help] { DrawHelpPage(help); });
   DrawHelpPage(help);
   while (!help.closed) {
     toolkit::RunCommand(PageCommands(help.page), help, toolkit::ReadKey());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ void ShowBusyLine(Editor& editor);
 void ShowCursorLine(Editor& editor);
 // 76 blanks at column 3 of a page row, in the normal line colours.
 void DrawBlankRow(int pageRow);
-// Rows 0-19 show the areas top .. top + 19 in their colours, blank rows behind the
+// The page rows show the areas from top on in their colours, blank rows behind the
 // last area. Cursor index and row are left as they were; the current record is not
 // the cursor's afterwards, so callers end with ShowCursorLine or ShowBusyLine.
 void DrawPageFrom(Editor& editor, int top);
@@ -43,6 +44,12 @@ void DrawPageFrom(Editor& editor, int top);
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records);
 
 void OpenBrowser(Editor& editor);
+// The list drawn anew at the screen's size with the cursor on the same area.
+void RedrawBrowser(Editor& editor);
+// The page row (from 0) of the area line at a screen cell; none off the lines and
+// on the blank rows behind the last area.
+std::optional<int> PageRowAt(const Editor& editor, int column, int row);
+void CursorToPageRow(Editor& editor, int pageRow);
 void CursorDown(Editor& editor);
 void CursorUp(Editor& editor);
 void PageDown(Editor& editor);

@@ -30,7 +30,8 @@ constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
 
 using NameTest = std::function<bool(std::string_view upperName)>;
 
-// The first matching area and the records of its page (it and up to 19 after it).
+// The first matching area and the records of its page (it and the areas after it
+// that the page holds).
 struct FoundPage {
   int index = 0;
   AreaBytes records;
@@ -48,8 +49,8 @@ std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& mat
     file.Read(first, block);
     for (int i = 0; i < inBlock; ++i) {
       if (!matches(UpperCaseName(kind, RecordAt(kind, block, i)))) continue;
-      const int rowsInBlock = std::min(kPageRows, inBlock - i);
-      const int rowsAfter = std::min(kPageRows - rowsInBlock, count - (first + inBlock));
+      const int rowsInBlock = std::min(PageRows(), inBlock - i);
+      const int rowsAfter = std::min(PageRows() - rowsInBlock, count - (first + inBlock));
       const auto from = block.begin() + static_cast<long>(static_cast<std::size_t>(i) * size);
       FoundPage page{first + i, AreaBytes(from, from + static_cast<long>(rowsInBlock * size))};
       if (rowsAfter > 0) {

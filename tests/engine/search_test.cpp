@@ -154,7 +154,7 @@ TEST_F(SearchTest, AMatchAmongTheLastAreasLeavesBlankRowsBehindThem) {
     ASSERT_TRUE(Autosearch(editor, "Z"));
     ExpectCursorOn(c.matchIndex, 0);
     EXPECT_EQ(NameOnRow(c.rowsShown - 1), "Area 30             ");
-    for (int row = c.rowsShown; row < kPageRows; ++row) ExpectBlankRow(row);
+    for (int row = c.rowsShown; row < PageRows(); ++row) ExpectBlankRow(row);
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(SearchTest, APageIsWholeWhereverItsAreasLieInTheFile) {
   // Far enough down that the file is read in more than one piece.
   Open(Names(9000, {{4090, "Zebra"}, {8990, "Yak"}}));
   ASSERT_TRUE(Autosearch(editor, "Z"));
-  for (int row = 1; row < kPageRows; ++row) {
+  for (int row = 1; row < PageRows(); ++row) {
     EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(4091 + row), 20)) << row;
   }
   ASSERT_TRUE(Autosearch(editor, "Y"));
@@ -244,7 +244,7 @@ TEST_F(SearchTest, EndAfterAFoundAreaOfAShortListShowsTheListFromTheFirstArea) {
   for (int row = 0; row < 15; ++row) {
     EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(row + 1), 20)) << "row " << row;
   }
-  for (int row = 15; row < kPageRows; ++row) ExpectBlankRow(row);
+  for (int row = 15; row < PageRows(); ++row) ExpectBlankRow(row);
 }
 
 TEST_F(SearchTest, SearchWithAnEmptyTextOrEscFindsNothing) {

@@ -61,9 +61,9 @@ class HoldWatchingConsole : public testing::RecordingConsole {
     if (testing::HeldRemovedFiles(Messages().areaFile) > 0) presentsWhileHeld++;
     RecordingConsole::Present(image, cursor);
   }
-  platform::KeyStroke ReadKey() override {
+  platform::InputEvent ReadInput() override {
     heldAtKeys.push_back(testing::HeldRemovedFiles(Messages().areaFile));
-    return RecordingConsole::ReadKey();
+    return RecordingConsole::ReadInput();
   }
 
   int presentsWhileHeld = 0;
