@@ -83,9 +83,17 @@ const toolkit::Command<Carry> kCarryCommands[] = {
     {AsCharacter(keys::kEnter), [](Carry& c) { c.setDown = true; }},
 };
 
-void CarryArea(Editor& editor) {
+void ShowCarrying(Editor& editor) {
   toolkit::DrawKeyLineOf<Carry>(kCarryCommands);
   ShowBusyLine(editor);
+}
+
+void CarryArea(Editor& editor) {
+  const toolkit::RedrawOnResize redraw([&editor] {
+    RedrawBrowser(editor);
+    ShowCarrying(editor);
+  });
+  ShowCarrying(editor);
   Carry carry{editor};
   while (!carry.setDown) {
     toolkit::RunCommand<Carry>(kCarryCommands, carry, toolkit::ReadKey());

@@ -79,6 +79,8 @@ class TerminalConsole final : public Console {
   ScreenSize window_;
   // A new size the program has not been told of yet.
   bool resizePending_ = false;
+  // Esc or Ctrl+C came while the window was too small: the next read ends the program.
+  bool leaveAsked_ = false;
 };
 
 TerminalConsole::TerminalConsole() {
@@ -128,6 +130,7 @@ KeyStroke TerminalConsole::ReadKey() {
 InputEvent TerminalConsole::ReadInput() {
   for (;;) {
     LeaveOrDropKeysWhileTooSmall();
+    if (leaveAsked_) throw ProgramExit{0, {}};
     if (resizePending_ && !tooSmall_) {
       resizePending_ = false;
       return WindowResize{window_.columns, window_.rows};
@@ -151,12 +154,13 @@ bool TerminalConsole::KeyWaiting() {
 // While the too-small notice stands in for the screen, a key would act on areas
 // the operator cannot see (Delete, then Enter, deletes one): such keys are dropped,
 // and clicks with them. Esc and Ctrl+C, which the notice names, end the program as
-// leaving the list does, with nothing written.
+// leaving the list does, with nothing written: at the next key read, so that a
+// command polling for keys is never cut off halfway.
 void TerminalConsole::LeaveOrDropKeysWhileTooSmall() {
   if (!tooSmall_ || suspended_) return;
   while (std::optional<InputEvent> event = decoder_.NextInput()) {
     const KeyStroke* key = std::get_if<KeyStroke>(&*event);
-    if (key && (key->ascii == codes::kEsc || *key == keys::kCtrlC)) throw ProgramExit{0, {}};
+    if (key && (key->ascii == codes::kEsc || *key == keys::kCtrlC)) leaveAsked_ = true;
   }
 }
 

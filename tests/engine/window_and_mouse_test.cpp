@@ -114,6 +114,18 @@ TEST_F(WindowTest, AResizeUnderTheHelpRedrawsTheHelpAndThenTheList) {
   EXPECT_EQ(CursorName(list), "Area 1");
 }
 
+TEST_F(WindowTest, AResizeWhileAnAreaIsCarriedKeepsItCarried) {
+  WriteMessageAreas(5);
+  console.PushKey(keys::kTab);
+  console.PushResize({80, 30});
+  console.PushKeys({keys::kDown, keys::kEnter});
+  EXPECT_EQ(RunEvents(), 0);
+  const Frame& carrying = Before(2);
+  EXPECT_NE(carrying.TextAt(1, 30, 80).find("Carry area"), std::string::npos);
+  EXPECT_EQ(testing::RowAttribute(carrying, 0), testing::Attribute(kBusyLine));
+  EXPECT_EQ(NameOnRow(Before(4), 1), "Area 1") << "carried down and set down";
+}
+
 TEST_F(WindowTest, AClickMovesTheCursorTheWheelMovesItThreeAreasAndBlankRowsTakeNothing) {
   WriteMessageAreas(30);
   console.PushMouse(Click(20, 8));                        // area 5
