@@ -12,7 +12,6 @@ namespace zorvan::platform {
 // The least screen every screen is laid out for; a larger window gives a larger one.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
 // A window one row short of the screen still shows everything but the key line.
 inline constexpr int kLeastWindowRows = kScreenRows - 1;
 
