@@ -48,9 +48,6 @@ ScreenState& State() {
 
 std::size_t CellOffset(int column, int row) { return State().image.CellOffset(column, row); }
 
-int LastColumn() { return State().image.Columns(); }
-int LastRow() { return State().image.Rows(); }
-
 // The screen for a window: as large as the window, never smaller than 80 x 25 (a
 // window of 24 rows shows all of it but the key line).
 platform::ScreenSize ScreenSizeFor(platform::ScreenSize window) {
@@ -82,8 +79,8 @@ platform::ScreenImage AdaptedImage(const platform::ScreenImage& old, platform::S
 void TakeWindowSize(platform::ScreenSize window) {
   ScreenState& s = State();
   s.image = AdaptedImage(s.image, ScreenSizeFor(window));
-  s.column = std::min(s.column, LastColumn());
-  s.row = std::min(s.row, LastRow());
+  s.column = std::min(s.column, ScreenColumns());
+  s.row = std::min(s.row, ScreenRows());
 }
 
 // The screen on top draws itself anew once the screen has another size than it was
@@ -107,9 +104,9 @@ void FillScreen(std::uint8_t attribute) {
 
 void ScrollUp() {
   auto& image = State().image;
-  const std::size_t kRowBytes = static_cast<std::size_t>(LastColumn()) * 2;
-  std::copy(image.begin() + kRowBytes, image.end(), image.begin());
-  for (std::size_t i = image.size() - kRowBytes; i < image.size(); i += 2) {
+  const std::size_t rowBytes = static_cast<std::size_t>(ScreenColumns()) * 2;
+  std::copy(image.begin() + static_cast<long>(rowBytes), image.end(), image.begin());
+  for (std::size_t i = image.size() - rowBytes; i < image.size(); i += 2) {
     image[i] = ' ';
     image[i + 1] = State().attribute;
   }
@@ -117,7 +114,7 @@ void ScrollUp() {
 
 void NextLine() {
   ScreenState& s = State();
-  if (s.row == LastRow()) {
+  if (s.row == ScreenRows()) {
     ScrollUp();
   } else {
     ++s.row;
@@ -146,7 +143,7 @@ void PutCharacter(std::uint8_t ch) {
   std::size_t at = CellOffset(s.column, s.row);
   s.image[at] = ch;
   s.image[at + 1] = s.attribute;
-  if (s.column == LastColumn()) {
+  if (s.column == ScreenColumns()) {
     s.column = 1;
     NextLine();
   } else {
@@ -167,7 +164,6 @@ void AttachConsole(platform::Console& console) {
   s.cursorVisible = true;
   s.savedCursorVisible = true;
   s.stack.clear();
-  s.redraws.clear();
 }
 
 platform::Console& CurrentConsole() { return *State().console; }
@@ -193,7 +189,7 @@ bool BlinksAt(int column, int row) { return (AttributeAt(column, row) & kBlinkBi
 
 std::string TextAt(int column, int row, int length) {
   std::string text;
-  for (int c = column; c < column + length && c <= LastColumn(); ++c) {
+  for (int c = column; c < column + length && c <= ScreenColumns(); ++c) {
     text.push_back(static_cast<char>(CharAt(c, row)));
   }
   return text;
@@ -217,8 +213,8 @@ void SetForeground(int foreground) {
 std::uint8_t CurrentAttribute() { return State().attribute; }
 
 void GotoXY(int column, int row) {
-  State().column = std::clamp(column, 1, LastColumn());
-  State().row = std::clamp(row, 1, LastRow());
+  State().column = std::clamp(column, 1, ScreenColumns());
+  State().row = std::clamp(row, 1, ScreenRows());
 }
 
 int CursorColumn() { return State().column; }
@@ -243,7 +239,7 @@ void WriteAt(int column, int row, int background, int foreground, std::string_vi
 void WriteGlyphs(std::string_view text) {
   ScreenState& s = State();
   PutGlyphs(s.column, s.row, s.attribute, text);
-  s.column = std::min(s.column + static_cast<int>(text.size()), LastColumn());
+  s.column = std::min(s.column + static_cast<int>(text.size()), ScreenColumns());
 }
 
 void WriteGlyphsAt(int column, int row, int background, int foreground, std::string_view text) {
@@ -256,7 +252,7 @@ void WriteGlyphsAt(int column, int row, int background, int foreground, std::str
 void PutGlyphs(int column, int row, std::uint8_t attribute, std::string_view text) {
   auto& image = State().image;
   for (char ch : text) {
-    if (column > LastColumn() || row < 1 || row > LastRow()) break;
+    if (column > ScreenColumns() || row < 1 || row > ScreenRows()) break;
     const std::size_t at = CellOffset(column++, row);
     image[at] = static_cast<std::uint8_t>(ch);
     image[at + 1] = attribute;
@@ -309,8 +305,8 @@ void ShowCursor() { State().cursorVisible = State().savedCursorVisible; }
 
 bool CursorVisible() { return State().cursorVisible; }
 
-int ScreenColumns() { return LastColumn(); }
-int ScreenRows() { return LastRow(); }
+int ScreenColumns() { return State().image.Columns(); }
+int ScreenRows() { return State().image.Rows(); }
 
 RedrawOnResize::RedrawOnResize(std::function<void()> draw) {
   ScreenState& s = State();
