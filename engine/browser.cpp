@@ -15,22 +15,31 @@ namespace zorvan::engine {
 namespace {
 
 constexpr int kListColumn = 3;
-constexpr int kLineWidth = 76;
 constexpr int kNumberWidth = 5;
-constexpr int kNameColumns = 70;
+constexpr int kLeastNameColumns = 70;
 constexpr char kMiddleDot = '\xFA';
+
+// A wider screen shows more of the names, up to the whole field.
+int NameColumns(const AreaKind& kind) {
+  const int gained = toolkit::ScreenColumns() - platform::kScreenColumns;
+  return std::max(kLeastNameColumns,
+                  std::min(static_cast<int>(kind.name->width), kLeastNameColumns + gained));
+}
+
+// The number, a blank and the name: 76 columns on the least screen.
+int LineWidth(const AreaKind& kind) { return kNumberWidth + 1 + NameColumns(kind); }
 
 int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
 
 // The list's frame and the help's reach the row above the key line.
 int FrameBottom() { return toolkit::ScreenRows() - 1; }
 
-void DrawListFrame() {
+void DrawListFrame(const AreaKind& kind) {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
   DrawListKeyLine();
   toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
-  toolkit::DrawBox(0, 2, 2, 3, 78, FrameBottom());
+  toolkit::DrawBox(0, 2, 2, 3, kListColumn + LineWidth(kind) - 1, FrameBottom());
 }
 
 // Message areas show the number stored in the record, so two records may show the
@@ -65,12 +74,13 @@ std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record)
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record,
                          int index) {
   std::string name = AreaName(kind, record);
-  if (name.empty()) name.assign(kNameColumns, kMiddleDot);
-  name.resize(kNameColumns, ' ');
+  const auto columns = static_cast<std::size_t>(NameColumns(kind));
+  if (name.empty()) name.assign(columns, kMiddleDot);
+  name.resize(columns, ' ');
   std::string line = NumberField(ShownNumber(kind, record, index)) + ' ' + name;
   // Only a six-character number (-10000 and below) is longer than its field; the
   // line still ends inside the frame.
-  line.resize(kLineWidth, ' ');
+  line.resize(static_cast<std::size_t>(LineWidth(kind)), ' ');
   return line;
 }
 
@@ -88,8 +98,8 @@ void ShowBusyLine(Editor& editor) { DrawListLine(editor, kBusyLine); }
 
 void ShowCursorLine(Editor& editor) { DrawListLine(editor, kCursorLine); }
 
-void DrawBlankRow(int pageRow) {
-  WriteListLine(pageRow, kNormalLine, std::string(kLineWidth, ' '));
+void DrawBlankRow(const AreaKind& kind, int pageRow) {
+  WriteListLine(pageRow, kNormalLine, std::string(static_cast<std::size_t>(LineWidth(kind)), ' '));
 }
 
 void DrawPageFrom(Editor& editor, int top) {
@@ -102,7 +112,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
   const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), PageRows());
   for (int row = 0; row < PageRows(); ++row) {
     if (row >= shown) {
-      DrawBlankRow(row);
+      DrawBlankRow(kind, row);
       continue;
     }
     const auto record =
@@ -112,7 +122,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 }
 
 void OpenBrowser(Editor& editor) {
-  DrawListFrame();
+  DrawListFrame(*editor.kind);
   editor.lastIndex = LastAreaIndex(*editor.kind);
   std::fill(editor.marks.begin(), editor.marks.end(), std::uint8_t{0});
   editor.cursorIndex = 0;
@@ -127,7 +137,7 @@ void RedrawBrowser(Editor& editor) {
   // The text cursor of an autosearch stays on the text typed.
   const int column = toolkit::CursorColumn();
   const int row = toolkit::CursorRow();
-  DrawListFrame();
+  DrawListFrame(*editor.kind);
   editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
   DrawPageFrom(editor, editor.PageTop());
   ShowCursorLine(editor);
@@ -136,7 +146,7 @@ void RedrawBrowser(Editor& editor) {
 
 std::optional<int> PageRowAt(const Editor& editor, int column, int row) {
   const int pageRow = row - kFirstListRow;
-  if (column < kListColumn || column >= kListColumn + kLineWidth) return std::nullopt;
+  if (column < kListColumn || column >= kListColumn + LineWidth(*editor.kind)) return std::nullopt;
   if (pageRow < 0 || pageRow >= PageRows()) return std::nullopt;
   if (editor.PageTop() + pageRow > editor.lastIndex) return std::nullopt;
   return pageRow;

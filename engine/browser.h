@@ -20,7 +20,8 @@ inline constexpr LineColours kMarkedLine{2, 14};
 inline constexpr LineColours kCursorLine{4, 14};
 inline constexpr LineColours kBusyLine{1, 14};
 
-// The 76-character list line of a record at a position: number, blank, 70-character name.
+// The list line of a record at a position: number, blank, name; 76 characters with
+// 70 of the name on the least screen, more of the name on a wider one.
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record, int index);
 // The name field read as text up to its terminating zero (at most the field width).
 std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record);
@@ -33,8 +34,8 @@ LineColours ColoursOf(const Editor& editor, int index);
 void DrawListLine(Editor& editor, LineColours colours);
 void ShowBusyLine(Editor& editor);
 void ShowCursorLine(Editor& editor);
-// 76 blanks at column 3 of a page row, in the normal line colours.
-void DrawBlankRow(int pageRow);
+// A line of blanks at column 3 of a page row, in the normal line colours.
+void DrawBlankRow(const AreaKind& kind, int pageRow);
 // The page rows show the areas from top on in their colours, blank rows behind the
 // last area. Cursor index and row are left as they were; the current record is not
 // the cursor's afterwards, so callers end with ShowCursorLine or ShowBusyLine.

@@ -77,6 +77,21 @@ TEST_F(WindowTest, ATallerWindowShowsALongerPageAndTheKeysMoveByIt) {
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
 }
 
+TEST_F(WindowTest, AWiderWindowShowsLongNamesWhole) {
+  const std::string name79 = std::string(70, 'N') + "TAIL ENDS";
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = {{.number = 1, .name = name79}, {.number = 2, .name = "Short"}};
+  fixtures::WriteBbsDirectory(".", bbs);
+  console.SetWindowSize({120, 25});
+  console.PushKey(keys::kDown);
+  EXPECT_EQ(RunEvents(), 0);
+  EXPECT_EQ(Before(0).TextAt(9, 4, 79), name79);
+  EXPECT_EQ(Before(0).CharAt(2 + 6 + 81 + 1, 3), 0xBF) << "the frame as wide as the field";
+  EXPECT_EQ(testing::RowAttribute(Before(1), 1), testing::Attribute(kCursorLine));
+  EXPECT_EQ(Before(1).AttributeAt(2 + 6 + 81, 5), Before(1).AttributeAt(3, 5))
+      << "the cursor line reaches the frame";
+}
+
 TEST_F(WindowTest, AResizeRedrawsTheListWithTheCursorOnTheSameArea) {
   WriteMessageAreas(80);
   for (int i = 0; i < 30; ++i) console.PushKey(keys::kDown);  // area 31 on the last row
