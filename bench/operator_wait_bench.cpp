@@ -69,7 +69,7 @@ class WaitingConsole : public platform::MemoryConsole {
     MemoryConsole::Present(image, cursor);
   }
 
-  platform::KeyStroke ReadKey() override {
+  platform::InputEvent ReadInput() override {
     if (waiting_) {
       waited_ += std::max(changed_, pressed_) - pressed_;
       waiting_ = false;
@@ -77,7 +77,7 @@ class WaitingConsole : public platform::MemoryConsole {
     const bool timed = std::find(timedKeys_.begin(), timedKeys_.end(), handedOut_++) !=
                        timedKeys_.end();
     if (timed) std::this_thread::sleep_for(kOperatorPause);
-    const platform::KeyStroke key = MemoryConsole::ReadKey();
+    const platform::InputEvent key = MemoryConsole::ReadInput();
     if (timed) {
       pressed_ = Clock::now();
       waiting_ = true;

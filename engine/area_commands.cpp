@@ -102,9 +102,9 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   MarkOf(editor, c + 1) = 0;
 
   editor.cursorIndex = c + 1;
-  if (r + 1 == kPageRows) {
-    editor.cursorRow = kPageRows - 1;
-    RedrawPageAndCursor(editor, c + 1 - (kPageRows - 1));
+  if (r + 1 == PageRows()) {
+    editor.cursorRow = PageRows() - 1;
+    RedrawPageAndCursor(editor, c + 1 - (PageRows() - 1));
   } else {
     editor.cursorRow = r + 1;
     RedrawPageAndCursor(editor, c - r);
@@ -123,7 +123,7 @@ void MoveAreaDown(Editor& editor) {
   const int r = editor.cursorRow;
   SwapAdjacentAreas(editor, c);
   editor.cursorIndex = c + 1;
-  if (r == kPageRows - 1) {
+  if (r == PageRows() - 1) {
     DrawPageFrom(editor, c + 1 - r);
   } else {
     DrawRowInItsColours(editor, c, r);
@@ -149,8 +149,8 @@ void MoveAreaUp(Editor& editor) {
 void MoveAreaPageDown(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  const int newTop = c - r + kPageRows;
-  const int to = std::min(c + kPageRows, editor.lastIndex);
+  const int newTop = c - r + PageRows();
+  const int to = std::min(c + PageRows(), editor.lastIndex);
   if (to > c) MoveAreaWithin(editor, c, to);
   editor.cursorIndex = to;
   editor.cursorRow = to - newTop;
@@ -161,11 +161,11 @@ void MoveAreaPageUp(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
   const int top = c - r;
-  const int to = c - kPageRows;
+  const int to = c - PageRows();
   MoveAreaWithin(editor, c, to);
   editor.cursorIndex = to;
-  if (top >= kPageRows) {
-    RedrawPageAndCursor(editor, top - kPageRows);
+  if (top >= PageRows()) {
+    RedrawPageAndCursor(editor, top - PageRows());
   } else {
     editor.cursorRow = to;
     RedrawPageAndCursor(editor, 0);

@@ -110,10 +110,37 @@ toolkit::FieldKeys KeysOf(const FormRow& row) {
   return toolkit::FieldKeys::kText;
 }
 
-// Esc ends the form from any row, after that row's editor has stored its value.
+// The cells a row's field takes on the form.
+int FieldWidth(const FormRow& row) {
+  switch (row.editor) {
+    case FormEditor::kYesNo: return 3;
+    case FormEditor::kFlags: return 32;
+    case FormEditor::kValuePicker:
+    case FormEditor::kStepper: return row.choices ? row.choices->width : row.width;
+    default: return std::max(row.width, row.shownWidth);
+  }
+}
+
+// The row whose field was clicked; the current one where the click hit none that
+// can be edited now.
+int ClickedRow(const AreaForm& form, FieldTable fields, std::span<const std::uint8_t> editCopy,
+               int current, const platform::MouseEvent& click) {
+  for (std::size_t at = 0; at < form.rows.size(); ++at) {
+    const FormRow& row = form.rows[at];
+    if (click.row == row.row && click.column >= row.column &&
+        click.column < row.column + FieldWidth(row) && !Skipped(row, fields, editCopy)) {
+      return static_cast<int>(at);
+    }
+  }
+  return current;
+}
+
+// Esc ends the form from any row, after that row's editor has stored its value; a
+// click on another field moves into it.
 void RunFieldLoop(FormSession& session, int current) {
   const FieldTable fields = session.editor.kind->fields;
   const AreaForm& form = session.form;
+  const toolkit::FieldClicks clicks;
   for (;;) {
     const FormRow& row = form.rows[static_cast<std::size_t>(current)];
     toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(row), kFormEnds));
@@ -125,7 +152,9 @@ void RunFieldLoop(FormSession& session, int current) {
       current = goOn;
       continue;
     }
-    current = NextRow(form, fields, session.editor.editCopy, current, key);
+    current = key == toolkit::kFieldClick
+                  ? ClickedRow(form, fields, session.editor.editCopy, current, toolkit::TakeFieldClick())
+                  : NextRow(form, fields, session.editor.editCopy, current, key);
   }
 }
 

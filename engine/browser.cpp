@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "engine/area_file.h"
 #include "engine/area_file_watch.h"
@@ -15,12 +16,32 @@ namespace zorvan::engine {
 namespace {
 
 constexpr int kListColumn = 3;
-constexpr int kLineWidth = 76;
 constexpr int kNumberWidth = 5;
-constexpr int kNameColumns = 70;
+constexpr int kLeastNameColumns = 70;
 constexpr char kMiddleDot = '\xFA';
 
+// A wider screen shows more of the names, up to the whole field.
+int NameColumns(const AreaKind& kind) {
+  const int gained = toolkit::ScreenColumns() - platform::kScreenColumns;
+  return std::max(kLeastNameColumns,
+                  std::min(static_cast<int>(kind.name->width), kLeastNameColumns + gained));
+}
+
+// The number, a blank and the name: 76 columns on the least screen.
+int LineWidth(const AreaKind& kind) { return kNumberWidth + 1 + NameColumns(kind); }
+
 int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
+
+// The list's frame and the help's reach the row above the key line.
+int FrameBottom() { return toolkit::ScreenRows() - 1; }
+
+void DrawListFrame(const AreaKind& kind) {
+  toolkit::SetBackground(1);
+  toolkit::ClearScreen();
+  DrawListKeyLine();
+  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
+  toolkit::DrawBox(0, 2, 2, 3, kListColumn + LineWidth(kind) - 1, FrameBottom());
+}
 
 // Message areas show the number stored in the record, so two records may show the
 // same number; file areas show their position from 0.
@@ -43,6 +64,8 @@ void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
 
 }  // namespace
 
+int PageRows() { return FrameBottom() - kFirstListRow; }
+
 std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
   const auto field = record.subspan(kind.name->offset, kind.name->width);
   const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
@@ -52,12 +75,13 @@ std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record)
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record,
                          int index) {
   std::string name = AreaName(kind, record);
-  if (name.empty()) name.assign(kNameColumns, kMiddleDot);
-  name.resize(kNameColumns, ' ');
+  const auto columns = static_cast<std::size_t>(NameColumns(kind));
+  if (name.empty()) name.assign(columns, kMiddleDot);
+  name.resize(columns, ' ');
   std::string line = NumberField(ShownNumber(kind, record, index)) + ' ' + name;
   // Only a six-character number (-10000 and below) is longer than its field; the
   // line still ends inside the frame.
-  line.resize(kLineWidth, ' ');
+  line.resize(static_cast<std::size_t>(LineWidth(kind)), ' ');
   return line;
 }
 
@@ -75,21 +99,21 @@ void ShowBusyLine(Editor& editor) { DrawListLine(editor, kBusyLine); }
 
 void ShowCursorLine(Editor& editor) { DrawListLine(editor, kCursorLine); }
 
-void DrawBlankRow(int pageRow) {
-  WriteListLine(pageRow, kNormalLine, std::string(kLineWidth, ' '));
+void DrawBlankRow(const AreaKind& kind, int pageRow) {
+  WriteListLine(pageRow, kNormalLine, std::string(static_cast<std::size_t>(LineWidth(kind)), ' '));
 }
 
 void DrawPageFrom(Editor& editor, int top) {
-  const int shown = std::clamp(editor.lastIndex - top + 1, 0, kPageRows);
+  const int shown = std::clamp(editor.lastIndex - top + 1, 0, PageRows());
   DrawPageRows(editor, top, ReadKnownAreas(editor, top, shown));
 }
 
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
   const AreaKind& kind = *editor.kind;
-  const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), kPageRows);
-  for (int row = 0; row < kPageRows; ++row) {
+  const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), PageRows());
+  for (int row = 0; row < PageRows(); ++row) {
     if (row >= shown) {
-      DrawBlankRow(row);
+      DrawBlankRow(kind, row);
       continue;
     }
     const auto record =
@@ -98,20 +122,8 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
   }
 }
 
-namespace {
-
-void DrawListFrame() {
-  toolkit::SetBackground(1);
-  toolkit::ClearScreen();
-  DrawListKeyLine();
-  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
-  toolkit::DrawBox(0, 2, 2, 3, 78, 24);
-}
-
-}  // namespace
-
 void OpenBrowser(Editor& editor) {
-  DrawListFrame();
+  DrawListFrame(*editor.kind);
   // The list starts from the file as one read finds it, which the editor then knows.
   editor.known = {};
   ReadKnownAreaFile(editor);
@@ -123,9 +135,32 @@ void OpenBrowser(Editor& editor) {
   ShowCursorLine(editor);
 }
 
+// The cursor stays on its area and, where the page still holds it, on its row; a
+// page of fewer rows ends with it. Also after another program changed the file.
 void RedrawBrowser(Editor& editor) {
-  DrawListFrame();
+  // The text cursor of an autosearch stays on the text typed.
+  const int column = toolkit::CursorColumn();
+  const int row = toolkit::CursorRow();
+  DrawListFrame(*editor.kind);
+  editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
   DrawPageFrom(editor, editor.PageTop());
+  ShowCursorLine(editor);
+  toolkit::GotoXY(column, row);
+}
+
+std::optional<int> PageRowAt(const Editor& editor, int column, int row) {
+  const int pageRow = row - kFirstListRow;
+  if (column < kListColumn || column >= kListColumn + LineWidth(*editor.kind)) return std::nullopt;
+  if (pageRow < 0 || pageRow >= PageRows()) return std::nullopt;
+  if (editor.PageTop() + pageRow > editor.lastIndex) return std::nullopt;
+  return pageRow;
+}
+
+void CursorToPageRow(Editor& editor, int pageRow) {
+  if (pageRow == editor.cursorRow) return;
+  DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  editor.cursorIndex += pageRow - editor.cursorRow;
+  editor.cursorRow = pageRow;
   ShowCursorLine(editor);
 }
 
@@ -134,11 +169,11 @@ void RedrawBrowser(Editor& editor) {
 namespace zorvan::engine {
 
 void CursorDown(Editor& editor) {
-  const bool onLastRow = editor.cursorRow == kPageRows - 1;
+  const bool onLastRow = editor.cursorRow == PageRows() - 1;
   if (!onLastRow) DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
   ++editor.cursorIndex;
   if (onLastRow) {
-    DrawPageFrom(editor, editor.cursorIndex - (kPageRows - 1));
+    DrawPageFrom(editor, editor.cursorIndex - (PageRows() - 1));
   } else {
     ++editor.cursorRow;
   }
@@ -158,7 +193,7 @@ void CursorUp(Editor& editor) {
 }
 
 void PageDown(Editor& editor) {
-  const int newTop = editor.PageTop() + kPageRows;
+  const int newTop = editor.PageTop() + PageRows();
   DrawPageFrom(editor, newTop);
   // On a short last page the cursor falls back to the last area.
   if (editor.lastIndex < newTop + editor.cursorRow) {
@@ -172,14 +207,14 @@ void PageDown(Editor& editor) {
 
 void PageUp(Editor& editor) {
   const int top = editor.PageTop();
-  if (top >= kPageRows) {
-    DrawPageFrom(editor, top - kPageRows);
+  if (top >= PageRows()) {
+    DrawPageFrom(editor, top - PageRows());
   } else {
     // The first page is never shown from a top other than 0.
     DrawPageFrom(editor, 0);
-    editor.cursorRow = editor.cursorIndex - kPageRows;
+    editor.cursorRow = editor.cursorIndex - PageRows();
   }
-  editor.cursorIndex -= kPageRows;
+  editor.cursorIndex -= PageRows();
   ShowCursorLine(editor);
 }
 
@@ -191,7 +226,7 @@ void GoFirst(Editor& editor) {
 }
 
 void GoLast(Editor& editor) {
-  if (editor.lastIndex < kPageRows) {
+  if (editor.lastIndex < PageRows()) {
     // A found area can head the page of a short list; End shows it from the first.
     if (editor.PageTop() != 0) {
       DrawPageFrom(editor, 0);
@@ -201,9 +236,9 @@ void GoLast(Editor& editor) {
     editor.cursorIndex = editor.lastIndex;
     editor.cursorRow = editor.lastIndex;
   } else {
-    DrawPageFrom(editor, editor.lastIndex - (kPageRows - 1));
+    DrawPageFrom(editor, editor.lastIndex - (PageRows() - 1));
     editor.cursorIndex = editor.lastIndex;
-    editor.cursorRow = kPageRows - 1;
+    editor.cursorRow = PageRows() - 1;
   }
   ShowCursorLine(editor);
 }
@@ -339,7 +374,7 @@ toolkit::CommandTable<HelpPages> PageCommands(int page) {
 void DrawHelpPage(HelpPages& help) {
   help.shown = help.page;
   toolkit::DrawKeyLineOf(PageCommands(help.page));
-  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, 24);
+  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, FrameBottom());
   if (help.page == 1) {
     WriteFirstPage(help.editor);
   } else {
@@ -356,6 +391,7 @@ void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
 void ShowHelp(const Editor& editor) {
   toolkit::PushScreen();
   HelpPages help{editor};
+  const toolkit::RedrawOnResize redraw([&help] { DrawHelpPage(help); });
   DrawHelpPage(help);
   while (!help.closed) {
     toolkit::RunCommand(PageCommands(help.page), help, toolkit::ReadKey());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ inline constexpr LineColours kMarkedLine{2, 14};
 inline constexpr LineColours kCursorLine{4, 14};
 inline constexpr LineColours kBusyLine{1, 14};
 
-// The 76-character list line of a record at a position: number, blank, 70-character name.
+// The list line of a record at a position: number, blank, name; 76 characters with
+// 70 of the name on the least screen, more of the name on a wider one.
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record, int index);
 // The name field read as text up to its terminating zero (at most the field width).
 std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record);
@@ -32,9 +34,9 @@ LineColours ColoursOf(const Editor& editor, int index);
 void DrawListLine(Editor& editor, LineColours colours);
 void ShowBusyLine(Editor& editor);
 void ShowCursorLine(Editor& editor);
-// 76 blanks at column 3 of a page row, in the normal line colours.
-void DrawBlankRow(int pageRow);
-// Rows 0-19 show the areas top .. top + 19 in their colours, blank rows behind the
+// A line of blanks at column 3 of a page row, in the normal line colours.
+void DrawBlankRow(const AreaKind& kind, int pageRow);
+// The page rows show the areas from top on in their colours, blank rows behind the
 // last area. Cursor index and row are left as they were; the current record is not
 // the cursor's afterwards, so callers end with ShowCursorLine or ShowBusyLine.
 void DrawPageFrom(Editor& editor, int top);
@@ -43,9 +45,13 @@ void DrawPageFrom(Editor& editor, int top);
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records);
 
 void OpenBrowser(Editor& editor);
-// The whole list screen drawn again at the editor's cursor, as after another
-// program changed the file.
+// The list drawn anew at the screen's size with the cursor on the same area, as after
+// a resize or after another program changed the file.
 void RedrawBrowser(Editor& editor);
+// The page row (from 0) of the area line at a screen cell; none off the lines and
+// on the blank rows behind the last area.
+std::optional<int> PageRowAt(const Editor& editor, int column, int row);
+void CursorToPageRow(Editor& editor, int pageRow);
 void CursorDown(Editor& editor);
 void CursorUp(Editor& editor);
 void PageDown(Editor& editor);

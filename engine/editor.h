@@ -15,8 +15,10 @@
 namespace zorvan::engine {
 
 inline constexpr int kMaxAreas = 32768;
-inline constexpr int kPageRows = 20;
 inline constexpr int kFirstListRow = 4;  // screen row of page row 0
+// The areas a page of the list shows: the rows inside its frame, 20 on the least
+// screen and more in a taller window.
+int PageRows();
 
 using AreaBytes = std::vector<std::uint8_t>;
 
@@ -41,7 +43,7 @@ struct Editor {
   AreaBytes current;
   AreaBytes editCopy;
   int cursorIndex = 0;
-  int cursorRow = 0;  // 0-19; the page top is cursorIndex - cursorRow
+  int cursorRow = 0;  // 0 .. PageRows() - 1; the page top is cursorIndex - cursorRow
   int lastIndex = -1;
   std::vector<std::uint8_t> marks;  // 1 = marked, one per area position
   std::string autosearchText;

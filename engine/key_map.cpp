@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <span>
+#include <variant>
 
 #include "engine/area_commands.h"
 #include "engine/area_file_watch.h"
@@ -29,9 +30,9 @@ namespace keys = platform::keys;
 bool CanGoDown(const Editor& e) { return e.cursorIndex < e.lastIndex; }
 bool CanGoUp(const Editor& e) { return e.cursorIndex > 0; }
 bool CanPageDown(const Editor& e) {
-  return e.lastIndex - e.cursorIndex > (kPageRows - 1) - e.cursorRow;
+  return e.lastIndex - e.cursorIndex > (PageRows() - 1) - e.cursorRow;
 }
-bool CanPageUp(const Editor& e) { return e.cursorIndex >= kPageRows; }
+bool CanPageUp(const Editor& e) { return e.cursorIndex >= PageRows(); }
 bool MoreThanOneArea(const Editor& e) { return e.lastIndex > 0; }
 
 // The commands that work on the cursor's area show it in the busy colours while
@@ -84,9 +85,17 @@ const toolkit::Command<Carry> kCarryCommands[] = {
     {AsCharacter(keys::kEnter), [](Carry& c) { c.setDown = true; }},
 };
 
-void CarryArea(Editor& editor) {
+void ShowCarrying(Editor& editor) {
   toolkit::DrawKeyLineOf<Carry>(kCarryCommands);
   ShowBusyLine(editor);
+}
+
+void CarryArea(Editor& editor) {
+  const toolkit::RedrawOnResize redraw([&editor] {
+    RedrawBrowser(editor);
+    ShowCarrying(editor);
+  });
+  ShowCarrying(editor);
   Carry carry{editor};
   while (!carry.setDown) {
     toolkit::RunCommand<Carry>(kCarryCommands, carry, toolkit::ReadKey());
@@ -167,6 +176,42 @@ const ListCommand kListCommands[] = {
      {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
 };
 
+// The wheel moves the cursor three areas a notch, as far as the list goes.
+constexpr int kWheelLines = 3;
+
+void WheelMove(Editor& editor, const platform::MouseEvent& event) {
+  const bool down = toolkit::mouse_tests::WheelStep(event) > 0;
+  for (int line = 0; line < kWheelLines && (down ? CanGoDown(editor) : CanGoUp(editor)); ++line) {
+    down ? CursorDown(editor) : CursorUp(editor);
+  }
+}
+
+bool OnAreaLine(const Editor& e, const platform::MouseEvent& event) {
+  return PageRowAt(e, event.column, event.row).has_value();
+}
+
+void CursorToClicked(Editor& e, const platform::MouseEvent& event) {
+  CursorToPageRow(e, *PageRowAt(e, event.column, event.row));
+}
+
+// A click on an area line takes the cursor there; a double click edits the area,
+// as Enter does.
+const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
+    {[](const Editor& e, const platform::MouseEvent& m) {
+       return toolkit::mouse_tests::DoubleClick(m) && OnAreaLine(e, m);
+     },
+     [](Editor& e, const platform::MouseEvent& m) {
+       CursorToClicked(e, m);
+       EditArea(e);
+     }},
+    {[](const Editor& e, const platform::MouseEvent& m) {
+       return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
+     },
+     CursorToClicked},
+    {[](const Editor&, const platform::MouseEvent& m) { return toolkit::mouse_tests::Wheel(m); },
+     WheelMove},
+};
+
 // Keypad plus, minus, star and the Ins/0 key are commands, not typed text.
 bool FeedsAutosearch(KeyStroke key) {
   if (key.ascii < 0x20 || key.ascii > 0x7E) return false;
@@ -202,18 +247,27 @@ std::span<const ListCommand> ListCommands() { return kListCommands; }
 void DrawListKeyLine() { toolkit::DrawKeyLineOf<Editor>(kListCommands); }
 
 void RunBrowser(Editor& editor) {
+  const toolkit::RedrawOnResize redraw([&editor] { RedrawBrowser(editor); });
   KeyStroke key;
   do {
     // The file the last command replaced is let go once the screen shows its result.
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
-    key = toolkit::ReadKey();
+    const platform::InputEvent input = toolkit::ReadInput();
+    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
+    key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);
     const bool done = RunOnKnownAreaFile(editor, [&] {
-      AutosearchStep(editor, key);
-      toolkit::RunCommand<Editor>(kListCommands, editor, key);
+      if (!mouse) {
+        AutosearchStep(editor, key);
+        toolkit::RunCommand<Editor>(kListCommands, editor, key);
+      } else if (toolkit::RunMouseCommand<Editor>(kListMouseCommands, editor, *mouse)) {
+        // Like any key that is no typed text, a mouse command ends an autosearch.
+        AutosearchStep(editor, KeyStroke{});
+      }
     });
     // A key met by a file changed outside did nothing, Esc included.
     if (!done) key = {};
+    if (mouse) continue;
     // Auto-repeat and type-ahead never pile up moves behind a slow command.
     toolkit::FlushKeyboard();
   } while (!toolkit::IsEsc(key));

@@ -28,8 +28,8 @@ constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
 // Tests a name as it is stored, up to its first NUL.
 using NameTest = std::function<bool(std::string_view name)>;
 
-// The first matching area and the records of its page (it and up to 19 after it), as
-// they lie in the editor's buffer.
+// The first matching area and the records of its page (it and the areas after it
+// that the page holds), as they lie in the editor's buffer.
 struct FoundPage {
   int index = 0;
   std::span<const std::uint8_t> records;
@@ -49,7 +49,7 @@ std::optional<FoundPage> FindFirstPage(Editor& editor, const NameTest& matches) 
   const int count = std::min(editor.wholeFile.count(), kMaxAreas);
   for (int i = 0; i < count; ++i) {
     if (!matches(StoredName(kind, RecordAt(kind, records, i)))) continue;
-    const int rows = std::min(kPageRows, count - i);
+    const int rows = std::min(PageRows(), count - i);
     return FoundPage{i, records.subspan(static_cast<std::size_t>(i) * kind.recordSize,
                                         static_cast<std::size_t>(rows) * kind.recordSize)};
   }

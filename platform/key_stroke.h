@@ -77,6 +77,7 @@ inline constexpr KeyStroke kKeypadDown{0x00, 0x50};      // NumLock off
 inline constexpr KeyStroke kLetterA{0x61, 0x1E};
 inline constexpr KeyStroke kDigit0{0x30, 0x0B};
 // Ctrl letters as the main keyboard gives them: the code 1-26 and the letter's scan.
+inline constexpr KeyStroke kCtrlC{0x03, 0x2E};
 inline constexpr KeyStroke kCtrlD{0x04, 0x20};
 inline constexpr KeyStroke kCtrlE{0x05, 0x12};
 inline constexpr KeyStroke kCtrlG{0x07, 0x22};

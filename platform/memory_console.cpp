@@ -14,6 +14,10 @@ void MemoryConsole::PushTypeAhead(KeyStroke key) { keys_.push_back({key, true});
 
 void MemoryConsole::PushMouse(MouseEvent event) { keys_.push_back({event, false}); }
 
+void MemoryConsole::PushResize(ScreenSize size) {
+  keys_.push_back({WindowResize{size.columns, size.rows}, false});
+}
+
 void MemoryConsole::Present(const ScreenImage& image, CursorView cursor) {
   image_ = image;
   cursor_ = cursor;
@@ -31,6 +35,9 @@ InputEvent MemoryConsole::ReadInput() {
   if (keys_.empty()) throw KeysExhausted();
   InputEvent event = keys_.front().event;
   keys_.pop_front();
+  if (const WindowResize* resize = std::get_if<WindowResize>(&event)) {
+    window_ = {resize->columns, resize->rows};
+  }
   return event;
 }
 

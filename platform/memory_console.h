@@ -25,6 +25,10 @@ class MemoryConsole : public Console {
   void PushKeys(std::initializer_list<KeyStroke> keys);
   void PushTypeAhead(KeyStroke key);
   void PushMouse(MouseEvent event);
+  // The window takes the size when the program reads the event; SetWindowSize gives
+  // the size the program starts in.
+  void PushResize(ScreenSize size);
+  void SetWindowSize(ScreenSize size) { window_ = size; }
   // Plays a terminal that tells the keypad keys apart.
   void SetTellsKeypadApart(bool tells) { tellsKeypadApart_ = tells; }
 
@@ -44,6 +48,7 @@ class MemoryConsole : public Console {
   void Suspend() override { ++suspends_; }
   void Resume() override {}
   bool TellsKeypadApart() const override { return tellsKeypadApart_; }
+  ScreenSize WindowSize() const override { return window_; }
 
  private:
   struct ScriptedKey {
@@ -57,6 +62,7 @@ class MemoryConsole : public Console {
   int presents_ = 0;
   int suspends_ = 0;
   bool tellsKeypadApart_ = false;
+  ScreenSize window_;
 };
 
 }  // namespace zorvan::platform

@@ -85,6 +85,10 @@ std::ostream& operator<<(std::ostream& out, const MouseEvent& event) {
   return out << '}';
 }
 
+std::ostream& operator<<(std::ostream& out, const WindowResize& resize) {
+  return out << "{resize " << resize.columns << 'x' << resize.rows << '}';
+}
+
 std::optional<MouseEvent> SgrMouseReport(std::string_view parameters, char final) {
   if (final != 'M' && final != 'm') return std::nullopt;
   const std::optional<std::array<unsigned, 3>> numbers = ThreeNumbers(parameters);

@@ -16,7 +16,7 @@ enum class MouseAction : std::uint8_t { kPress, kRelease, kWheelUp, kWheelDown }
 enum class MouseButton : std::uint8_t { kLeft, kMiddle, kRight, kNone };
 
 // One thing the mouse did, at a cell of the terminal (1-based, as the terminal counts;
-// it may lie outside the 80 x 25 screen in a larger window).
+// it may lie outside the screen while the window is being resized).
 struct MouseEvent {
   MouseAction action = MouseAction::kPress;
   MouseButton button = MouseButton::kLeft;
@@ -31,8 +31,17 @@ struct MouseEvent {
 // Prints "{press left 12,5 double}" so that a failed test reads as what happened.
 std::ostream& operator<<(std::ostream& out, const MouseEvent& event);
 
-// What the user did: a key or a mouse event, in the order they came.
-using InputEvent = std::variant<KeyStroke, MouseEvent>;
+// The window took a new size (in cells).
+struct WindowResize {
+  int columns = 80;
+  int rows = 25;
+
+  friend bool operator==(const WindowResize&, const WindowResize&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const WindowResize& resize);
+
+// What the user did: a key, a mouse event or a resize, in the order they came.
+using InputEvent = std::variant<KeyStroke, MouseEvent, WindowResize>;
 
 // The event of an SGR mouse report, CSI < parameters final: "button;column;row" with
 // final M for a press and m for a release. Motion, the sideways wheel, the extra

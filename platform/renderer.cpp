@@ -169,10 +169,6 @@ std::string MonochromeSgr(std::uint8_t attribute) {
   return sgr + 'm';
 }
 
-std::size_t CellAt(int column, int row) {
-  return static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1) * 2;
-}
-
 }  // namespace
 
 Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
@@ -257,11 +253,11 @@ bool Renderer::Changed(const ScreenImage& image, bool repaint, std::size_t at) c
 // the terminal cannot erase in colour or the cell is no blank.
 int Renderer::ChangedBlanksFrom(const ScreenImage& image, bool repaint, int column,
                                 int row) const {
-  const std::uint8_t attribute = image[CellAt(column, row) + 1];
+  const std::uint8_t attribute = image[image.CellOffset(column, row) + 1];
   if (!ErasesAsShown(attribute)) return 0;
   int blanks = 0;
-  for (int c = column; c <= kScreenColumns; ++c, ++blanks) {
-    const std::size_t at = CellAt(c, row);
+  for (int c = column; c <= image.Columns(); ++c, ++blanks) {
+    const std::size_t at = image.CellOffset(c, row);
     if (!Changed(image, repaint, at) || !IsBlank(image[at]) || image[at + 1] != attribute) break;
   }
   return blanks;
@@ -273,28 +269,31 @@ bool Renderer::ErasingIsShorter(const ScreenImage& image, bool repaint, int colu
                                 int blanks) const {
   const int behind = column + blanks;
   int next = behind;
-  while (next <= kScreenColumns && !Changed(image, repaint, CellAt(next, row))) ++next;
+  while (next <= image.Columns() && !Changed(image, repaint, image.CellOffset(next, row))) ++next;
   std::size_t erasing = Csi(blanks, 'X').size();
   std::size_t writing = static_cast<std::size_t>(blanks);
-  if (next <= kScreenColumns) {
+  if (next <= image.Columns()) {
     erasing += HorizontalMove(column, next).size();
     writing += HorizontalMove(behind, next).size();
   }
   return erasing < writing;
 }
 
-std::string Renderer::Render(const ScreenImage& image, CursorView cursor) {
+std::string Renderer::Render(const ScreenImage& image, CursorView cursor, int shownRows) {
   std::string out;
-  const bool repaint = !shown_.has_value();
+  // A screen of another size is drawn anew on a cleared terminal.
+  const bool repaint = !shown_.has_value() || shown_->image.Size() != image.Size();
   if (repaint) {
     shown_.emplace();
+    shown_->image = ScreenImage(image.Size());
     out += RepaintStart();
     shown_->column = 1;
     shown_->row = 1;
   }
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns;) {
-      const std::size_t at = CellAt(column, row);
+  const int rows = std::clamp(shownRows, 1, image.Rows());
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= image.Columns();) {
+      const std::size_t at = image.CellOffset(column, row);
       const std::uint8_t character = image[at];
       const std::uint8_t attribute = image[at + 1];
       if (!Changed(image, repaint, at)) {
@@ -318,14 +317,15 @@ std::string Renderer::Render(const ScreenImage& image, CursorView cursor) {
       shown_->image[at] = character;
       shown_->image[at + 1] = attribute;
       // After the last column the terminal's wrap rules differ: always move anew.
-      shown_->column = column < kScreenColumns ? column + 1 : 0;
+      shown_->column = column < image.Columns() ? column + 1 : 0;
       ++column;
     }
   }
   // Whatever comes after the frame finds the terminal's ordinary characters.
   SetLineDrawing(out, false);
-  if (cursor.visible) {
-    MoveTo(out, std::clamp(cursor.column, 1, kScreenColumns), std::clamp(cursor.row, 1, kScreenRows));
+  // A cursor on a row the window does not show is hidden.
+  if (cursor.visible && cursor.row <= rows) {
+    MoveTo(out, std::clamp(cursor.column, 1, image.Columns()), std::clamp(cursor.row, 1, rows));
     if (!shown_->cursorShown) {
       out += "\x1b[?25h";
       shown_->cursorShown = true;
@@ -336,9 +336,14 @@ std::string Renderer::Render(const ScreenImage& image, CursorView cursor) {
   return out;
 }
 
+std::string TooSmallNotice() {
+  return "Terminal too small: " + std::to_string(kScreenColumns) + " x " +
+         std::to_string(kLeastWindowRows) + " needed. Esc or Ctrl+C leaves.";
+}
+
 std::string Renderer::RenderTooSmall(int terminalColumns) {
   Invalidate();
-  std::string notice = kTooSmallNotice;
+  std::string notice = TooSmallNotice();
   notice.resize(std::min(notice.size(), static_cast<std::size_t>(std::max(terminalColumns, 0))));
   return RepaintStart() + notice;
 }

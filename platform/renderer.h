@@ -20,18 +20,21 @@ namespace zorvan::platform {
 // outside a UTF-8 locale gets ASCII and its own line-drawing set only.
 class Renderer {
  public:
+  static constexpr int kAllRows = 1 << 20;
+
   explicit Renderer(const TerminalTraits& traits = {});
 
   // The bytes to send so that the terminal shows the image at its top left and the
-  // cursor as given. The first call after construction or Invalidate repaints all.
-  std::string Render(const ScreenImage& image, CursorView cursor);
+  // cursor as given; of a window shorter than the image only the rows it has. The
+  // first call after construction, Invalidate or a change of size repaints all.
+  std::string Render(const ScreenImage& image, CursorView cursor, int shownRows = kAllRows);
 
   // The terminal's contents are no longer known (resize, Ctrl+L, a child program
   // had the terminal): the next Render repaints everything.
   void Invalidate() { shown_.reset(); }
 
-  // The bytes of the one-line notice shown instead of the screen while the terminal
-  // is smaller than 80 x 25, cut to its width. The screen is repainted after it.
+  // The bytes of the one-line notice shown instead of the screen while the window is
+  // smaller than the least it can be, cut to its width. The screen is repainted after it.
   std::string RenderTooSmall(int terminalColumns);
 
  private:
@@ -64,6 +67,7 @@ class Renderer {
   std::optional<Shown> shown_;
 };
 
-inline constexpr const char* kTooSmallNotice = "Terminal too small: 80 x 25 needed";
+// "Terminal too small: 80 x 24 needed. Esc or Ctrl+C leaves."
+std::string TooSmallNotice();
 
 }  // namespace zorvan::platform

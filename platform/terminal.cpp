@@ -50,11 +50,12 @@ class TerminalConsole final : public Console {
   bool TellsKeypadApart() const override {
     return keyboardMode_ == KeyboardMode::kKittyProtocol;
   }
+  ScreenSize WindowSize() const override { return window_; }
 
  private:
   KeyboardMode DetectKeyboardMode();
   bool WaitForInput(int timeoutMs);
-  void DropKeysWhileTooSmall();
+  void LeaveOrDropKeysWhileTooSmall();
   void ReadAvailableBytes();
   void HandleSignals();
   void MeasureTerminal();
@@ -75,7 +76,11 @@ class TerminalConsole final : public Console {
   bool suspended_ = false;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
-  int columns_ = kScreenColumns;
+  ScreenSize window_;
+  // A new size the program has not been told of yet.
+  bool resizePending_ = false;
+  // Esc or Ctrl+C came while the window was too small: the next read ends the program.
+  bool leaveAsked_ = false;
 };
 
 TerminalConsole::TerminalConsole() {
@@ -108,11 +113,11 @@ void TerminalConsole::Present(const ScreenImage& image, CursorView cursor) {
   presented_ = true;
   if (suspended_) return;
   if (tooSmall_) {
-    if (!noticeShown_) Send(renderer_.RenderTooSmall(columns_));
+    if (!noticeShown_) Send(renderer_.RenderTooSmall(window_.columns));
     noticeShown_ = true;
     return;
   }
-  Send(renderer_.Render(image, cursor));
+  Send(renderer_.Render(image, cursor, window_.rows));
 }
 
 KeyStroke TerminalConsole::ReadKey() {
@@ -124,7 +129,12 @@ KeyStroke TerminalConsole::ReadKey() {
 
 InputEvent TerminalConsole::ReadInput() {
   for (;;) {
-    DropKeysWhileTooSmall();
+    LeaveOrDropKeysWhileTooSmall();
+    if (leaveAsked_) throw ProgramExit{0, {}};
+    if (resizePending_ && !tooSmall_) {
+      resizePending_ = false;
+      return WindowResize{window_.columns, window_.rows};
+    }
     if (std::optional<InputEvent> event = decoder_.NextInput()) return *event;
     const bool awaiting = decoder_.AwaitingMore();
     if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
@@ -137,15 +147,21 @@ bool TerminalConsole::KeyWaiting() {
   if (!decoder_.HasKey() && decoder_.AwaitingMore() && !WaitForInput(kEscPauseMs)) {
     decoder_.Timeout();
   }
-  DropKeysWhileTooSmall();
+  LeaveOrDropKeysWhileTooSmall();
   return decoder_.HasKey();
 }
 
 // While the too-small notice stands in for the screen, a key would act on areas
 // the operator cannot see (Delete, then Enter, deletes one): such keys are dropped,
-// and clicks with them.
-void TerminalConsole::DropKeysWhileTooSmall() {
-  if (tooSmall_ && !suspended_) decoder_.DropKeys();
+// and clicks with them. Esc and Ctrl+C, which the notice names, end the program as
+// leaving the list does, with nothing written: at the next key read, so that a
+// command polling for keys is never cut off halfway.
+void TerminalConsole::LeaveOrDropKeysWhileTooSmall() {
+  if (!tooSmall_ || suspended_) return;
+  while (std::optional<InputEvent> event = decoder_.NextInput()) {
+    const KeyStroke* key = std::get_if<KeyStroke>(&*event);
+    if (key && (key->ascii == codes::kEsc || *key == keys::kCtrlC)) leaveAsked_ = true;
+  }
 }
 
 void TerminalConsole::FlushKeys() {
@@ -219,8 +235,10 @@ void TerminalConsole::MeasureTerminal() {
     size.ws_col = kScreenColumns;
     size.ws_row = kScreenRows;
   }
-  columns_ = size.ws_col;
-  tooSmall_ = size.ws_col < kScreenColumns || size.ws_row < kScreenRows;
+  const ScreenSize measured{size.ws_col, size.ws_row};
+  if (measured != window_) resizePending_ = true;
+  window_ = measured;
+  tooSmall_ = window_.columns < kScreenColumns || window_.rows < kLeastWindowRows;
 }
 
 void TerminalConsole::Repaint() {

@@ -19,7 +19,9 @@ namespace zorvan::platform {
 // - the terminal is lost (end of input, EIO): the process ends with 1;
 // - std::terminate: the terminal is restored before the usual report and abort.
 // SIGTSTP hands the terminal back before stopping; SIGCONT takes it again and repaints,
-// as does a resize (SIGWINCH) and Ctrl+L. Console::Suspend gives the terminal back
+// as does Ctrl+L; a resize (SIGWINCH) is read as an input event with the new size.
+// While the window is smaller than 80 x 24 a notice stands in for the screen, keys
+// are dropped, and Esc or Ctrl+C ends the body as a ProgramExit with code 0. Console::Suspend gives the terminal back
 // completely (for a child program) and Console::Resume takes it again and repaints
 // the last screen presented. Without a terminal on both, nothing runs: a one-line
 // message and 1.

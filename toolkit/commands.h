@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/key_stroke.h"
+#include "platform/mouse.h"
 #include "toolkit/key_line.h"
 
 namespace zorvan::toolkit {
@@ -129,6 +130,49 @@ std::vector<KeyLineEntry> KeyLineOf(CommandTable<Screen> table, const Screen& sc
   line.insert(line.end(), around.begin(), around.end());
   return line;
 }
+
+// What a screen does with the mouse: the events a row answers (a kind of event at a
+// place of the screen) and what it does with one.
+template <class Screen>
+struct MouseCommand {
+  bool (*answers)(const Screen& screen, const platform::MouseEvent& event);
+  void (*run)(Screen& screen, const platform::MouseEvent& event);
+};
+
+template <class Screen>
+using MouseTable = std::span<const MouseCommand<Screen>>;
+
+// Runs the first row that answers the event; false when none does.
+template <class Screen>
+bool RunMouseCommand(MouseTable<Screen> table, Screen& screen, const platform::MouseEvent& event) {
+  for (const MouseCommand<Screen>& row : table) {
+    if (row.answers(screen, event)) {
+      row.run(screen, event);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace mouse_tests {
+inline bool LeftPress(const platform::MouseEvent& event) {
+  return event.action == platform::MouseAction::kPress && event.button == platform::MouseButton::kLeft;
+}
+inline bool DoubleClick(const platform::MouseEvent& event) {
+  return LeftPress(event) && event.doubleClick;
+}
+inline bool Wheel(const platform::MouseEvent& event) {
+  return event.action == platform::MouseAction::kWheelUp ||
+         event.action == platform::MouseAction::kWheelDown;
+}
+// +1 for a notch towards the user (down the list), -1 away.
+inline int WheelStep(const platform::MouseEvent& event) {
+  return event.action == platform::MouseAction::kWheelDown ? 1 : -1;
+}
+inline bool Within(const platform::MouseEvent& event, int column, int row, int width) {
+  return event.row == row && event.column >= column && event.column < column + width;
+}
+}  // namespace mouse_tests
 
 template <class Screen>
 void DrawKeyLineOf(CommandTable<Screen> table, std::span<const KeyLineEntry> around = {}) {

@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "toolkit/commands.h"
 #include "toolkit/screen.h"
@@ -32,6 +33,7 @@ struct Choice {
   bool firstChosen = true;
   bool answered = false;
   bool escTakesSecond = false;
+  const TwoButtonInstance* buttons = nullptr;
 };
 
 bool EscTakesSecond(const Choice& choice) { return choice.escTakesSecond; }
@@ -53,6 +55,29 @@ constexpr Command<Choice> kChoiceCommands[] = {
      EscTakesSecond},
 };
 
+bool OnFirst(const Choice& c, const platform::MouseEvent& m) {
+  return mouse_tests::LeftPress(m) &&
+         mouse_tests::Within(m, c.buttons->firstColumn, c.buttons->row,
+                             static_cast<int>(c.buttons->first.size()));
+}
+
+bool OnSecond(const Choice& c, const platform::MouseEvent& m) {
+  return mouse_tests::LeftPress(m) &&
+         mouse_tests::Within(m, c.buttons->secondColumn, c.buttons->row,
+                             static_cast<int>(c.buttons->second.size()));
+}
+
+void Answer(Choice& c, bool first) {
+  c.firstChosen = first;
+  c.answered = true;
+}
+
+// A click on a button answers with it.
+constexpr MouseCommand<Choice> kChoiceMouseCommands[] = {
+    {OnFirst, [](Choice& c, const platform::MouseEvent&) { Answer(c, true); }},
+    {OnSecond, [](Choice& c, const platform::MouseEvent&) { Answer(c, false); }},
+};
+
 // The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
 // over the line of their keys.
 void DrawQuestionBox(const TwoButtonInstance& buttons) {
@@ -68,12 +93,16 @@ std::vector<KeyLineEntry> ChoiceKeyLine(const TwoButtonInstance& buttons) {
 }
 
 bool TwoButtonChoice(const TwoButtonInstance& buttons, bool firstChosen) {
-  Choice choice{.firstChosen = firstChosen, .escTakesSecond = buttons.escTakesSecond};
+  Choice choice{.firstChosen = firstChosen,
+                .escTakesSecond = buttons.escTakesSecond,
+                .buttons = &buttons};
   DrawButtons(buttons, choice.firstChosen);
   while (!choice.answered) {
-    if (RunCommand<Choice>(kChoiceCommands, choice, ReadKey())) {
-      DrawButtons(buttons, choice.firstChosen);
-    }
+    const platform::InputEvent input = ReadInput();
+    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
+    const bool ran = mouse ? RunMouseCommand<Choice>(kChoiceMouseCommands, choice, *mouse)
+                           : RunCommand<Choice>(kChoiceCommands, choice, std::get<KeyStroke>(input));
+    if (ran) DrawButtons(buttons, choice.firstChosen);
   }
   return choice.firstChosen;
 }

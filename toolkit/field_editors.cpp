@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <variant>
 
 #include "platform/cp437.h"
 #include "toolkit/commands.h"
@@ -35,7 +36,30 @@ namespace keys = platform::keys;
 // codes are those of the arrows), Enter or Esc.
 bool EndsField(KeyStroke key) {
   return key.scan == kDownScan || key.scan == kUpScan || key.ascii == kEnter ||
-         key.ascii == kEsc;
+         key.ascii == kEsc || key == kFieldClick;
+}
+
+struct ClickState {
+  int takers = 0;
+  platform::MouseEvent last;
+};
+
+ClickState& Clicks() {
+  static ClickState clicks;
+  return clicks;
+}
+
+// The next key of a field, or kFieldClick for a left click where a form takes them.
+KeyStroke ReadFieldKey() {
+  for (;;) {
+    const platform::InputEvent input = ReadInput();
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&input)) return *key;
+    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
+    if (mouse && Clicks().takers > 0 && mouse_tests::LeftPress(*mouse)) {
+      Clicks().last = *mouse;
+      return kFieldClick;
+    }
+  }
 }
 
 void DrawField(int column, int row, int width, std::string_view text, char fill, int background,
@@ -325,6 +349,11 @@ int FlagBit(std::uint8_t ascii) {
   return 31 - static_cast<int>(k);
 }
 
+FieldClicks::FieldClicks() { ++Clicks().takers; }
+FieldClicks::~FieldClicks() { --Clicks().takers; }
+
+platform::MouseEvent TakeFieldClick() { return Clicks().last; }
+
 void DrawActiveField(int column, int row, int width, std::string_view text) {
   DrawField(column, row, width, text, kActiveFill, kActiveBackground, kActiveForeground);
 }
@@ -340,7 +369,7 @@ FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
   DrawActiveField(column, row, width, editor.text());
   KeyStroke key;
   do {
-    key = ReadKey();
+    key = ReadFieldKey();
     editor.Apply(key);
   } while (!EndsField(key));
   HideCursor();
@@ -367,7 +396,7 @@ NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDig
   DrawActiveField(column, row, width, initialText);
   NumberField field{initialText, {}, column, row, maxDigits, width};
   do {
-    field.pressed = ReadKey();
+    field.pressed = ReadFieldKey();
     RunCommand<NumberField>(kNumberCommands, field, field.pressed);
   } while (!EndsField(field.pressed));
   const KeyStroke key = field.pressed;
@@ -428,7 +457,7 @@ FieldResult<std::uint8_t> EditYesNo(int column, int row, std::uint8_t value,
   DrawActiveField(column, row, 3, YesNoText(meaning, value));
   ValueField field{value, {}, column, row, 3, yes, no};
   do {
-    field.pressed = ReadKey();
+    field.pressed = ReadFieldKey();
     if (RunCommand<ValueField>(kYesNoCommands, field, field.pressed)) {
       value = static_cast<std::uint8_t>(field.value);
       DrawActiveField(column, row, 3, YesNoText(meaning, value));
@@ -443,7 +472,7 @@ FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags) {
   DrawActiveField(column, row, 32, FlagRow(flags));
   ValueField field{flags, {}, column, row, 32};
   do {
-    field.pressed = ReadKey();
+    field.pressed = ReadFieldKey();
     RunCommand<ValueField>(kFlagsCommands, field, field.pressed);
   } while (!EndsField(field.pressed));
   flags = static_cast<std::uint32_t>(field.value);
@@ -457,7 +486,7 @@ FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& cho
   DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
   ValueField field{value, {}, column, row, choices.width, last};
   do {
-    field.pressed = ReadKey();
+    field.pressed = ReadFieldKey();
     if (RunCommand<ValueField>(kChoiceCommands, field, field.pressed)) {
       value = static_cast<int>(field.value);
       DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
@@ -470,7 +499,7 @@ FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& cho
 
 KeyStroke WaitForFieldEnd() {
   for (;;) {
-    const KeyStroke key = ReadKey();
+    const KeyStroke key = ReadFieldKey();
     if (EndsField(key)) return key;
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/key_stroke.h"
+#include "platform/mouse.h"
 #include "toolkit/key_line.h"
 #include "toolkit/value_choices.h"
 
@@ -29,6 +30,22 @@ struct FieldResult {
   Value value;
   KeyStroke key;
 };
+
+// The key that ends a field where a form takes clicks: a left click off the field,
+// which the form reads with TakeFieldClick.
+inline constexpr KeyStroke kFieldClick{0x00, 0xFF};
+
+// While it lives, a left click ends the field being edited with kFieldClick (a form
+// moves into the field clicked); elsewhere the field editors pass the mouse over.
+class FieldClicks {
+ public:
+  FieldClicks();
+  ~FieldClicks();
+  FieldClicks(const FieldClicks&) = delete;
+  FieldClicks& operator=(const FieldClicks&) = delete;
+};
+// The click that ended the last field with kFieldClick.
+platform::MouseEvent TakeFieldClick();
 
 // How the caller of a field reads the key that ended it.
 inline bool MovesDown(KeyStroke key) { return key.scan == platform::codes::kDownScan; }

@@ -9,7 +9,6 @@ namespace zorvan::toolkit {
 
 namespace {
 
-constexpr int kRow = platform::kScreenRows;
 constexpr int kFirstColumn = 2;
 constexpr int kLastColumn = platform::kScreenColumns - 1;
 // Quiet: the row keeps the blue of the screens' empty rows, the words light grey,
@@ -57,12 +56,13 @@ LineForm FormThatFits(std::span<const KeyLineEntry> entries, int room) {
 
 void DrawKeyLine(std::span<const KeyLineEntry> entries) {
   const LineForm form = FormThatFits(entries, kLastColumn - kFirstColumn + 1);
-  PutGlyphs(1, kRow, kWordAttribute, std::string(platform::kScreenColumns, ' '));
+  const int row = ScreenRows();
+  PutGlyphs(1, row, kWordAttribute, std::string(static_cast<std::size_t>(ScreenColumns()), ' '));
   int column = kFirstColumn;
   for (const KeyLineEntry& entry : entries) {
     if (column + EntryWidth(entry, form) - 1 > kLastColumn) break;
-    PutGlyphs(column, kRow, kKeyAttribute, KeyName(entry, form));
-    PutGlyphs(column + WordOffset(entry, form), kRow, kWordAttribute, entry.word);
+    PutGlyphs(column, row, kKeyAttribute, KeyName(entry, form));
+    PutGlyphs(column + WordOffset(entry, form), row, kWordAttribute, entry.word);
     column += EntryWidth(entry, form) + form.gap;
   }
 }

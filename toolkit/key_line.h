@@ -13,8 +13,8 @@ struct KeyLineEntry {
   std::string_view compactKey = {};
 };
 
-// The line of the screen that reads keys next, on row 25 from column 2 to 79: each
-// key name in its own colour, a blank, its word. Two blanks part the entries; where
+// The line of the screen that reads keys next, on its last row (25 of the least
+// screen) from column 2 to 79: each key name in its own colour, a blank, its word. Two blanks part the entries; where
 // they would not fit, the entries with a short name take it, and then one blank parts
 // them; entries that still do not fit are left out from the end.
 // Screens draw it first, right after saving the screen beneath, so that what they

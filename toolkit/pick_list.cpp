@@ -1,6 +1,8 @@
 #include "toolkit/pick_list.h"
 
 #include <algorithm>
+#include <optional>
+#include <variant>
 
 #include "toolkit/commands.h"
 #include "toolkit/screen.h"
@@ -9,7 +11,7 @@ namespace zorvan::toolkit {
 
 namespace {
 
-constexpr int kListRows = 4;
+constexpr int kLeastListRows = 4;
 constexpr int kBoxForeground = 15;
 constexpr int kLineForeground = 14;
 constexpr int kHighlightBackground = 7;
@@ -17,29 +19,56 @@ constexpr int kHighlightForeground = 0;
 
 class OpenList {
  public:
+  // A taller screen shows more items, as many more as it has rows.
   OpenList(const PickList& list, int current, int top)
-      : list_(list), current_(current), top_(top) {}
+      : list_(list), current_(current), top_(top),
+        rows_(std::max(kLeastListRows,
+                       std::min(list.count, kLeastListRows + ScreenRows() - platform::kScreenRows))) {}
 
   static std::span<const Command<OpenList>> Commands();
+  static std::span<const MouseCommand<OpenList>> MouseCommands();
 
   FieldResult<int> Run(int keptOnEsc) {
     DrawKeyLine(PickListKeyLine());
     DrawBox(list_.background, kBoxForeground, list_.column, list_.row + 1,
-            list_.column + list_.lineWidth, list_.row + 6);
+            list_.column + list_.lineWidth, list_.row + 2 + rows_);
     DrawRows();
     for (;;) {
-      const KeyStroke key = ReadKey();
+      const platform::InputEvent input = ReadInput();
+      if (const auto* mouse = std::get_if<platform::MouseEvent>(&input)) {
+        RunMouseCommand(MouseTable<OpenList>(MouseCommands()), *this, *mouse);
+        if (taken_) return {current_, platform::keys::kEnter};
+        continue;
+      }
+      const KeyStroke key = std::get<KeyStroke>(input);
       RunCommand(CommandTable<OpenList>(Commands()), *this, key);
       if (IsEnter(key)) return {current_, key};
       if (IsEsc(key)) return {keptOnEsc, {}};
     }
   }
 
+  // The item on a row of the box; none off its lines and on its empty rows.
+  std::optional<int> ItemAt(const platform::MouseEvent& m) const {
+    const int item = top_ + m.row - (list_.row + 2);
+    if (m.row < list_.row + 2 || m.row >= list_.row + 2 + rows_ || item >= list_.count) {
+      return std::nullopt;
+    }
+    if (m.column <= list_.column || m.column > list_.column + list_.lineWidth) return std::nullopt;
+    return item;
+  }
+
+  void Highlight(int item) {
+    const int previous = current_;
+    current_ = item;
+    DrawItem(previous);
+    DrawItem(current_);
+  }
+
 
   void Move(int step) {
     const int previous = current_;
     current_ += step;
-    if (current_ < top_ || current_ >= top_ + kListRows) {
+    if (current_ < top_ || current_ >= top_ + rows_) {
       top_ += step;
       DrawRows();
       return;
@@ -50,7 +79,7 @@ class OpenList {
 
   // Rows without an item keep the box's blank interior.
   void DrawRows() {
-    for (int item = top_; item < top_ + kListRows && item < list_.count; ++item) DrawItem(item);
+    for (int item = top_; item < top_ + rows_ && item < list_.count; ++item) DrawItem(item);
   }
 
   void DrawItem(int item) {
@@ -65,6 +94,8 @@ class OpenList {
   const PickList& list_;
   int current_;
   int top_;
+  int rows_;
+  bool taken_ = false;
 };
 
 // Down and Up choose, Enter takes, Esc keeps the old; the list does not wrap.
@@ -78,6 +109,28 @@ constexpr Command<OpenList> kPickListCommands[] = {
 };
 
 std::span<const Command<OpenList>> OpenList::Commands() { return kPickListCommands; }
+
+bool CanMove(const OpenList& l, int step) {
+  return step > 0 ? l.current_ < l.list_.count - 1 : l.current_ > 0;
+}
+
+// A click highlights the item, a double click takes it as Enter does; the wheel
+// moves the highlight an item a notch.
+constexpr MouseCommand<OpenList> kPickListMouseCommands[] = {
+    {[](const OpenList& l, const platform::MouseEvent& m) {
+       return mouse_tests::LeftPress(m) && l.ItemAt(m).has_value();
+     },
+     [](OpenList& l, const platform::MouseEvent& m) {
+       l.Highlight(*l.ItemAt(m));
+       l.taken_ = m.doubleClick;
+     }},
+    {[](const OpenList& l, const platform::MouseEvent& m) {
+       return mouse_tests::Wheel(m) && CanMove(l, mouse_tests::WheelStep(m));
+     },
+     [](OpenList& l, const platform::MouseEvent& m) { l.Move(mouse_tests::WheelStep(m)); }},
+};
+
+std::span<const MouseCommand<OpenList>> OpenList::MouseCommands() { return kPickListMouseCommands; }
 
 }  // namespace
 

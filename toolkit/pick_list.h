@@ -11,7 +11,8 @@ namespace zorvan::toolkit {
 
 // The list a picker opens below its field: a box from (column, row + 1) to
 // (column + lineWidth, row + 6) whose four rows show lineWidth-wide lines, each a
-// blank and the item's text. The current item is highlighted in black on light
+// blank and the item's text; a taller screen gives a list of more items as many
+// rows more. A click highlights an item, a double click takes it, the wheel moves. The current item is highlighted in black on light
 // grey, the others in yellow on the box's background. Down and Up move the
 // highlight and scroll the list by one item at its edges; the list does not wrap.
 struct PickList {

@@ -1,8 +1,10 @@
 #include "toolkit/screen.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
+#include <variant>
 #include <vector>
 
 #include "platform/error_stop.h"
@@ -20,6 +22,13 @@ struct SavedScreen {
   int row;
 };
 
+// A screen that draws itself anew at another size, and the size it was drawn at.
+struct Redraw {
+  int depth;
+  platform::ScreenSize drawn;
+  std::function<void()> draw;
+};
+
 struct ScreenState {
   platform::Console* console = nullptr;
   platform::ScreenImage image{};
@@ -29,6 +38,7 @@ struct ScreenState {
   bool cursorVisible = true;
   bool savedCursorVisible = true;
   std::vector<std::unique_ptr<SavedScreen>> stack;
+  std::vector<Redraw> redraws;
 };
 
 ScreenState& State() {
@@ -36,8 +46,52 @@ ScreenState& State() {
   return state;
 }
 
-std::size_t CellOffset(int column, int row) {
-  return static_cast<std::size_t>((row - 1) * platform::kScreenColumns + (column - 1)) * 2;
+std::size_t CellOffset(int column, int row) { return State().image.CellOffset(column, row); }
+
+// The screen for a window: as large as the window, never smaller than 80 x 25 (a
+// window of 24 rows shows all of it but the key line).
+platform::ScreenSize ScreenSizeFor(platform::ScreenSize window) {
+  return {std::max(window.columns, platform::kScreenColumns),
+          std::max(window.rows, platform::kScreenRows)};
+}
+
+// An image drawn at another size, as it stands at this one until its screen draws it
+// anew: what lies in both stays at its place, the last row (the key line) goes to the
+// new last row, and the cells gained take the look of the key line's blanks.
+platform::ScreenImage AdaptedImage(const platform::ScreenImage& old, platform::ScreenSize size) {
+  if (old.Size() == size) return old;
+  platform::ScreenImage image(size);
+  const std::uint8_t fill = old[old.CellOffset(1, old.Rows()) + 1];
+  for (std::size_t i = 0; i < image.size(); i += 2) {
+    image[i] = ' ';
+    image[i + 1] = fill;
+  }
+  const int columns = std::min(old.Columns(), size.columns);
+  auto copyRow = [&](int from, int to) {
+    std::copy_n(old.begin() + static_cast<long>(old.CellOffset(1, from)), columns * 2,
+                image.begin() + static_cast<long>(image.CellOffset(1, to)));
+  };
+  for (int row = 1; row < std::min(old.Rows(), size.rows); ++row) copyRow(row, row);
+  copyRow(old.Rows(), size.rows);
+  return image;
+}
+
+void TakeWindowSize(platform::ScreenSize window) {
+  ScreenState& s = State();
+  s.image = AdaptedImage(s.image, ScreenSizeFor(window));
+  s.column = std::min(s.column, ScreenColumns());
+  s.row = std::min(s.row, ScreenRows());
+}
+
+// The screen on top draws itself anew once the screen has another size than it was
+// drawn at; the screens beneath it do so when they are on top again.
+void RedrawIfResized() {
+  ScreenState& s = State();
+  if (s.redraws.empty()) return;
+  Redraw& top = s.redraws.back();
+  if (top.depth != ScreenStackDepth() || top.drawn == s.image.Size()) return;
+  top.drawn = s.image.Size();
+  top.draw();
 }
 
 void FillScreen(std::uint8_t attribute) {
@@ -50,9 +104,9 @@ void FillScreen(std::uint8_t attribute) {
 
 void ScrollUp() {
   auto& image = State().image;
-  constexpr std::size_t kRowBytes = platform::kScreenColumns * 2;
-  std::copy(image.begin() + kRowBytes, image.end(), image.begin());
-  for (std::size_t i = image.size() - kRowBytes; i < image.size(); i += 2) {
+  const std::size_t rowBytes = static_cast<std::size_t>(ScreenColumns()) * 2;
+  std::copy(image.begin() + static_cast<long>(rowBytes), image.end(), image.begin());
+  for (std::size_t i = image.size() - rowBytes; i < image.size(); i += 2) {
     image[i] = ' ';
     image[i + 1] = State().attribute;
   }
@@ -60,7 +114,7 @@ void ScrollUp() {
 
 void NextLine() {
   ScreenState& s = State();
-  if (s.row == platform::kScreenRows) {
+  if (s.row == ScreenRows()) {
     ScrollUp();
   } else {
     ++s.row;
@@ -89,7 +143,7 @@ void PutCharacter(std::uint8_t ch) {
   std::size_t at = CellOffset(s.column, s.row);
   s.image[at] = ch;
   s.image[at + 1] = s.attribute;
-  if (s.column == platform::kScreenColumns) {
+  if (s.column == ScreenColumns()) {
     s.column = 1;
     NextLine();
   } else {
@@ -103,6 +157,7 @@ void AttachConsole(platform::Console& console) {
   ScreenState& s = State();
   s.console = &console;
   s.attribute = kStartAttribute;
+  s.image = platform::ScreenImage(ScreenSizeFor(console.WindowSize()));
   FillScreen(kStartAttribute);
   s.column = 1;
   s.row = 1;
@@ -134,7 +189,7 @@ bool BlinksAt(int column, int row) { return (AttributeAt(column, row) & kBlinkBi
 
 std::string TextAt(int column, int row, int length) {
   std::string text;
-  for (int c = column; c < column + length && c <= platform::kScreenColumns; ++c) {
+  for (int c = column; c < column + length && c <= ScreenColumns(); ++c) {
     text.push_back(static_cast<char>(CharAt(c, row)));
   }
   return text;
@@ -158,8 +213,8 @@ void SetForeground(int foreground) {
 std::uint8_t CurrentAttribute() { return State().attribute; }
 
 void GotoXY(int column, int row) {
-  State().column = std::clamp(column, 1, platform::kScreenColumns);
-  State().row = std::clamp(row, 1, platform::kScreenRows);
+  State().column = std::clamp(column, 1, ScreenColumns());
+  State().row = std::clamp(row, 1, ScreenRows());
 }
 
 int CursorColumn() { return State().column; }
@@ -184,7 +239,7 @@ void WriteAt(int column, int row, int background, int foreground, std::string_vi
 void WriteGlyphs(std::string_view text) {
   ScreenState& s = State();
   PutGlyphs(s.column, s.row, s.attribute, text);
-  s.column = std::min(s.column + static_cast<int>(text.size()), platform::kScreenColumns);
+  s.column = std::min(s.column + static_cast<int>(text.size()), ScreenColumns());
 }
 
 void WriteGlyphsAt(int column, int row, int background, int foreground, std::string_view text) {
@@ -197,7 +252,7 @@ void WriteGlyphsAt(int column, int row, int background, int foreground, std::str
 void PutGlyphs(int column, int row, std::uint8_t attribute, std::string_view text) {
   auto& image = State().image;
   for (char ch : text) {
-    if (column > platform::kScreenColumns) break;
+    if (column > ScreenColumns() || row < 1 || row > ScreenRows()) break;
     const std::size_t at = CellOffset(column++, row);
     image[at] = static_cast<std::uint8_t>(ch);
     image[at + 1] = attribute;
@@ -226,14 +281,14 @@ void DrawBox(int background, int foreground, int left, int top, int right, int b
 void PushScreen() {
   ScreenState& s = State();
   if (static_cast<int>(s.stack.size()) >= kScreenStackLimit) ExitSilently();
-  RequireMemory(platform::kScreenBytes);
+  RequireMemory(s.image.size());
   s.stack.push_back(std::make_unique<SavedScreen>(SavedScreen{s.image, s.column, s.row}));
 }
 
 void PopScreen() {
   ScreenState& s = State();
   if (s.stack.empty()) return;
-  s.image = s.stack.back()->image;
+  s.image = AdaptedImage(s.stack.back()->image, s.image.Size());
   s.column = s.stack.back()->column;
   s.row = s.stack.back()->row;
   s.stack.pop_back();
@@ -250,9 +305,34 @@ void ShowCursor() { State().cursorVisible = State().savedCursorVisible; }
 
 bool CursorVisible() { return State().cursorVisible; }
 
+int ScreenColumns() { return State().image.Columns(); }
+int ScreenRows() { return State().image.Rows(); }
+
+RedrawOnResize::RedrawOnResize(std::function<void()> draw) {
+  ScreenState& s = State();
+  s.redraws.push_back({ScreenStackDepth(), s.image.Size(), std::move(draw)});
+}
+
+RedrawOnResize::~RedrawOnResize() { State().redraws.pop_back(); }
+
+platform::InputEvent ReadInput() {
+  for (;;) {
+    RedrawIfResized();
+    UpdateScreen();
+    const platform::InputEvent event = State().console->ReadInput();
+    if (const auto* resize = std::get_if<platform::WindowResize>(&event)) {
+      TakeWindowSize({resize->columns, resize->rows});
+      continue;
+    }
+    return event;
+  }
+}
+
 KeyStroke ReadKey() {
-  UpdateScreen();
-  return State().console->ReadKey();
+  for (;;) {
+    const platform::InputEvent event = ReadInput();
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&event)) return *key;
+  }
 }
 
 bool KeyPressed() { return State().console->KeyWaiting(); }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,7 @@ std::uint8_t AttributeAt(int column, int row);
 int BackgroundAt(int column, int row);
 int ForegroundAt(int column, int row);  // 0-15, blink bit not included
 bool BlinksAt(int column, int row);
-// The characters of one row from a column on (length cells, clipped at column 80).
+// The characters of one row from a column on (length cells, clipped at the last column).
 std::string TextAt(int column, int row, int length);
 
 // Background: value mod 8 into bits 4-6. Foreground 0-15 clears the blink bit;
@@ -44,9 +45,29 @@ void GotoXY(int column, int row);
 int CursorColumn();
 int CursorRow();
 
+// The screen follows the window: as many columns and rows as it has, but never
+// fewer than 80 x 25, so that every screen keeps its places; a window of 24 rows
+// shows all but the last row, the key line. A screen that grows with the window
+// (the area list, its help) lays itself out by these.
+int ScreenColumns();
+int ScreenRows();
+
+// While it lives, the screen drawn by the function is drawn anew by it when the
+// window has taken another size: at once when it is on top, or once the screens
+// opened over it have closed. Other screens keep their places; the key line moves
+// to the new last row.
+class RedrawOnResize {
+ public:
+  explicit RedrawOnResize(std::function<void()> draw);
+  ~RedrawOnResize();
+  RedrawOnResize(const RedrawOnResize&) = delete;
+  RedrawOnResize& operator=(const RedrawOnResize&) = delete;
+};
+
 // Writes at the cursor in the current attribute: 7 sounds the bell, 8 moves one
-// column left, 10 to the next line, 13 to column 1; writing into column 80 moves
-// the cursor to column 1 of the next row. Below row 25 the screen scrolls up.
+// column left, 10 to the next line, 13 to column 1; writing into the last column
+// moves the cursor to column 1 of the next row. Below the last row the screen
+// scrolls up.
 void WriteText(std::string_view text);
 // WriteText of the text, then CR LF.
 void WriteLine(std::string_view text);
@@ -79,8 +100,11 @@ void HideCursor();
 void ShowCursor();
 bool CursorVisible();
 
-// Waits for a key and returns it; the screen is sent first.
+// Waits for a key and returns it; the screen is sent first. Mouse events are passed over.
 KeyStroke ReadKey();
+// Waits for a key or a mouse event, for the screens that take the mouse; a change of
+// the window's size is taken on the way (see RedrawOnResize).
+platform::InputEvent ReadInput();
 bool KeyPressed();
 // Drops every key typed ahead.
 void FlushKeyboard();

@@ -120,7 +120,7 @@ class AreaCommandsTest : public ::testing::Test {
     const int count = static_cast<int>(bytes.size() / kind.recordSize);
     ASSERT_EQ(editor->lastIndex, count - 1);
     ASSERT_EQ(editor->PageTop(), top);
-    for (int row = 0; row < kPageRows; ++row) {
+    for (int row = 0; row < PageRows(); ++row) {
       const int index = top + row;
       const int screenRow = row + kFirstListRow;
       SCOPED_TRACE("page row " + std::to_string(row));
@@ -221,10 +221,10 @@ TEST_F(AreaCommandsTest, PageMovesEqualTwentyExchanges) {
       std::vector<std::uint8_t> marks = Marks(c.count);
       if (c.down) {
         MoveAreaPageDown(*editor);
-        for (int i = c.index; i < c.index + kPageRows; ++i) SwapInModel(*kind, records, marks, i);
+        for (int i = c.index; i < c.index + PageRows(); ++i) SwapInModel(*kind, records, marks, i);
       } else {
         MoveAreaPageUp(*editor);
-        for (int i = c.index; i > c.index - kPageRows; --i)
+        for (int i = c.index; i > c.index - PageRows(); --i)
           SwapInModel(*kind, records, marks, i - 1);
       }
       EXPECT_EQ(FileBytes(), Joined(records));

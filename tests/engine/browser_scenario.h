@@ -22,9 +22,9 @@ namespace zorvan::testing {
 // and can watch every screen shown between two keys (a progress window).
 class ScenarioConsole : public RecordingConsole {
  public:
-  platform::KeyStroke ReadKey() override {
+  platform::InputEvent ReadInput() override {
     if (auto hook = beforeKey.find(frames.size()); hook != beforeKey.end()) hook->second();
-    return RecordingConsole::ReadKey();
+    return RecordingConsole::ReadInput();
   }
   void Present(const platform::ScreenImage& image, platform::CursorView cursor) override {
     RecordingConsole::Present(image, cursor);
@@ -85,7 +85,7 @@ inline std::uint8_t RowAttribute(const RecordingConsole::Frame& frame, int pageR
 // The page row drawn in the cursor line colours; -1 when none or several are.
 inline int CursorRowOf(const RecordingConsole::Frame& frame) {
   int found = -1;
-  for (int row = 0; row < engine::kPageRows; ++row) {
+  for (int row = 0; row < engine::PageRows(); ++row) {
     if (RowAttribute(frame, row) != Attribute(engine::kCursorLine)) continue;
     if (found >= 0) return -1;
     found = row;

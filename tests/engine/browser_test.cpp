@@ -98,7 +98,7 @@ TEST_F(BrowserTest, StartsOnTheFirstPageAndMakesTheBackup) {
   EXPECT_EQ(ListLine(start, 0).substr(0, 12), " \xFA\xFA\xFA" "1 Area 1");
   EXPECT_EQ(RowAttribute(start, 0), Attribute(kCursorLine));
   EXPECT_EQ(RowAttribute(start, 2), Attribute(kNormalLine));
-  for (int row = 3; row < kPageRows; ++row) {
+  for (int row = 3; row < PageRows(); ++row) {
     EXPECT_EQ(ListLine(start, row), std::string(76, ' '));
     EXPECT_EQ(RowAttribute(start, row), Attribute(kNormalLine));
   }
@@ -188,7 +188,7 @@ TEST_F(BrowserTest, MovesFollowTheirPageRules) {
     const auto& frame = console.frames.back();
     EXPECT_EQ(NameOnRow(frame, 0), "Area " + std::to_string(c.top + 1));
     EXPECT_EQ(CursorRowOf(frame), c.cursorRow);
-    for (int row = 0; row < kPageRows; ++row) {
+    for (int row = 0; row < PageRows(); ++row) {
       if (row < c.shownRows) {
         EXPECT_EQ(NameOnRow(frame, row), "Area " + std::to_string(c.top + row + 1)) << row;
       } else {
@@ -226,7 +226,7 @@ TEST_F(BrowserTest, MarkAllAndUnmarkAllRedrawThePageAndMarksSurvivePaging) {
             0);
   const auto& allMarked = Before(1);
   EXPECT_EQ(CursorRowOf(allMarked), 0);
-  for (int row = 1; row < kPageRows; ++row) {
+  for (int row = 1; row < PageRows(); ++row) {
     EXPECT_EQ(RowAttribute(allMarked, row), Attribute(kMarkedLine)) << row;
   }
   const auto& nextPage = Before(2);
@@ -235,7 +235,7 @@ TEST_F(BrowserTest, MarkAllAndUnmarkAllRedrawThePageAndMarksSurvivePaging) {
   }
   EXPECT_EQ(RowAttribute(nextPage, 5), Attribute(kNormalLine));  // a blank row
   const auto& noneMarked = Before(3);
-  for (int row = 1; row < kPageRows; ++row) {
+  for (int row = 1; row < PageRows(); ++row) {
     EXPECT_EQ(RowAttribute(noneMarked, row), Attribute(kNormalLine)) << row;
   }
   // Area 21 marked on row 0, the cursor on area 22; paging back shows the mark.

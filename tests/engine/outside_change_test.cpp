@@ -108,7 +108,7 @@ bool ShowsNotice(const testing::RecordingConsole::Frame& frame) {
 }
 
 std::string CursorArea(const testing::RecordingConsole::Frame& frame) {
-  for (int row = 0; row < kPageRows; ++row) {
+  for (int row = 0; row < PageRows(); ++row) {
     if (testing::RowAttribute(frame, row) == testing::Attribute(kCursorLine)) {
       return testing::NameOnRow(frame, row);
     }

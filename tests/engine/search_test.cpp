@@ -160,7 +160,7 @@ TEST_F(SearchTest, AMatchAmongTheLastAreasLeavesBlankRowsBehindThem) {
     ASSERT_TRUE(Autosearch(editor, "Z"));
     ExpectCursorOn(c.matchIndex, 0);
     EXPECT_EQ(NameOnRow(c.rowsShown - 1), "Area 30             ");
-    for (int row = c.rowsShown; row < kPageRows; ++row) ExpectBlankRow(row);
+    for (int row = c.rowsShown; row < PageRows(); ++row) ExpectBlankRow(row);
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(SearchTest, APageIsWholeWhereverItsAreasLieInTheFile) {
   // Far down a file of many pages.
   Open(Names(9000, {{4090, "Zebra"}, {8990, "Yak"}}));
   ASSERT_TRUE(Autosearch(editor, "Z"));
-  for (int row = 1; row < kPageRows; ++row) {
+  for (int row = 1; row < PageRows(); ++row) {
     EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(4091 + row), 20)) << row;
   }
   ASSERT_TRUE(Autosearch(editor, "Y"));
@@ -250,7 +250,7 @@ TEST_F(SearchTest, EndAfterAFoundAreaOfAShortListShowsTheListFromTheFirstArea) {
   for (int row = 0; row < 15; ++row) {
     EXPECT_EQ(NameOnRow(row), Padded("Area " + std::to_string(row + 1), 20)) << "row " << row;
   }
-  for (int row = 15; row < kPageRows; ++row) ExpectBlankRow(row);
+  for (int row = 15; row < PageRows(); ++row) ExpectBlankRow(row);
 }
 
 // Bytes this process has read from files so far.

@@ -305,7 +305,7 @@ TEST_F(SortAreasTest, EndsOnTheFirstPageWithoutMarksAndShowedTheLastStepInFull) 
   EXPECT_EQ(editor->cursorRow, 0);
   EXPECT_EQ(std::count(editor->marks.begin(), editor->marks.end(), 1), 0);
   const AreaBytes bytes = FileBytes();
-  for (int row = 0; row < kPageRows; ++row) {
+  for (int row = 0; row < PageRows(); ++row) {
     EXPECT_EQ(toolkit::TextAt(3, row + 4, 76),
               ListLineText(Messages(), RecordAt(Messages(), bytes, row), row));
     EXPECT_EQ(toolkit::BackgroundAt(3, row + 4), row == 0 ? kCursorLine.background : 0);

@@ -67,9 +67,9 @@ class HoldWatchingConsole : public testing::RecordingConsole {
     if (testing::HeldRemovedFiles(watched_) > 0) presentsWhileHeld++;
     RecordingConsole::Present(image, cursor);
   }
-  platform::KeyStroke ReadKey() override {
+  platform::InputEvent ReadInput() override {
     heldAtKeys.push_back(testing::HeldRemovedFiles(watched_));
-    return RecordingConsole::ReadKey();
+    return RecordingConsole::ReadInput();
   }
 
   int presentsWhileHeld = 0;

@@ -502,11 +502,39 @@ TEST(RendererTest, ASmallTerminalGetsTheNoticeCutToItsWidthAndThenAFullRepaint) 
   Renderer renderer;
   ScreenImage image = BlankImage();
   renderer.Render(image, {1, 1, false});
-  EXPECT_NE(renderer.RenderTooSmall(79).find("Terminal too small: 80 x 25 needed"), std::string::npos);
+  EXPECT_NE(renderer.RenderTooSmall(79).find("Terminal too small: 80 x 24 needed. Esc or Ctrl+C leaves."),
+            std::string::npos);
   const std::string cut = renderer.RenderTooSmall(20);
   EXPECT_EQ(cut.substr(cut.size() - 20), "Terminal too small: ");
-  EXPECT_EQ(cut.find("80 x 25"), std::string::npos);
+  EXPECT_EQ(cut.find("80 x 24"), std::string::npos);
   EXPECT_GT(renderer.Render(image, {1, 1, false}).size(), 2000u);
+}
+
+TEST(RendererTest, AWindowOfTwentyFourRowsGetsAllButTheLastRowAndNoCursorThere) {
+  Renderer renderer;
+  ScreenImage image = BlankImage();
+  Put(image, 5, 24, 'A', 0x07);
+  Put(image, 5, 25, 'K', 0x07);
+  const std::string shown = renderer.Render(image, {5, 25, true}, 24);
+  EXPECT_NE(shown.find('A'), std::string::npos);
+  EXPECT_EQ(shown.find('K'), std::string::npos);
+  EXPECT_EQ(shown.find("\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(shown.find("25;"), std::string::npos) << "nothing is sent to a row the window lacks";
+}
+
+TEST(RendererTest, AScreenOfAnotherSizeIsRepaintedWholeAndDrawnToItsLastCell) {
+  Renderer renderer;
+  renderer.Render(BlankImage(), {1, 1, false});
+  ScreenImage large(ScreenSize{100, 40});
+  for (std::size_t at = 0; at < large.size(); at += 2) {
+    large[at] = ' ';
+    large[at + 1] = 0x07;
+  }
+  large[large.CellOffset(100, 40)] = 'Z';
+  const std::string shown = renderer.Render(large, {1, 1, false});
+  EXPECT_NE(shown.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(shown.back(), 'Z') << "the last cell is drawn last";
+  EXPECT_EQ(renderer.Render(large, {1, 1, false}), "") << "then only what changes";
 }
 
 // The traits of a terminal as DescribeTerminal finds them in this environment.

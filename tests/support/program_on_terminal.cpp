@@ -25,10 +25,11 @@ std::string FileText(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-ProgramOnTerminal::ProgramOnTerminal(const std::string& command, const std::string& directory)
+ProgramOnTerminal::ProgramOnTerminal(const std::string& command, const std::string& directory,
+                                     int columns, int rows)
     : own_(directory.empty() ? std::make_unique<ScratchDirectory>() : nullptr),
       directory_(own_ ? own_->path() : directory),
-      tmux_(Script(command), directory_) {}
+      tmux_(Script(command), directory_, columns, rows) {}
 
 std::optional<int> ProgramOnTerminal::ExitCode(int timeoutMs) const {
   for (int waited = 0; waited < timeoutMs; waited += 20) {

@@ -17,7 +17,8 @@ class ProgramOnTerminal {
  public:
   // The command is a program and its arguments, as sh runs it; without a working
   // directory the program runs in a scratch directory of its own.
-  explicit ProgramOnTerminal(const std::string& command, const std::string& directory = "");
+  explicit ProgramOnTerminal(const std::string& command, const std::string& directory = "",
+                             int columns = 80, int rows = 25);
 
   TmuxSession& tmux() { return tmux_; }
   const std::string& directory() const { return directory_; }

@@ -167,6 +167,22 @@ std::string TmuxSession::Tmux(const std::string& arguments) const {
   return RunCommand("tmux -L " + socket_ + " -f " + configFile_ + " " + arguments + " 2>&1");
 }
 
+void TmuxSession::SendBytes(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02x ", byte);
+    hex += pair;
+  }
+  Tmux("send-keys -t main -H " + hex);
+  WaitForIdle();
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  WaitForIdle();
+}
+
 void TmuxSession::SendKeys(std::initializer_list<std::string> keys) {
   for (const std::string& key : keys) {
     Tmux("send-keys -t main " + Quote(key));

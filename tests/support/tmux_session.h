@@ -10,7 +10,7 @@ namespace zorvan::testing {
 // Path of a program built by this project ("zorma", "zorvan", ...).
 std::string BuiltProgram(const std::string& name);
 
-// A detached tmux session of 80 x 25 cells on a server of its own, running one
+// A detached tmux session of 80 x 25 cells (or the size given) on a server of its own, running one
 // command in a working directory. Esc is not held back, the status line is off,
 // and the pane stays after the command ends so its exit status can be read.
 class TmuxSession {
@@ -27,8 +27,12 @@ class TmuxSession {
   void SendKey(const std::string& key) { SendKeys({key}); }
   // Literal text, one character after the other.
   void SendText(const std::string& text);
+  // Bytes as a terminal sends them (a mouse report), without any key translation.
+  void SendBytes(const std::string& bytes);
+  // Gives the window a new size, as the user dragging its corner does.
+  void Resize(int columns, int rows);
 
-  // The screen as text rows (25 rows of at most 80 characters, trailing blanks cut).
+  // The screen as text rows (one a row of the window, trailing blanks cut).
   std::vector<std::string> Screen() const;
   // One row (1-based), trailing blanks cut as capture-pane gives it.
   std::string Row(int row) const;

@@ -137,10 +137,10 @@ TEST(FoundationTerminal, ATooSmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
   TmuxSession& tmux = demo.tmux();
   ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));
   tmux.Tmux("resize-window -t main -x 79 -y 25");
-  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 25 needed"));
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 24 needed"));
   EXPECT_FALSE(tmux.WaitForText("Edit the text line ?", 0));
-  tmux.Tmux("resize-window -t main -x 100 -y 24");
-  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 25 needed"));
+  tmux.Tmux("resize-window -t main -x 100 -y 23");
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 24 needed"));
 
   tmux.Tmux("resize-window -t main -x 100 -y 30");
   ASSERT_TRUE(tmux.WaitForText("Edit the text line ?"));

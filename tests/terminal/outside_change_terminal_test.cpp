@@ -76,7 +76,8 @@ class OutsideChangeTerminalTest : public ::testing::Test {
   }
 
   std::string CursorName() const {
-    for (int row = engine::kFirstListRow; row < engine::kFirstListRow + engine::kPageRows; ++row) {
+    // The 80 x 25 window shows a page of 20 areas.
+    for (int row = engine::kFirstListRow; row < engine::kFirstListRow + 20; ++row) {
       if (BackgroundAt(*tmux, 20, row) != kRed) continue;
       const std::string line = tmux->Row(row);
       for (const std::string stem : {"Area ", "Outside ", "Grown "}) {

@@ -87,7 +87,7 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
-TEST_F(PlainTerminalTest, MouseReportsAreSwitchedOnAndChangeNothingYetWhileKeysWorkAsBefore) {
+TEST_F(PlainTerminalTest, MouseReportsAreSwitchedOnAndOnesThatMeanNothingChangeNothing) {
   const std::vector<std::uint8_t> before = AreaFile();
   ProgramOnTerminal zorma(Zorma("TERM=xterm-256color"), directory.path());
   TmuxSession& tmux = zorma.tmux();
@@ -96,13 +96,12 @@ TEST_F(PlainTerminalTest, MouseReportsAreSwitchedOnAndChangeNothingYetWhileKeysW
   tmux.SendKeys({"Down", "Down", "Down", "Down"});  // the cursor on area 5
   const std::string shown = tmux.ScreenWithColours();
 
-  // A click, a double click and the wheel on another area line, a right click, and a
-  // report in the older form, whose bytes ("A": autosearch back to area 1) must not
-  // be taken as typed.
+  // A right click, a release, a click beside the frame, and reports in the older form
+  // (a click below the screen and its release), whose bytes ("A": autosearch back to
+  // area 1) must not be taken as typed.
   for (const std::string report :
-       {"\x1b[<0;10;12M", "\x1b[<0;10;12m", "\x1b[<0;10;12M", "\x1b[<0;10;12m",
-        "\x1b[<65;10;12M", "\x1b[<65;10;12M", "\x1b[<64;10;12M", "\x1b[<2;40;12M",
-        "\x1b[<2;40;12m", "\x1b[M AA", "\x1b[M#AA"}) {
+       {"\x1b[<2;40;12M", "\x1b[<2;40;12m", "\x1b[<0;10;12m", "\x1b[<0;1;12M",
+        "\x1b[<0;1;12m", "\x1b[M AA", "\x1b[M#AA"}) {
     tmux.Tmux("send-keys -t main -H " + Hex(report));
   }
   tmux.WaitForIdle();

@@ -212,7 +212,7 @@ TEST(SharingTerminal, KeysTypedWhileTheTerminalIsTooSmallAreIgnored) {
   ASSERT_TRUE(tmux.WaitForText(ShuffledName(0)));
   const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
   tmux.Tmux("resize-window -t main -x 70 -y 25");
-  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 25 needed"));
+  ASSERT_TRUE(tmux.WaitForText("Terminal too small: 80 x 24 needed"));
   tmux.SendKeys({"DC", "Enter", "C-x", "Enter"});
   tmux.Tmux("resize-window -t main -x 80 -y 25");
   ASSERT_TRUE(tmux.WaitForText(ShuffledName(0)));

@@ -19,25 +19,22 @@ class RecordingConsole : public platform::MemoryConsole {
     platform::ScreenImage image;
     platform::CursorView cursor;
 
-    std::uint8_t CharAt(int column, int row) const { return image[Offset(column, row)]; }
-    std::uint8_t AttributeAt(int column, int row) const { return image[Offset(column, row) + 1]; }
+    std::uint8_t CharAt(int column, int row) const { return image[image.CellOffset(column, row)]; }
+    std::uint8_t AttributeAt(int column, int row) const {
+      return image[image.CellOffset(column, row) + 1];
+    }
     std::string TextAt(int column, int row, int length) const {
       std::string text;
-      for (int c = column; c < column + length && c <= platform::kScreenColumns; ++c) {
+      for (int c = column; c < column + length && c <= image.Columns(); ++c) {
         text.push_back(static_cast<char>(CharAt(c, row)));
       }
       return text;
     }
-
-   private:
-    static std::size_t Offset(int column, int row) {
-      return static_cast<std::size_t>((row - 1) * platform::kScreenColumns + column - 1) * 2;
-    }
   };
 
-  platform::KeyStroke ReadKey() override {
+  platform::InputEvent ReadInput() override {
     frames.push_back({LastPresented(), LastCursor()});
-    return MemoryConsole::ReadKey();
+    return MemoryConsole::ReadInput();
   }
 
   std::vector<Frame> frames;
