@@ -11,13 +11,11 @@
 
 #include "engine/area_columns.h"
 #include "engine/area_file.h"
-#include "platform/utf8.h"
+#include "platform/byte_pieces.h"
 
 namespace zorvan::engine {
 
 namespace {
-
-using platform::WithoutByteOrderMark;
 
 ImportError LineError(int line, std::string what) { return {line, "", std::move(what)}; }
 
@@ -37,6 +35,75 @@ class AreaSink {
   ~AreaSink() = default;
 };
 
+// The bytes of a list as they come, with the look-ahead its readers need: two bytes
+// for CSV ("\r\n", a doubled quote), and for telling JSON from CSV the blanks up to
+// the first character. What is read is let go, so a list of any length is held no
+// further than its longest look-ahead.
+class ListBytes {
+ public:
+  explicit ListBytes(platform::BytePieces& pieces) : pieces_(pieces) {}
+
+  bool AtEnd() { return held_.empty() && !Fill(1); }
+  char Peek() const { return held_.front(); }  // not at the end
+  bool Ahead(std::string_view bytes) { return Fill(bytes.size()) && held_.starts_with(bytes); }
+  void Skip(std::size_t count = 1) { held_.remove_prefix(count); }
+
+  // The first byte that is no blank, the blanks before it held; nothing at the end.
+  std::optional<char> PeekPastBlanks() {
+    for (std::size_t at = 0;; ++at) {
+      if (!Fill(at + 1)) return std::nullopt;
+      if (!IsBlank(held_[at])) return held_[at];
+    }
+  }
+  // Passes over the blanks; the line breaks among them.
+  int SkipBlanks() {
+    int breaks = 0;
+    while (!AtEnd() && IsBlank(Peek())) {
+      breaks += Peek() == '\n';
+      Skip();
+    }
+    return breaks;
+  }
+
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+ private:
+  // At least `wanted` bytes held, unless the list ends first.
+  bool Fill(std::size_t wanted) {
+    while (held_.size() < wanted && !ended_) {
+      // What is held is kept before the next piece takes the place of this one.
+      if (!held_.empty() && !InCarry()) {
+        carry_.assign(held_);
+        held_ = carry_;
+      }
+      const std::string_view next = pieces_.Next();
+      if (next.empty()) {
+        ended_ = true;
+      } else if (held_.empty()) {
+        held_ = next;
+      } else {
+        carry_.erase(0, carry_.size() - held_.size());
+        carry_.append(next);
+        held_ = carry_;
+      }
+    }
+    return held_.size() >= wanted;
+  }
+  bool InCarry() const {
+    return held_.data() >= carry_.data() && held_.data() <= carry_.data() + carry_.size();
+  }
+
+  platform::BytePieces& pieces_;
+  std::string_view held_;  // read and not yet taken: in the last piece or in carry_
+  std::string carry_;
+  bool ended_ = false;
+};
+
+void SkipByteOrderMark(ListBytes& bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.Ahead(kByteOrderMark)) bytes.Skip(kByteOrderMark.size());
+}
+
 // The CSV rows as fields, each with the line it begins on.
 struct CsvRow {
   int line = 0;
@@ -45,23 +112,23 @@ struct CsvRow {
 
 class CsvReader {
  public:
-  explicit CsvReader(std::string_view text) : text_(text) {}
+  explicit CsvReader(ListBytes& bytes) : bytes_(bytes) {}
 
   // The next row; nothing at the end or on a fault. An empty line is a row of one
   // empty field, so that no value of a one-column list lands on the wrong area; only
   // the line end behind the last row ends the text.
   std::optional<CsvRow> Next() {
-    if (at_ >= text_.size()) return std::nullopt;
+    if (bytes_.AtEnd()) return std::nullopt;
     CsvRow row{line_, {}};
     for (;;) {
       std::optional<std::string> field = Field();
       if (!field) return std::nullopt;
       row.fields.push_back(std::move(*field));
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
+      if (!bytes_.AtEnd() && bytes_.Peek() == ',') {
+        bytes_.Skip();
         continue;
       }
-      if (at_ < text_.size()) SkipLineEnd();
+      if (!bytes_.AtEnd()) SkipLineEnd();
       return row;
     }
   }
@@ -69,18 +136,20 @@ class CsvReader {
   const std::optional<ImportError>& error() const { return error_; }
 
  private:
-  bool AtLineEnd() const { return text_[at_] == '\n' || text_.substr(at_, 2) == "\r\n"; }
+  bool AtLineEnd() { return bytes_.Peek() == '\n' || bytes_.Ahead("\r\n"); }
   void SkipLineEnd() {
-    at_ += text_[at_] == '\r' ? 2 : 1;
+    bytes_.Skip(bytes_.Peek() == '\r' ? 2 : 1);
     ++line_;
   }
 
   std::optional<std::string> Field() {
-    if (at_ < text_.size() && text_[at_] == '"') return QuotedField();
+    if (!bytes_.AtEnd() && bytes_.Peek() == '"') return QuotedField();
     std::string field;
-    while (at_ < text_.size() && text_[at_] != ',' && !AtLineEnd()) {
-      if (text_[at_] == '"' || text_[at_] == '\r') return Fault("a quote or CR inside a field that is not quoted");
-      field += text_[at_++];
+    while (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+      const char c = bytes_.Peek();
+      if (c == '"' || c == '\r') return Fault("a quote or CR inside a field that is not quoted");
+      field += c;
+      bytes_.Skip();
     }
     return field;
   }
@@ -88,20 +157,21 @@ class CsvReader {
   std::optional<std::string> QuotedField() {
     const int opened = line_;
     std::string field;
-    for (++at_; at_ < text_.size(); ++at_) {
-      const char c = text_[at_];
-      if (c == '"' && text_.substr(at_, 2) == "\"\"") {
+    for (bytes_.Skip(); !bytes_.AtEnd();) {
+      const char c = bytes_.Peek();
+      if (c == '"' && bytes_.Ahead("\"\"")) {
         field += '"';
-        ++at_;
+        bytes_.Skip(2);
       } else if (c == '"') {
-        ++at_;
-        if (at_ < text_.size() && text_[at_] != ',' && !AtLineEnd()) {
+        bytes_.Skip();
+        if (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
           return Fault("text behind the closing quote of a field");
         }
         return field;
       } else {
         if (c == '\n') ++line_;
         field += c;
+        bytes_.Skip();
       }
     }
     line_ = opened;
@@ -113,57 +183,57 @@ class CsvReader {
     return std::nullopt;
   }
 
-  std::string_view text_;
-  std::size_t at_ = 0;
+  ListBytes& bytes_;
   int line_ = 1;
   std::optional<ImportError> error_;
 };
 
-// Where the JSON reader stands in the text, told in lines when asked: the line of
-// the last character read that is no blank, which is where the key, the value or the
-// bracket just read stands (a number is read one character beyond, which may be a
-// line break). The reader gives no positions of its own; the lines are counted
-// lazily, each part of the text once.
+// Where the JSON reader stands in the list, told in lines: the line of the last
+// character read that is no blank, which is where the key, the value or the bracket
+// just read stands (a number is read one character beyond, which may be a line
+// break).
 class ReadingPlace {
  public:
-  explicit ReadingPlace(std::string_view text)
-      : at_(text.data()), counted_(text.data()) {}
+  explicit ReadingPlace(int breaksBefore) : breaks_(breaksBefore) {}
 
-  void Advance() { ++at_; }
-  const char* at() const { return at_; }
-  int Line() {
-    const char* last = at_;
-    while (last > counted_ && IsBlank(last[-1])) --last;
-    if (last > counted_) {
-      breaks_ += static_cast<int>(std::count(counted_, last, '\n'));
-      counted_ = last;
+  void Pass(char c) {
+    if (c == '\n') {
+      ++breaks_;
+      lastBreak_ = read_;
+    } else if (!ListBytes::IsBlank(c)) {
+      line_ = breaks_ + 1;
     }
-    return breaks_ + 1;
+    ++read_;
+  }
+  int Line() const { return line_; }
+  // The line of the byte the JSON reader counts from where it began; it names a byte
+  // at most one behind the last one read (it takes back no more than one).
+  int LineOfByte(std::size_t byte) const {
+    return breaks_ + 1 - (lastBreak_ && *lastBreak_ >= byte ? 1 : 0);
   }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-  const char* at_;
-  const char* counted_;  // the newlines before it are in breaks_
-  int breaks_ = 0;
+  int breaks_;
+  std::size_t read_ = 0;
+  std::optional<std::size_t> lastBreak_;  // where the last line break read stands
+  int line_ = 1;
 };
 
-// Walks the text for the JSON reader and keeps its place.
+// Walks the list for the JSON reader and keeps its place.
 class PlaceKeepingIterator {
  public:
   using iterator_category = std::forward_iterator_tag;
   using value_type = char;
   using difference_type = std::ptrdiff_t;
   using pointer = const char*;
-  using reference = const char&;
+  using reference = char;
 
-  PlaceKeepingIterator() = default;
-  PlaceKeepingIterator(const char* at, ReadingPlace* place) : at_(at), place_(place) {}
-  reference operator*() const { return *at_; }
+  PlaceKeepingIterator() = default;  // the end
+  PlaceKeepingIterator(ListBytes* bytes, ReadingPlace* place) : bytes_(bytes), place_(place) {}
+  reference operator*() const { return bytes_->Peek(); }
   PlaceKeepingIterator& operator++() {
-    ++at_;
-    place_->Advance();
+    place_->Pass(bytes_->Peek());
+    bytes_->Skip();
     return *this;
   }
   PlaceKeepingIterator operator++(int) {
@@ -171,17 +241,14 @@ class PlaceKeepingIterator {
     ++*this;
     return before;
   }
-  bool operator==(const PlaceKeepingIterator& other) const { return at_ == other.at_; }
+  bool operator==(const PlaceKeepingIterator& other) const { return AtEnd() == other.AtEnd(); }
 
  private:
-  const char* at_ = nullptr;
+  bool AtEnd() const { return !bytes_ || bytes_->AtEnd(); }
+
+  ListBytes* bytes_ = nullptr;
   ReadingPlace* place_ = nullptr;
 };
-
-int LineOfByte(std::string_view text, std::size_t byte) {
-  const std::size_t end = std::min(byte, text.size());
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
-}
 
 // Reads the list as the JSON reader's events come, so that no value is ever built
 // or printed as a tree: an array of objects whose values are single strings or
@@ -192,13 +259,13 @@ class JsonListReader {
  public:
   using Json = nlohmann::json;
 
-  JsonListReader(std::string_view text, AreaSink& sink)
-      : text_(text), sink_(sink), place_(text) {}
+  // `breaksBefore`: the line breaks of the list in front of the bytes given.
+  JsonListReader(ListBytes& bytes, int breaksBefore, AreaSink& sink)
+      : bytes_(bytes), sink_(sink), place_(breaksBefore) {}
 
   std::optional<ImportError> Read() {
     try {
-      Json::sax_parse(PlaceKeepingIterator(text_.data(), &place_),
-                      PlaceKeepingIterator(text_.data() + text_.size(), &place_), this);
+      Json::sax_parse(PlaceKeepingIterator(&bytes_, &place_), PlaceKeepingIterator(), this);
     } catch (const Json::exception&) {
       Stop(LineError(1, "no well-formed JSON"));
     }
@@ -241,7 +308,7 @@ class JsonListReader {
     // A number beyond what the reader holds (1e400) is well-formed JSON, but no value
     // of ours.
     const bool tooLarge = fault.id == 406;
-    return Stop(LineError(LineOfByte(text_, byte), tooLarge ? "a number too large for any column"
+    return Stop(LineError(place_.LineOfByte(byte), tooLarge ? "a number too large for any column"
                                                             : "no well-formed JSON"));
   }
 
@@ -301,7 +368,7 @@ class JsonListReader {
     return !keysOfArea_.insert(name).second;
   }
 
-  std::string_view text_;
+  ListBytes& bytes_;
   AreaSink& sink_;
   ReadingPlace place_;
   std::optional<ImportError> error_;
@@ -408,8 +475,9 @@ std::string ImportError::Message() const {
 
 namespace {
 
-std::optional<ImportError> ReadCsvAreas(std::string_view text, AreaSink& sink) {
-  CsvReader reader(WithoutByteOrderMark(text));
+// After its byte order mark.
+std::optional<ImportError> ReadCsvAreas(ListBytes& bytes, AreaSink& sink) {
+  CsvReader reader(bytes);
   const std::optional<CsvRow> header = reader.Next();
   if (!header || header->fields == std::vector<std::string>{""}) {
     return reader.error() ? reader.error() : LineError(1, "no header row");
@@ -434,15 +502,21 @@ std::optional<ImportError> ReadCsvAreas(std::string_view text, AreaSink& sink) {
   return reader.error();
 }
 
-bool IsJsonList(std::string_view text) {
-  const std::string_view body = WithoutByteOrderMark(text);
-  const std::size_t first = body.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && (body[first] == '[' || body[first] == '{');
-}
+bool OpensJson(std::optional<char> first) { return first == '[' || first == '{'; }
 
-std::optional<ImportError> ReadAreas(std::string_view text, AreaSink& sink) {
-  if (IsJsonList(text)) return JsonListReader(WithoutByteOrderMark(text), sink).Read();
-  return ReadCsvAreas(text, sink);
+// JSON when the first character that is no blank opens an array or object, else CSV.
+std::optional<ImportError> ReadAreas(platform::BytePieces& pieces, AreaSink& sink) {
+  ListBytes bytes(pieces);
+  SkipByteOrderMark(bytes);
+  if (!bytes.AtEnd() && (bytes.Peek() == '\n' || bytes.Ahead("\r\n"))) {
+    // As CSV such a list has no header row; as JSON the blank lines in front are only
+    // counted, so that a list of nothing but line ends is never held.
+    const int breaks = bytes.SkipBlanks();
+    if (!bytes.AtEnd() && OpensJson(bytes.Peek())) return JsonListReader(bytes, breaks, sink).Read();
+    return LineError(1, "no header row");
+  }
+  if (OpensJson(bytes.PeekPastBlanks())) return JsonListReader(bytes, 0, sink).Read();
+  return ReadCsvAreas(bytes, sink);
 }
 
 // The whole table, for a caller that looks at the rows themselves.
@@ -544,17 +618,26 @@ class ImportApplier : public AreaSink {
 
 ImportTable ReadCsvTable(std::string_view text) {
   TableSink sink;
-  sink.table.error = ReadCsvAreas(text, sink);
+  platform::WholeText pieces(text);
+  ListBytes bytes(pieces);
+  SkipByteOrderMark(bytes);
+  sink.table.error = ReadCsvAreas(bytes, sink);
   return std::move(sink.table);
 }
 
 // A fault in reading the list comes first, wherever it stands: a list that cannot be
 // read is reported as such, not by a value before the fault.
-ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_view text,
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,
                          const ValueCheck& check) {
   ImportApplier applier(kind, records, check);
-  if (std::optional<ImportError> fault = ReadAreas(text, applier)) return {{}, std::move(fault)};
+  if (std::optional<ImportError> fault = ReadAreas(list, applier)) return {{}, std::move(fault)};
   return applier.Finish();
+}
+
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_view text,
+                         const ValueCheck& check) {
+  platform::WholeText list(text);
+  return ImportList(kind, records, list, check);
 }
 
 }  // namespace zorvan::engine

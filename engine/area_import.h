@@ -8,6 +8,7 @@
 
 #include "engine/area_columns.h"
 #include "engine/editor.h"
+#include "platform/byte_pieces.h"
 
 namespace zorvan::engine {
 
@@ -65,18 +66,21 @@ struct ImportOutcome {
 };
 
 // Writes the values of a list into the records, each area addressed by its position
-// column (counted as the editor's list counts) or else by its place in the list, as soon as it is read, so no table of the
-// whole list is held. CSV as ReadCsvTable reads it; JSON when the first character
+// column (counted as the editor's list counts) or else by its place in the list, as
+// soon as it is read from its pieces, so neither the list nor a table of it is held. CSV as ReadCsvTable reads it; JSON when the first character
 // that is no blank is "[" or "{": an array of objects, the keys being column names,
 // each once in its object, the values strings or numbers, a value nested deeper
 // refused. Values are checked against the limits of the form row that edits them,
 // and as in the form no Hudson area may take a board another area holds; `check` may
 // refuse a value that would change an area for a reason outside the records (an
 // address AKA.PRO does not hold): why, or nothing. A fault in reading the list is the
-// error wherever it stands; else the first bad value. The records are then partly
-// changed and must not be written.
+// error wherever it stands, so after a bad value the list is still read to its end (or
+// its fault), nothing more applied; else the first bad value. The records are then
+// partly changed and must not be written.
 using ValueCheck =
     std::function<std::optional<std::string>(const AreaColumn&, const ColumnValue&)>;
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,
+                         const ValueCheck& check = {});
 ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_view text,
                          const ValueCheck& check = {});
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/error_stop.h"
 
@@ -16,22 +17,6 @@ namespace {
   throw ProgramExit{1, VisibleText("cannot read " + path + ": " + why)};
 }
 
-class InputDescriptor {
- public:
-  explicit InputDescriptor(const std::string& path)
-      : fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)), owned_(path != "-") {}
-  ~InputDescriptor() {
-    if (owned_ && fd_ >= 0) close(fd_);
-  }
-  InputDescriptor(const InputDescriptor&) = delete;
-  InputDescriptor& operator=(const InputDescriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-  bool owned_;
-};
-
 }  // namespace
 
 std::optional<std::string> EnterDirectory(const std::string& path) {
@@ -40,27 +25,57 @@ std::optional<std::string> EnterDirectory(const std::string& path) {
   return std::string(std::strerror(error));
 }
 
-std::string ReadInputFile(const std::string& path) {
-  const InputDescriptor input(path);
-  if (input.fd() < 0) {
+InputPieces::InputPieces(std::string path)
+    : path_(std::move(path)),
+      fd_(path_ == "-" ? STDIN_FILENO : open(path_.c_str(), O_RDONLY | O_CLOEXEC)),
+      block_(std::size_t{1} << 16) {
+  if (fd_ < 0) {
     const int error = errno;
-    CannotRead(path, std::strerror(error));
+    CannotRead(path_, std::strerror(error));
   }
-  std::string content;
-  char block[1 << 16];
+  try {
+    first_ = ReadPiece();
+  } catch (...) {
+    if (fd_ != STDIN_FILENO) close(fd_);
+    throw;
+  }
+}
+
+InputPieces::~InputPieces() {
+  if (fd_ != STDIN_FILENO) close(fd_);
+}
+
+std::string_view InputPieces::Next() {
+  if (!first_.empty()) return std::exchange(first_, {});
+  return ended_ ? std::string_view() : ReadPiece();
+}
+
+std::string_view InputPieces::ReadPiece() {
   for (;;) {
-    const ssize_t got = read(input.fd(), block, sizeof block);
-    if (got == 0) return content;
+    const ssize_t got = read(fd_, block_.data(), block_.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const int error = errno;
-      CannotRead(path, std::strerror(error));
+      CannotRead(path_, std::strerror(error));
     }
-    if (content.size() + static_cast<std::size_t>(got) > kLargestInput) {
-      CannotRead(path, "larger than " + std::to_string(kLargestInput >> 20) + " MiB");
+    ended_ = got == 0;
+    total_ += static_cast<std::size_t>(got);
+    if (total_ > kLargestInput) {
+      CannotRead(path_, "larger than " + std::to_string(kLargestInput >> 20) + " MiB");
     }
-    content.append(block, static_cast<std::size_t>(got));
+    return {block_.data(), static_cast<std::size_t>(got)};
   }
+}
+
+std::string WholeInput(BytePieces& pieces) {
+  std::string content;
+  for (std::string_view piece; !(piece = pieces.Next()).empty();) content.append(piece);
+  return content;
+}
+
+std::string ReadInputFile(const std::string& path) {
+  InputPieces input(path);
+  return WholeInput(input);
 }
 
 }  // namespace zorvan::platform

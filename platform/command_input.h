@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_pieces.h"
 
 namespace zorvan::platform {
 
@@ -11,11 +16,39 @@ namespace zorvan::platform {
 // directory").
 std::optional<std::string> EnterDirectory(const std::string& path);
 
-// The whole content of a file named on the command line, taken as given (relative to
-// the current directory, no case folding); "-" is standard input. A file that cannot
-// be read, or is larger than kLargestInput, ends the command with exit code 1 and a
-// message naming it.
+// A file named on the command line, taken as given (relative to the current
+// directory, no case folding); "-" is standard input. It is opened and its first piece
+// read when this is made, so that the name means what it meant where the command was
+// started, whatever directory is entered later; the rest comes in pieces of 64 KiB. A
+// file that cannot be opened or read, or is larger than kLargestInput, ends the
+// command with exit code 1 and a message naming it.
 inline constexpr std::size_t kLargestInput = std::size_t{256} << 20;
+
+class InputPieces final : public BytePieces {
+ public:
+  explicit InputPieces(std::string path);
+  ~InputPieces();
+  InputPieces(const InputPieces&) = delete;
+  InputPieces& operator=(const InputPieces&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string_view Next() override;
+
+ private:
+  std::string_view ReadPiece();
+
+  std::string path_;
+  int fd_;
+  std::vector<char> block_;
+  std::string_view first_;  // read when opened, not yet given
+  std::size_t total_ = 0;
+  bool ended_ = false;
+};
+
+// All the pieces, joined.
+std::string WholeInput(BytePieces& pieces);
+
+// The whole content of such a file.
 std::string ReadInputFile(const std::string& path);
 
 }  // namespace zorvan::platform

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/area_diff.h"
 #include "engine/area_file.h"
@@ -76,17 +78,27 @@ int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
   return kDone;
 }
 
+// An area file named on the command line, read in pieces straight into the bytes
+// compared.
+engine::AreaBytes ReadGivenAreas(const std::string& path) {
+  platform::InputPieces input(path);
+  engine::AreaBytes bytes;
+  for (std::string_view piece; !(piece = input.Next()).empty();) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  return bytes;
+}
+
 // Trouble (a file that cannot be read) is exit code 2, so that 1 always means a
 // difference.
 int RunDiff(const DiffOptions& diff, const CommandContext& context) {
   try {
     const bool fromFile = !diff.file.empty();
-    const std::string given = fromFile ? platform::ReadInputFile(diff.file) : "";
+    engine::AreaBytes given = fromFile ? ReadGivenAreas(diff.file) : engine::AreaBytes();
     if (!context.EnterBbsDirectory()) return kTrouble;
     const engine::AreaKind& kind = KindNamed(diff.kind);
-    const engine::AreaBytes earlier = fromFile
-                                          ? engine::AreaBytes(given.begin(), given.end())
-                                          : engine::ReadBackupGeneration(kind, diff.generation);
+    const engine::AreaBytes earlier =
+        fromFile ? std::move(given) : engine::ReadBackupGeneration(kind, diff.generation);
     const engine::AreaDiff found =
         engine::DiffAreaContents(kind, earlier, engine::ReadAreaFileBytes(kind));
     if (diff.format == "json") {

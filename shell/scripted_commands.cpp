@@ -95,18 +95,24 @@ std::optional<std::string> AkaOptionFault(const std::string& aka) {
   return fault ? std::optional("--aka " + *fault) : std::nullopt;
 }
 
-// A list the caller names, read before zorvan enters the BBS directory, so that a
-// relative name means what it means in the caller's shell: a file of that name in the
-// BBS directory is not the one the caller named.
+// A list the caller names, opened (and its first piece read, or all of it when it is
+// needed whole) before zorvan enters the BBS directory, so that a relative name means
+// what it means in the caller's shell: a file of that name in the BBS directory is not
+// the one the caller named.
 struct InputFile {
   std::string name;  // as given, for messages
-  std::string text;
+  platform::InputPieces pieces;
+  std::string text;  // when read whole
+
+  InputFile(const std::string& given, bool whole)
+      : name(given), pieces(given), text(whole ? platform::WholeInput(pieces) : "") {}
 };
 
 // The list, once the BBS directory is entered; nothing when it cannot be (said).
-std::optional<InputFile> ReadListThenEnter(const std::string& name, const CommandContext& context) {
-  InputFile list{name, platform::ReadInputFile(name)};
-  if (!context.EnterBbsDirectory()) return std::nullopt;
+std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const CommandContext& context,
+                                             bool whole = false) {
+  auto list = std::make_unique<InputFile>(name, whole);
+  if (!context.EnterBbsDirectory()) return nullptr;
   return list;
 }
 
@@ -154,14 +160,14 @@ struct ImportOptions {
 };
 
 int RunImport(const ImportOptions& options, const CommandContext& context) {
-  const std::optional<InputFile> list = ReadListThenEnter(options.file, context);
+  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, context);
   if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ImportList(
-      kind, content.records, list->text,
+      kind, content.records, list->pieces,
       [&](const engine::AreaColumn& column, const engine::ColumnValue& value) {
         return column.name == "aka" ? akas.Fault(value.number) : std::nullopt;
       });
@@ -241,7 +247,9 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
 }
 
 int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
-  const std::optional<InputFile> echoes = ReadListThenEnter(options.file, context);
+  // Read whole before the BBS directory is entered: whether the list is UTF-8 or CP437
+  // is told by all of it.
+  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context, /*whole=*/true);
   if (!echoes) return kRefused;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
   const msgedit::EchoList list = msgedit::ReadEchoList(echoes->text);

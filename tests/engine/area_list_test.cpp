@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/area_columns.h"
@@ -173,59 +174,151 @@ TEST(AreaList, EnumerationsAreTakenByNameOrCode) {
   EXPECT_EQ(fileedit::ConstFileAreaView(RecordAt(Files(), std::as_const(files), 0)).dateFormat(), 2);
 }
 
+// Lists with their first fault, each as the import names it.
+const std::pair<std::string_view, std::string_view> kRefusals[] = {
+    {"position,readLevel\n1,10\n2,70000\n", "line 3, readLevel: 70000 is above 65000"},
+    {"name,readLeve\nA,1\n", "line 1, readLeve: no such column"},
+    {"name,readLevel,name\nA,1,B\n", "line 1, name: is named twice"},
+    {"name,readLevel\nA\n", "line 2: 1 values, the header names 2"},
+    {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2"},
+    {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
+    {"position,killDays\n2,-1\n", "line 2, killDays: -1 is below 0"},
+    {"msgBase\n4\n", "line 2, msgBase: 4 is above 3"},
+    {"msgBase\nsquash\n", "line 2, msgBase: squash is none of hudson, squish, fido*.msg, jam"},
+    {"allGroups\n2\n", "line 2, allGroups: 2 is above 1"},
+    {"readFlags\nA7\n", "line 2, readFlags: A7 holds 7, no flag (A-Z, 1-6)"},
+    {"qwkName\nTHIRTEEN_CHAR\n", "line 2, qwkName: has 13 characters, at most 12 fit"},
+    {"name\n\"two\nlines\"\n", "line 2, name: holds the control character U+000A"},
+    {"name\n\xE2\x82\xAC\n", "line 2, name: holds U+20AC, which code page 437 lacks"},
+    {"name\n\xFF\n", "line 2, name: is not well-formed UTF-8"},
+    {"name\n\"open\n", "line 2: a quoted field is not closed"},
+    {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
+    {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
+    {"position,name\n1,A\n1,B\n", "line 3: area 1 is given on line 2 already"},
+    {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2"},
+    {"\nname\nA\n", "line 1: no header row"},
+    {"keptByte\n1\n", "line 1, keptByte: no such column"},
+    // The glyphs of control codes, which would put the codes themselves in the file.
+    {"name\n\u2190[2J\n", "line 2, name: holds U+2190, the control code 0x1B"},
+    {"sysop\nA\u25D9B\n", "line 2, sysop: holds U+25D9, the control code 0x0A"},
+    {"origin\n\u266A\n", "line 2, origin: holds U+266A, the control code 0x0D"},
+    {"echoTag\nTAG\u2302\n", "line 2, echoTag: holds U+2302, the control code 0x7F"},
+    {"name\nA\nB\nC\n", "line 4: area 3 does not exist, the file holds 2"},
+    {"position,msgBase,hudsonBase\n1,0,4\n", "line 2, hudsonBase: Hudson board 4 is held by another area"},
+    {"[\n {\"name\": \"A\",\n  \"readLevel\": \"5\"}\n]", "line 3, readLevel: 5 is not a whole number"},
+    {"[{\"name\": 5}]", "line 1, name: 5 is not a string"},
+    {"[\n {},\n 7\n]", "line 3: area 2 is no object"},
+    {"[\n {\"name\": \"A\",}\n]", "line 2: no well-formed JSON"},
+    {"[\n {\"name\": \"A\",\n  \"name\": \"B\"}\n]", "line 3, name: is named twice"},
+    {"[\n {\"readLevel\":\n  1e400}\n]", "line 3: a number too large for any column"},
+    {"[{\"readLevel\": 5.5}]", "line 1, readLevel: 5.5 is not a whole number"},
+    {"[{\"readLevel\": true}]", "line 1, readLevel: true is not a whole number"},
+    {"[{\"name\": null}]", "line 1, name: null is not a string"},
+    {"[{\"name\": [\"A\"]}]", "line 1, name: is an array, no single value"},
+    {"[\n {\"position\": 1,\n  \"name\": {}}\n]", "line 3, name: is an object, no single value"},
+    {"{\"name\": \"A\"}", "line 1: the JSON is no array of areas"},
+    // Areas are written as they are read; a list that cannot be read is still
+    // refused as such, though a bad value stands before the fault.
+    {"[\n {\"readLevel\": 70000},\n {\"name\": \"A\",}\n]", "line 3: no well-formed JSON"},
+    {"readLevel\n70000\n\"open\n", "line 3: a quoted field is not closed"},
+};
+
 TEST(AreaList, TheFirstBadValueIsRefusedWithItsLineAndColumn) {
-  const std::pair<std::string_view, std::string_view> refusals[] = {
-      {"position,readLevel\n1,10\n2,70000\n", "line 3, readLevel: 70000 is above 65000"},
-      {"name,readLeve\nA,1\n", "line 1, readLeve: no such column"},
-      {"name,readLevel,name\nA,1,B\n", "line 1, name: is named twice"},
-      {"name,readLevel\nA\n", "line 2: 1 values, the header names 2"},
-      {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2"},
-      {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
-      {"position,killDays\n2,-1\n", "line 2, killDays: -1 is below 0"},
-      {"msgBase\n4\n", "line 2, msgBase: 4 is above 3"},
-      {"msgBase\nsquash\n", "line 2, msgBase: squash is none of hudson, squish, fido*.msg, jam"},
-      {"allGroups\n2\n", "line 2, allGroups: 2 is above 1"},
-      {"readFlags\nA7\n", "line 2, readFlags: A7 holds 7, no flag (A-Z, 1-6)"},
-      {"qwkName\nTHIRTEEN_CHAR\n", "line 2, qwkName: has 13 characters, at most 12 fit"},
-      {"name\n\"two\nlines\"\n", "line 2, name: holds the control character U+000A"},
-      {"name\n\xE2\x82\xAC\n", "line 2, name: holds U+20AC, which code page 437 lacks"},
-      {"name\n\xFF\n", "line 2, name: is not well-formed UTF-8"},
-      {"name\n\"open\n", "line 2: a quoted field is not closed"},
-      {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
-      {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
-      {"position,name\n1,A\n1,B\n", "line 3: area 1 is given on line 2 already"},
-      {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2"},
-      {"\nname\nA\n", "line 1: no header row"},
-      {"keptByte\n1\n", "line 1, keptByte: no such column"},
-      // The glyphs of control codes, which would put the codes themselves in the file.
-      {"name\n\u2190[2J\n", "line 2, name: holds U+2190, the control code 0x1B"},
-      {"sysop\nA\u25D9B\n", "line 2, sysop: holds U+25D9, the control code 0x0A"},
-      {"origin\n\u266A\n", "line 2, origin: holds U+266A, the control code 0x0D"},
-      {"echoTag\nTAG\u2302\n", "line 2, echoTag: holds U+2302, the control code 0x7F"},
-      {"name\nA\nB\nC\n", "line 4: area 3 does not exist, the file holds 2"},
-      {"position,msgBase,hudsonBase\n1,0,4\n", "line 2, hudsonBase: Hudson board 4 is held by another area"},
-      {"[\n {\"name\": \"A\",\n  \"readLevel\": \"5\"}\n]", "line 3, readLevel: 5 is not a whole number"},
-      {"[{\"name\": 5}]", "line 1, name: 5 is not a string"},
-      {"[\n {},\n 7\n]", "line 3: area 2 is no object"},
-      {"[\n {\"name\": \"A\",}\n]", "line 2: no well-formed JSON"},
-      {"[\n {\"name\": \"A\",\n  \"name\": \"B\"}\n]", "line 3, name: is named twice"},
-      {"[\n {\"readLevel\":\n  1e400}\n]", "line 3: a number too large for any column"},
-      {"[{\"readLevel\": 5.5}]", "line 1, readLevel: 5.5 is not a whole number"},
-      {"[{\"readLevel\": true}]", "line 1, readLevel: true is not a whole number"},
-      {"[{\"name\": null}]", "line 1, name: null is not a string"},
-      {"[{\"name\": [\"A\"]}]", "line 1, name: is an array, no single value"},
-      {"[\n {\"position\": 1,\n  \"name\": {}}\n]", "line 3, name: is an object, no single value"},
-      {"{\"name\": \"A\"}", "line 1: the JSON is no array of areas"},
-      // Areas are written as they are read; a list that cannot be read is still
-      // refused as such, though a bad value stands before the fault.
-      {"[\n {\"readLevel\": 70000},\n {\"name\": \"A\",}\n]", "line 3: no well-formed JSON"},
-      {"readLevel\n70000\n\"open\n", "line 3: a quoted field is not closed"},
-  };
-  for (auto [list, message] : refusals) {
+  for (auto [list, message] : kRefusals) {
     AreaBytes records = SampleMessageAreas();
     const ImportOutcome outcome = Import(Messages(), records, list);
     ASSERT_TRUE(outcome.error) << list;
     EXPECT_EQ(outcome.error->Message(), message) << list;
+  }
+}
+
+// Gives a list one byte at a time, each in a place the next one overwrites, so that
+// every look-ahead of the readers reaches over the end of a piece.
+class BytewisePieces final : public platform::BytePieces {
+ public:
+  explicit BytewisePieces(std::string_view text) : text_(text) {}
+  std::string_view Next() override {
+    if (at_ == text_.size()) return {};
+    byte_ = text_[at_++];
+    return {&byte_, 1};
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  char byte_ = 0;
+};
+
+std::string Described(const ImportOutcome& outcome) {
+  std::string described = outcome.error ? outcome.error->Message() : "no error";
+  for (const ValueChange& change : outcome.changes) {
+    described += "; area " + std::to_string(change.position) + ", " + change.column + ": " +
+                 change.before + " -> " + change.after;
+  }
+  return described;
+}
+
+TEST(AreaList, AListReadInPiecesGivesWhatItGivesWhole) {
+  std::vector<std::string> lists;
+  for (const auto& [list, message] : kRefusals) lists.emplace_back(list);
+  const AreaBytes random = RandomRecords(Messages(), 2, 5);
+  lists.push_back(ExportCsv(Messages(), random));
+  lists.push_back(ExportJson(Messages(), random));
+  for (const char* list : {
+           "\xEF\xBB\xBFname,readLevel\r\n\"One, \"\"first\"\"\",5\r\n\"Two\r\nlines\",6\r\n",
+           "position,name\n2,\"a \"\"quoted\"\" name\"\n1,\"\"\n",
+           "\xEF\xBB\xBF[{\"name\": \"B\"}]",
+           " \t\r\n [{\"position\": 2,\n \"readLevel\": 9}]",
+           "\n\r\n\n [\n{\"readLevel\": 7},\n{\"readLevel\":\n 1e400}]",
+           "\r\n\r\nname\nA\n",
+           "\n",
+           "",
+           "  name\nA\n",
+       }) {
+    lists.emplace_back(list);
+  }
+  for (const std::string& list : lists) {
+    AreaBytes whole = SampleMessageAreas();
+    AreaBytes inPieces = SampleMessageAreas();
+    BytewisePieces pieces(list);
+    const ImportOutcome expected = ImportList(Messages(), whole, list);
+    EXPECT_EQ(Described(ImportList(Messages(), inPieces, pieces)), Described(expected)) << list;
+    EXPECT_EQ(inPieces, whole) << list;
+  }
+}
+
+// A header, then its rows without end, handed out as they are asked for.
+class EndlessList final : public platform::BytePieces {
+ public:
+  EndlessList(std::string head, const std::string& row) : head_(std::move(head)) {
+    for (int k = 0; k < 1000; ++k) rows_ += row;
+  }
+  std::string_view Next() override {
+    const std::string_view piece = given_ == 0 ? head_ : rows_;
+    given_ += piece.size();
+    return piece;
+  }
+  std::size_t given() const { return given_; }
+
+ private:
+  std::string head_;
+  std::string rows_;
+  std::size_t given_ = 0;
+};
+
+TEST(AreaList, AListIsReadNoFurtherThanItsFirstAreaPastTheLimit) {
+  const std::tuple<std::string, std::string, std::string_view> lists[] = {
+      // The empty values are no read levels, but the list's own fault comes first.
+      {"readLevel\n", "\n", "line 32770: the list goes on past 32768 areas"},
+      {"[", "{},", "line 1: the list goes on past 32768 areas"},
+  };
+  for (const auto& [head, row, message] : lists) {
+    AreaBytes records = SampleMessageAreas();
+    EndlessList list(head, row);
+    const ImportOutcome outcome = ImportList(Messages(), records, list);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->Message(), message);
+    EXPECT_LT(list.given(), (kMaxAreas + 2000) * row.size()) << head;
   }
 }
 

@@ -428,6 +428,29 @@ TEST(CommandLine, AnImportListIsReadNoFurtherThanItsFirstAreaPastTheLimit) {
   }
 }
 
+// The list is opened, and its first piece read, in the caller's directory; the rest
+// is read as it is applied, after zorvan has entered the BBS directory.
+TEST(CommandLine, AListLongerThanAPieceIsReadFromTheCallersDirectory) {
+  testing::ScratchDirectory directory;
+  fs::create_directory("bbs");
+  fixtures::WriteBbsDirectory("bbs", SmallBbs());
+  WriteText("LIST", "[{\"position\": 2," + std::string(200000, ' ') + "\"readLevel\": 77}]");
+  WriteText("bbs/LIST", "position,readLevel\n3,1\n");
+  const Outcome run = Zorvan({"-d", "bbs", "-v", "import", "messages", "LIST"});
+  fs::current_path(directory.path());
+  EXPECT_EQ(run.code, kDone) << run.err;
+  EXPECT_EQ(run.err, "zorvan: 1 value in 1 area changed in MESSAGES.PB\n");
+  const Outcome exported = Zorvan({"-d", "bbs", "export", "messages", "--format", "json"});
+  fs::current_path(directory.path());
+  EXPECT_NE(exported.out.find("\"readLevel\": 77"), std::string::npos) << exported.out;
+
+  // A list that cannot be read is refused as such before any directory is entered.
+  fs::create_directory("LISTS");
+  const Outcome unreadable = Zorvan({"-d", "missing", "import", "messages", "LISTS"});
+  EXPECT_EQ(unreadable.code, kRefused);
+  EXPECT_EQ(unreadable.err, "zorvan: cannot read LISTS: Is a directory\n");
+}
+
 using ReportCommand = testing::EditorScenario;
 
 TEST_F(ReportCommand, WritesByteForByteWhatF6Writes) {

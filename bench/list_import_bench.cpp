@@ -1,0 +1,94 @@
+// What `zorvan import` takes in time and memory as a process, on 32,768 message areas
+// (16 MB): an export imported unchanged, as CSV and as JSON, and a CSV header followed
+// by 200 MB of empty lines, which is refused at its first row past 32,768 areas. The
+// peak memory (peak_MB) is the process's largest resident set; the list is read in
+// pieces, so it should stay near the area file's size (area_file_MB) whatever the
+// list's size (list_MB).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "bench/bench_bbs.h"
+#include "engine/area_export.h"
+#include "tests/support/scratch_directory.h"
+#include "tools/fixture_builder.h"
+
+namespace {
+
+using namespace zorvan;
+
+// The largest resident set of one run, in MB. It includes what the forked process
+// held before it became zorvan (the bench's own pages, given as bench_MB), so the
+// lists and records are let go before it forks.
+double PeakOf(const char* program, const char* list) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    execl(program, program, "import", "messages", list, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A directory holding 32,768 message areas and the list; both let go from memory.
+class ListBbs {
+ public:
+  explicit ListBbs(const std::string& list) {
+    fixtures::WriteBytes(bench::Kind().areaFile, bench::NumberedAreas());
+    fixtures::WriteBytes("LIST", fixtures::Bytes(list.begin(), list.end()));
+  }
+
+ private:
+  testing::ScratchDirectory directory_;
+};
+
+void Measure(benchmark::State& state, std::size_t listBytes) {
+  malloc_trim(0);  // what the lists took goes back before the forks
+  double peak = 0;
+  for (auto _ : state) peak = std::max(peak, PeakOf(ZORVAN_BUILT_ZORVAN, "LIST"));
+  state.counters["peak_MB"] = peak;
+  state.counters["bench_MB"] = PeakOf("/bin/true", "LIST");
+  state.counters["list_MB"] = static_cast<double>(listBytes) / 1e6;
+  state.counters["area_file_MB"] = static_cast<double>(engine::kMaxAreas * bench::Kind().recordSize) / 1e6;
+}
+
+std::string Exported(bool json) {
+  const engine::AreaBytes records = bench::NumberedAreas();
+  return json ? engine::ExportJson(bench::Kind(), records) : engine::ExportCsv(bench::Kind(), records);
+}
+
+void BM_ImportUnchanged(benchmark::State& state, bool json) {
+  std::string list = Exported(json);
+  const std::size_t size = list.size();
+  const ListBbs bbs(list);
+  std::string().swap(list);
+  Measure(state, size);
+}
+
+void BM_ImportOfEmptyLines(benchmark::State& state) {
+  std::string list = "readLevel\n" + std::string(200'000'000, '\n');
+  const std::size_t size = list.size();
+  const ListBbs bbs(list);
+  std::string().swap(list);
+  Measure(state, size);
+}
+
+BENCHMARK_CAPTURE(BM_ImportUnchanged, csv, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportUnchanged, json, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportOfEmptyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
