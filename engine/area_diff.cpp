@@ -293,6 +293,7 @@ AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> ea
 
   AreaDiff diff;
   diff.areas = builder.InOrder();
+  diff.firstPosition = kind.firstPosition;
   diff.tailDiffers =
       !std::equal(earlier.tail.begin(), earlier.tail.end(), later.tail.begin(), later.tail.end());
   return diff;
@@ -325,14 +326,15 @@ nlohmann::ordered_json ValueJson(const FieldChange& field, const std::string& va
 
 std::string DiffText(const AreaDiff& diff) {
   std::string text;
+  const auto numbered = [&](int index) { return std::to_string(index + diff.firstPosition); };
   for (const AreaChange& change : diff.areas) {
     text += std::string(ChangeWord(change)) + ": area ";
     if (change.after < 0) {
-      text += std::to_string(change.before + 1);
+      text += numbered(change.before);
     } else if (change.moved) {
-      text += std::to_string(change.before + 1) + " -> " + std::to_string(change.after + 1);
+      text += numbered(change.before) + " -> " + numbered(change.after);
     } else {
-      text += std::to_string(change.after + 1);
+      text += numbered(change.after);
     }
     text += " " + Quoted(change.name);
     for (std::size_t k = 0; k < change.fields.size(); ++k) {
@@ -351,8 +353,8 @@ std::string DiffJson(const AreaDiff& diff) {
   for (const AreaChange& change : diff.areas) {
     nlohmann::ordered_json area;
     area["change"] = ChangeWord(change);
-    if (change.before >= 0) area["before"] = change.before + 1;
-    if (change.after >= 0) area["after"] = change.after + 1;
+    if (change.before >= 0) area["before"] = change.before + diff.firstPosition;
+    if (change.after >= 0) area["after"] = change.after + diff.firstPosition;
     area["name"] = change.name;
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const FieldChange& field : change.fields) {

@@ -38,6 +38,7 @@ struct AreaChange {
 struct AreaDiff {
   std::vector<AreaChange> areas;  // in the order of the later content
   bool tailDiffers = false;       // the bytes of an incomplete record behind the last area
+  int firstPosition = 1;          // the number of the first area, as the editor's list counts
   bool Empty() const { return areas.empty() && !tailDiffers; }
 };
 
@@ -45,7 +46,7 @@ struct AreaDiff {
 AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> earlier,
                           std::span<const std::uint8_t> later);
 
-// One line per area, positions from 1:
+// One line per area, positions counted as the editor's list counts:
 //   added: area 7 "Name"
 //   removed: area 4 "Name"
 //   moved: area 3 -> 5 "Name"
@@ -53,8 +54,8 @@ AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> ea
 // (a moved area that also changed says "moved, changed"), and a line for the tail.
 std::string DiffText(const AreaDiff& diff);
 // {"areas": [{"change": ..., "before": 3, "after": 5, "name": ..., "fields": [{"column":
-// ..., "before": ..., "after": ...}]}], "tailDiffers": false}; positions from 1, a
-// side an area lacks left out.
+// ..., "before": ..., "after": ...}]}], "tailDiffers": false}; positions as the list
+// counts them, a side an area lacks left out.
 std::string DiffJson(const AreaDiff& diff);
 
 }  // namespace zorvan::engine

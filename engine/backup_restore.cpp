@@ -30,27 +30,42 @@ AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
   const std::string name = BackupFileName(kind, generation);
   if (!platform::IsRegularFile(name)) Refuse("no backup " + name + " (no plain file of that name)");
   platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
+  // Any area file holds at most kMaxAreas areas and the bytes of an incomplete one.
   const auto largest = static_cast<std::int64_t>(kind.recordSize) * (kMaxAreas + 1);
-  if (file.SizeInRecords() > largest) Refuse(name + " is larger than any area file");
+  if (file.SizeInRecords() >= largest) Refuse(name + " is larger than any area file");
   return ReadWhole(std::move(file));
 }
 
 AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
-  return ReadWhole(platform::RecordFile::OpenForReading(kind.areaFile, 1));
+  AreaFileContent content = ReadAreaFileContent(kind);
+  content.records.insert(content.records.end(), content.tail.begin(), content.tail.end());
+  return std::move(content.records);
 }
 
-RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun) {
+RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
+                                       platform::ExclusiveLock* lock) {
   const AreaBytes chosen = ReadBackupGeneration(kind, generation);
   // An area file that is gone (deleted by mistake) is made again from the backup.
   const bool areaFileThere = platform::NameTaken(kind.areaFile);
-  const AreaBytes present = areaFileThere ? ReadAreaFileBytes(kind) : AreaBytes{};
-  RestoreOutcome outcome{DiffAreaContents(kind, present, chosen), areaFileThere,
-                         areaFileThere && present == chosen, false};
+  const AreaFileContent present = areaFileThere ? ReadAreaFileContent(kind) : AreaFileContent{};
+  AreaBytes presentBytes = present.records;
+  presentBytes.insert(presentBytes.end(), present.tail.begin(), present.tail.end());
+  RestoreOutcome outcome{DiffAreaContents(kind, presentBytes, chosen), areaFileThere,
+                         areaFileThere && presentBytes == chosen, false};
   if (dryRun || outcome.alreadyHeld) return outcome;
-  platform::RetiredFiles retired;
-  const std::span<const std::uint8_t> presentFile[] = {present};
-  if (areaFileThere) KeepAsNewestBackup(kind, presentFile, retired);
-  ReplaceAreaFile(kind, chosen);
+  if (!areaFileThere) {
+    ReplaceAreaFile(kind, chosen);
+  } else {
+    platform::RetiredFiles retired;
+    const std::span<const std::uint8_t> presentFile[] = {present.records, present.tail};
+    KeepAsNewestBackup(kind, presentFile, retired);
+    // The generation written in place of the content just read, and only of that.
+    const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
+    const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
+                                      AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
+                                      present.known};
+    ReplaceReadAreaFile(kind, replacement, lock);
+  }
   outcome.written = true;
   return outcome;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/area_diff.h"
 #include "engine/editor.h"
+#include "platform/file_lock.h"
 
 namespace zorvan::engine {
 
@@ -14,7 +15,8 @@ namespace zorvan::engine {
 // naming it.
 AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation);
 
-// The area file's whole content, the bytes of an incomplete last record included.
+// The area file's whole content, the bytes of an incomplete last record included; a
+// file of more areas than an editor takes is refused before it is read.
 AreaBytes ReadAreaFileBytes(const AreaKind& kind);
 
 // The change a restore makes to the area file, and whether it wrote it.
@@ -29,9 +31,11 @@ struct RestoreOutcome {
 // becomes the newest backup (unless that holds it already), so the older ones move
 // down one step and the restore can itself be undone, then the generation's content,
 // read before anything moved, replaces the area file in one rename (or makes it, when
-// it is gone). A dry run, or an
-// area file that holds the generation already, writes nothing. The caller holds the
-// editors' lock.
-RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun);
+// it is gone). Just before the rename the lock must still hold the lock file and the
+// area file must be as it was read; else nothing is replaced and the command ends
+// with exit code 1. A dry run, or an area file that holds the generation already,
+// writes nothing. The caller holds the editors' lock (none for a dry run).
+RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
+                                       platform::ExclusiveLock* lock);
 
 }  // namespace zorvan::engine

@@ -60,7 +60,7 @@ int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
   const std::string backup = engine::BackupFileName(kind, restore.generation);
   const auto lock = restore.dryRun ? nullptr : engine::LockAreaFile(kind);
   const engine::RestoreOutcome outcome =
-      engine::RestoreBackupGeneration(kind, restore.generation, restore.dryRun);
+      engine::RestoreBackupGeneration(kind, restore.generation, restore.dryRun, lock.get());
   if (outcome.alreadyHeld) {
     context.Note(kind.areaFile + " already holds " + backup + "; nothing written");
   } else if (restore.dryRun) {

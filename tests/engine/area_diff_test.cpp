@@ -109,7 +109,8 @@ TEST(AreaDiff, NumbersThatDoNotFollowThePlaceAndBytesNoColumnShowsCount) {
   EXPECT_EQ(text.substr(text.rfind("changed:")), "changed: the bytes behind the last area\n");
 }
 
-// Of two areas that changed places one stays in place, the other moved.
+// Of two areas that changed places one stays in place, the other moved. File areas
+// are counted from 0, as their list counts them.
 TEST(AreaDiff, JsonGivesBothPlacesAndNumbersAsNumbers) {
   std::vector<fixtures::FileAreaFields> earlier = fixtures::NumberedFileAreas(3);
   std::vector<fixtures::FileAreaFields> later = earlier;
@@ -122,13 +123,13 @@ TEST(AreaDiff, JsonGivesBothPlacesAndNumbersAsNumbers) {
   "areas": [
     {
       "change": "removed",
-      "before": 2,
+      "before": 1,
       "name": "Area 2"
     },
     {
       "change": "changed",
-      "before": 3,
-      "after": 1,
+      "before": 2,
+      "after": 0,
       "name": "Area 3",
       "fields": [
         {
@@ -140,8 +141,8 @@ TEST(AreaDiff, JsonGivesBothPlacesAndNumbersAsNumbers) {
     },
     {
       "change": "moved",
-      "before": 1,
-      "after": 2,
+      "before": 0,
+      "after": 1,
       "name": "Area 1"
     }
   ],

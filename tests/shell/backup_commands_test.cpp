@@ -1,6 +1,9 @@
 #include "shell/backup_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "platform/replacement_file.h"
 #include "shell/command_line.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
@@ -133,6 +137,36 @@ TEST_F(BackupCommands, ARestoreWhileAnEditorRunsIsRefusedAndWritesNothing) {
   // What only reads goes on.
   EXPECT_EQ(Zorvan({"restore", "messages", "-g", "2", "--dry-run"}).code, kDone);
   EXPECT_EQ(Zorvan({"diff", "messages"}).code, kDifferent);
+}
+
+// Another program writes an area in place while restore writes its files: the
+// restore replaces nothing, and the other program's area stands.
+TEST_F(BackupCommands, ARestoreMeetingAnOutsideChangeWritesNothingOverIt) {
+  struct PutBack {
+    platform::ReplacementCalls saved = platform::TheReplacementCalls();
+    ~PutBack() { platform::TheReplacementCalls() = saved; }
+  } putBack;
+  static bool written;
+  written = false;
+  platform::TheReplacementCalls().flush = [](int fd) {
+    struct stat info;
+    if (!written && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      written = true;
+      const int area = ::open("MESSAGES.PB", O_WRONLY);
+      const char outside[] = "Outside";
+      EXPECT_EQ(::pwrite(area, outside, sizeof outside, 500 + 2), static_cast<ssize_t>(sizeof outside));
+      ::close(area);
+    }
+    return ::fsync(fd);
+  };
+  Bytes outside = present;
+  const char name[] = "Outside";
+  std::copy(name, name + sizeof name, outside.begin() + 500 + 2);
+  const Finished run = Zorvan({"restore", "messages", "-g", "2"});
+  EXPECT_TRUE(written);
+  EXPECT_EQ(run.code, kRefused);
+  EXPECT_EQ(run.err, "zorvan: MESSAGES.PB was changed by another program meanwhile; nothing was written.\n");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), outside);
 }
 
 TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
