@@ -112,6 +112,13 @@ std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& paramet
   return line;
 }
 
+// A list left with Esc gives back the value it opened on and no key, so that a form
+// stays on the field; in a dialog that Esc cancels, as the list's key line says.
+FieldResult<GlobalValue> CancelledInTheList(FieldResult<GlobalValue> picked) {
+  if (picked.key == KeyStroke{}) picked.key = platform::keys::kEsc;
+  return picked;
+}
+
 FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
                                    const GlobalValue& value,
                                    std::span<const toolkit::KeyLineEntry> ends) {
@@ -124,14 +131,14 @@ FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
       return AsNumber(
           toolkit::EditNumberUntilAccepted(column, row, number, editor.digits, editor.largest));
     case ValueEditorKind::kValuePicker:
-      return AsNumber(toolkit::pickValue(column, row, *editor.choices, number));
+      return CancelledInTheList(AsNumber(toolkit::pickValue(column, row, *editor.choices, number)));
     case ValueEditorKind::kYesNo:
       return AsNumber(toolkit::EditYesNo(column, row, static_cast<std::uint8_t>(number),
                                          editor.meaning));
     case ValueEditorKind::kFlags:
       return AsNumber(toolkit::EditFlags(column, row, static_cast<std::uint32_t>(value.number)));
     case ValueEditorKind::kPicker:
-      return AsNumber(editor.pick(column, row, number));
+      return CancelledInTheList(AsNumber(editor.pick(column, row, number)));
     case ValueEditorKind::kLine: {
       const FieldResult<std::string> line = toolkit::EditLine(
           column, row, editor.width, editor.maxLength, value.text, editor.upperCase);

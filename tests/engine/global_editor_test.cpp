@@ -340,6 +340,16 @@ TEST_F(GlobalDialogTest, CancelAndATextLeftWithoutEnterChangeNothing) {
   EXPECT_EQ(after.st_ino, written.st_ino);
 }
 
+// Esc in a dialog's list cancels the dialog, as the list's key line says: the menu
+// comes back, and Enter there opens the dialog again instead of starting.
+TEST_F(GlobalDialogTest, EscInADialogsListCancelsIt) {
+  const AreaBytes before = WriteCase(Messages(), MessageCases()[0]);  // MESSAGE KIND
+  const Keys typed = Joined({OpenDialog(0, 0), {keys::kEnter, keys::kDown, keys::kEsc},
+                             {keys::kEnter, keys::kEsc, keys::kEsc, keys::kEsc}});
+  ASSERT_EQ(Run(Messages(), typed), 0) << message;
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
 TEST_F(GlobalDialogTest, UpInTheToPathGoesBackToFromWithItsTypedText) {
   const ParameterCase c = FileCases()[0];  // FILE LOCATION
   const AreaBytes before = WriteCase(Files(), c);
