@@ -37,9 +37,12 @@ std::uint64_t HashOfFile(const platform::RecordFile& file, std::int64_t size) {
   return hash.Value();
 }
 
-// Once the file clock has passed the file's change time, its identity alone tells.
-void SettleWhenTheClockHasMoved(KnownAreaFile& known) {
-  if (!platform::LaterWriteMayLeaveIdentity(*known.identity)) known.contentToCompare = false;
+// Whether the file clock had passed the file's change time, looked at before the
+// content is read or compared: only then does its identity alone tell from that
+// comparison on. Looked at afterwards, a write in the same tick during the
+// comparison would go unseen for good.
+bool ClockHasPassed(const KnownAreaFile& known) {
+  return !platform::LaterWriteMayLeaveIdentity(*known.identity);
 }
 
 // A message area is the same area whatever number it stores (the field that leads
@@ -114,12 +117,15 @@ void ShowOutsideChangeNotice(const AreaKind& kind) {
 
 }  // namespace
 
+// Content just read is compared once more at the next look, whatever the clock says
+// now: a write in the tick of the file's change time while it was read could have
+// torn it and left the identity as it was.
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
                            std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
   KnownAreaFile known;
   known.identity = identity;
-  known.contentToCompare = platform::LaterWriteMayLeaveIdentity(identity);
-  if (known.contentToCompare) known.contentHash = HashOf({&records, 1}, tail);
+  known.contentToCompare = true;
+  known.contentHash = HashOf({&records, 1}, tail);
   return known;
 }
 
@@ -129,10 +135,11 @@ bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
   const auto found = platform::IdentityAt(name);
   if (!found || !(*found == *known.identity)) return false;
   if (!known.contentToCompare) return true;
+  const bool settled = ClockHasPassed(known);
   const platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
   const platform::FileIdentity opened = platform::IdentityOf(file.descriptor(), name);
   if (!(opened == *known.identity) || HashOfFile(file, opened.size) != known.contentHash) return false;
-  SettleWhenTheClockHasMoved(known);
+  if (settled) known.contentToCompare = false;
   return true;
 }
 
@@ -162,6 +169,7 @@ void RequireAreaFileAsKnown(Editor& editor) {
 }
 
 void ReadKnownAreaFile(Editor& editor) {
+  const bool settled = editor.known.identity && ClockHasPassed(editor.known);
   const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind);
   const std::span<const std::uint8_t> records = editor.wholeFile.records();
   const auto tail = editor.wholeFile.tail();
@@ -176,7 +184,7 @@ void ReadKnownAreaFile(Editor& editor) {
   }
   if (!known.contentToCompare) return;
   if (HashOf({&records, 1}, tail) != known.contentHash) throw AreaFileChanged{};
-  SettleWhenTheClockHasMoved(known);
+  if (settled) known.contentToCompare = false;
 }
 
 platform::RecordFile OpenKnownAreaFile(const Editor& editor) {

@@ -27,8 +27,8 @@ struct WriteRefused {
 
 // What tells this content of the area file, read with this identity, from any later
 // state of the file; and whether the file is still in that state: one look at the
-// file, and only after a write within the last tick of the file clock a read of its
-// content.
+// file, and after a read or a write, until the file clock has passed the file's
+// change time, a read of its content.
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
                            std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
 bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);

@@ -41,13 +41,23 @@ std::string FirstParameter(const std::vector<std::string>& args) {
 
 // An area file without a whole record gets one blank area, so the list has a line
 // for the cursor; the bytes it held, which the buffer has read, stay behind that area.
+// It is written as every write is, after a last look at the file: another program
+// that wrote it since the backup ends the start, nothing written.
 void WriteFirstArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   AreaBytes blank(kind.recordSize, 0);
   if (kind.areaNumber) SetStoredAreaNumber(kind, blank, 1);
-  ReplaceAreaFile(kind, blank, editor.wholeFile.tail());
-  const std::span<const std::uint8_t> written[] = {blank};
-  NoteAreaFileWritten(editor, written, editor.wholeFile.tail());
+  NewAreaOrder order(kind);
+  order.Add(blank);
+  try {
+    ReplaceAreaFile(editor, order);
+  } catch (const AreaFileChanged&) {
+    throw platform::ProgramExit{1, kind.areaFile +
+                                       " was changed by another program while it was opened; "
+                                       "nothing was written."};
+  } catch (const WriteRefused& refused) {
+    throw platform::ProgramExit{1, refused.notice};
+  }
   editor.current = blank;
 }
 
