@@ -262,6 +262,17 @@ const Command kSortByReadLevel{{keys::kF5, keys::kDown, keys::kDown, keys::kEnte
 const Command kSortByHudsonBase{{keys::kF5, keys::kUp, keys::kEnter, keys::kEnter}, {2, 3},
                                 ShuffledAreas, nullptr};
 
+// A form saved (the answer SAVE to the question after it) and one step of move mode
+// write one record changed, and two exchanged, as a whole new file.
+void WriteAddresses(engine::Editor&) {
+  fixtures::WriteBytes("AKA.PRO", fixtures::AkaRecords({{2, 280, 1, 0}}));
+}
+const Command kFormSave{{keys::kEnter, platform::MainRowKey('!'), keys::kEsc, keys::kEnter},
+                        {3},
+                        NumberedAreas,
+                        WriteAddresses};
+const Command kMoveModeStep{{keys::kTab, keys::kDown, keys::kEnter}, {1}, NumberedAreas, nullptr};
+
 #define OPERATOR_WAIT(name, command)                                                   \
   BENCHMARK_CAPTURE(BM_Command, name##_first, command, Memory::kFirst)                 \
       ->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);             \
@@ -275,6 +286,8 @@ OPERATOR_WAIT(delete_marked_areas, kDeleteMarked);
 OPERATOR_WAIT(sort_by_name, kSortByName);
 OPERATOR_WAIT(sort_by_read_level, kSortByReadLevel);
 OPERATOR_WAIT(sort_by_hudson_base, kSortByHudsonBase);
+OPERATOR_WAIT(form_save, kFormSave);
+OPERATOR_WAIT(move_mode_step, kMoveModeStep);
 BENCHMARK(BM_Start)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,14 @@
 #include "engine/area_commands.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/browser.h"
 #include "engine/rebuild.h"
-#include "platform/record_file.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
-
-using platform::RecordFile;
 
 namespace {
 
@@ -31,13 +28,13 @@ void DrawRowInItsColours(Editor& editor, int index, int row) {
   editor.cursorRow = cursorRow;
 }
 
-// Carries the area at `from` to `to` within the records read from `first` on,
-// as the one-place exchanges do: every area passed moves one place towards
-// `from` with its mark, and each exchange moves the stored numbers by one.
-void CarryArea(Editor& editor, AreaBytes& records, int first, int from, int to) {
+// Carries the area at `from` to `to` within the records of the whole file, as the
+// one-place exchanges do: every area passed moves one place towards `from` with its
+// mark, and each exchange moves the stored numbers by one.
+void CarryArea(Editor& editor, std::span<std::uint8_t> records, int from, int to) {
   const AreaKind& kind = *editor.kind;
   const std::size_t size = kind.recordSize;
-  auto at = [&](int index) { return records.begin() + static_cast<long>((index - first) * size); };
+  auto at = [&](int index) { return records.begin() + static_cast<long>(index * size); };
   auto marks = editor.marks.begin();
   if (from < to) {
     std::rotate(at(from), at(from + 1), at(to + 1));
@@ -49,22 +46,19 @@ void CarryArea(Editor& editor, AreaBytes& records, int first, int from, int to) 
   if (!kind.areaNumber) return;
   const int step = from < to ? -1 : 1;  // what each passed area's number changes by
   for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
-    AdjustStoredAreaNumber(kind, RecordAt(kind, records, i - first), i == to ? to - from : step);
+    AdjustStoredAreaNumber(kind, RecordAt(kind, records, i), i == to ? to - from : step);
   }
 }
 
-// The one write of a move: the records first .. first + count - 1 read, carried,
-// and written back together.
+// The one write of a move: the whole file read, the area carried, and the file
+// replaced, so that a step is wholly done or not at all.
 void MoveAreaWithin(Editor& editor, int from, int to) {
-  const AreaKind& kind = *editor.kind;
-  const int first = std::min(from, to);
-  const int count = std::abs(to - from) + 1;
-  AreaBytes records(static_cast<std::size_t>(count) * kind.recordSize);
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
-  file.Read(first, records);
-  CarryArea(editor, records, first, from, to);
-  file.Write(first, records);
-  file.Close();
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  CarryArea(editor, records, from, to);
+  NewAreaOrder order(*editor.kind);
+  order.Add(records);
+  ReplaceAreaFile(editor, order);
 }
 
 // After a rebuild: the page from a top index, the cursor's line drawn last.
@@ -80,12 +74,12 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  if (editor.lastIndex + 1 >= kMaxAreas) {
+  ReadKnownAreaFile(editor);
+  if (editor.wholeFile.count() >= kMaxAreas) {
     toolkit::Beep();
     RedrawPageAndCursor(editor, c - r);  // covers the wait notice
     return;
   }
-  editor.wholeFile.Read(kind);
   const auto records = editor.wholeFile.records();
   AreaBytes added;
   if (source) {
@@ -182,7 +176,7 @@ void DeleteArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  editor.wholeFile.Read(kind);
+  ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const std::size_t gone = static_cast<std::size_t>(c) * kind.recordSize;
   NewAreaOrder order(kind);
@@ -205,7 +199,7 @@ void DeleteArea(Editor& editor) {
 
 void DeleteMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  editor.wholeFile.Read(kind);
+  ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();
   NewAreaOrder kept(kind);
@@ -230,7 +224,7 @@ void DeleteMarkedAreas(Editor& editor) {
 void MoveMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
-  editor.wholeFile.Read(kind);
+  ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();
   // The marked areas gather behind the last unmarked one at or above the cursor.

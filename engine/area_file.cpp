@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/area_file_watch.h"
+#include "engine/rebuild.h"
+#include "platform/error_stop.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
@@ -28,26 +31,41 @@ int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records) {
 
 int LastAreaIndex(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
-  auto count = file.SizeInRecords();
+  const auto count = file.SizeInRecords();
   file.Close();
+  RefuseMoreAreasThanAnEditorTakes(kind, count);
   return static_cast<int>(count) - 1;
 }
 
+void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) {
+  if (areas <= kMaxAreas) return;
+  throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
+                                     " areas; at most " + std::to_string(kMaxAreas) +
+                                     " can be edited."};
+}
+
 void ReadCurrentArea(Editor& editor) {
-  RecordFile file = RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  RecordFile file = OpenKnownAreaFile(editor);
   file.Read(editor.cursorIndex, editor.current);
   file.Close();
 }
 
+// One record changed is a rebuild like any other: the file is the old content or the
+// new one at every moment, and on disk once the editor shows the change.
 void WriteCurrentArea(Editor& editor) {
-  RecordFile file = RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
-  file.Write(editor.cursorIndex, editor.current);
-  file.Close();
+  const AreaKind& kind = *editor.kind;
+  ReadKnownAreaFile(editor);
+  if (editor.cursorIndex >= editor.wholeFile.count()) throw AreaFileChanged{};
+  const auto records = editor.wholeFile.records();
+  std::ranges::copy(editor.current, RecordAt(kind, records, editor.cursorIndex).begin());
+  NewAreaOrder order(kind);
+  order.Add(records);
+  ReplaceAreaFile(editor, order);
 }
 
-AreaBytes ReadAreas(const AreaKind& kind, int first, int count) {
-  AreaBytes records(static_cast<std::size_t>(count) * kind.recordSize);
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+AreaBytes ReadKnownAreas(const Editor& editor, int first, int count) {
+  AreaBytes records(static_cast<std::size_t>(count) * editor.kind->recordSize);
+  RecordFile file = OpenKnownAreaFile(editor);
   if (count > 0) file.Read(first, records);
   file.Close();
   return records;
@@ -55,23 +73,32 @@ AreaBytes ReadAreas(const AreaKind& kind, int first, int count) {
 
 AreaBytes ReadAllAreas(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords());
   AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
   if (!records.empty()) file.Read(0, records);
   file.Close();
   return records;
 }
 
+// A file another program writes while it is read is read again.
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, 1);
-  const auto size = static_cast<std::size_t>(file.SizeInRecords());
-  const std::size_t whole = size - size % kind.recordSize;
-  AreaFileContent content;
-  content.records.resize(whole);
-  content.tail.resize(size - whole);
-  if (whole > 0) file.Read(0, content.records);
-  if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
-  file.Close();
-  return content;
+  for (;;) {
+    const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
+    const auto size = static_cast<std::size_t>(before.size);
+    RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / kind.recordSize));
+    const std::size_t whole = size - size % kind.recordSize;
+    AreaFileContent content;
+    content.records.resize(whole);
+    content.tail.resize(size - whole);
+    if (whole > 0) file.Read(0, content.records);
+    if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
+    if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
+      file.Close();
+      content.known = KnownContent(before, content.records, content.tail);
+      return content;
+    }
+  }
 }
 
 std::string BackupFileName(const AreaKind& kind, int generation) {
@@ -153,7 +180,7 @@ void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   toolkit::PushScreen();
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
-  editor.wholeFile.Read(kind);
+  ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
   KeepAsNewestBackup(kind, file, editor.retiredFiles);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -8,6 +9,10 @@
 namespace zorvan::engine {
 
 // The area file: fixed records by position, opened and closed by every operation.
+
+// A file of more areas than the editors take is refused by every command, before
+// anything is allocated for its records: exit code 1 and a line saying so.
+void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 
 // Number of records minus 1; -1 for a file without records.
 int LastAreaIndex(const AreaKind& kind);
@@ -46,13 +51,15 @@ int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records);
 AreaBytes ReadAllAreas(const AreaKind& kind);
 // The whole area file in a vector of its own, for work that adds records to it (the
 // command line): its records, and the bytes of an incomplete last record, which are
-// no area but are kept behind the records by every rebuild.
+// no area but are kept behind the records by every rebuild; and what tells the file
+// as it was read from a later state of it.
 struct AreaFileContent {
   AreaBytes records;
   AreaBytes tail;
+  KnownAreaFile known;
 };
 AreaFileContent ReadAreaFileContent(const AreaKind& kind);
-// Records first .. first + count - 1 in one read.
-AreaBytes ReadAreas(const AreaKind& kind, int first, int count);
+// Records first .. first + count - 1 in one read, of the file the editor knows.
+AreaBytes ReadKnownAreas(const Editor& editor, int first, int count);
 
 }  // namespace zorvan::engine

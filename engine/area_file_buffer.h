@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/area_kind.h"
+#include "platform/file_identity.h"
 #include "platform/page_region.h"
 
 namespace zorvan::engine {
@@ -21,9 +22,11 @@ class AreaFileBuffer {
   explicit AreaFileBuffer(std::size_t recordSize);
 
   // The whole area file of the kind: its records to the front of the buffer, the
-  // bytes of an incomplete last record, which are no area, aside. A file that has
-  // grown behind the editor's back beyond the room is given a larger one.
-  void Read(const AreaKind& kind);
+  // bytes of an incomplete last record, which are no area, aside. A file another
+  // program writes while it is read is read again, so that what is returned is the
+  // identity of the content the buffer holds. A file of more areas than an editor
+  // takes is refused before anything is read.
+  platform::FileIdentity Read(const AreaKind& kind);
 
   int count() const { return count_; }
   std::span<std::uint8_t> records() const { return room().first(static_cast<std::size_t>(count_) * recordSize_); }

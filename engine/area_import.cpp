@@ -21,6 +21,11 @@ using platform::WithoutByteOrderMark;
 
 ImportError LineError(int line, std::string what) { return {line, "", std::move(what)}; }
 
+// A list is read no further than the first area no area file can hold.
+ImportError PastTheLastArea(int line) {
+  return LineError(line, "the list goes on past " + std::to_string(kMaxAreas) + " areas");
+}
+
 // The CSV rows as fields, each with the line it begins on.
 struct CsvRow {
   int line = 0;
@@ -229,6 +234,9 @@ class JsonListReader {
         break;
       case kInList:
         if (!object) return NoObject();
+        if (table_.areas.size() == kMaxAreas) {
+          return Stop(PastTheLastArea(lines_.ObjectLine(table_.areas.size())));
+        }
         area_ = {lines_.ObjectLine(table_.areas.size()), {}};
         keysOfArea_.clear();
         keysRead_ = 0;
@@ -369,6 +377,10 @@ ImportTable ReadCsvTable(std::string_view text) {
   }
   for (const std::string& name : header->fields) table.header.push_back({name, "", header->line});
   while (std::optional<CsvRow> row = reader.Next()) {
+    if (table.areas.size() == kMaxAreas) {
+      table.error = PastTheLastArea(row->line);
+      return table;
+    }
     if (row->fields.size() != header->fields.size()) {
       table.error = LineError(row->line, std::to_string(row->fields.size()) + " values, the header names " +
                                              std::to_string(header->fields.size()));

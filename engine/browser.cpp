@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/global_editor.h"
 #include "engine/record_bytes.h"
 #include "toolkit/key_line.h"
@@ -80,7 +81,7 @@ void DrawBlankRow(int pageRow) {
 
 void DrawPageFrom(Editor& editor, int top) {
   const int shown = std::clamp(editor.lastIndex - top + 1, 0, kPageRows);
-  DrawPageRows(editor, top, ReadAreas(*editor.kind, top, shown));
+  DrawPageRows(editor, top, ReadKnownAreas(editor, top, shown));
 }
 
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
@@ -97,17 +98,34 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
   }
 }
 
-void OpenBrowser(Editor& editor) {
+namespace {
+
+void DrawListFrame() {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
   DrawListKeyLine();
   toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
   toolkit::DrawBox(0, 2, 2, 3, 78, 24);
-  editor.lastIndex = LastAreaIndex(*editor.kind);
+}
+
+}  // namespace
+
+void OpenBrowser(Editor& editor) {
+  DrawListFrame();
+  // The list starts from the file as one read finds it, which the editor then knows.
+  editor.known = {};
+  ReadKnownAreaFile(editor);
+  editor.lastIndex = editor.wholeFile.count() - 1;
   std::fill(editor.marks.begin(), editor.marks.end(), std::uint8_t{0});
   editor.cursorIndex = 0;
   editor.cursorRow = 0;
   DrawPageFrom(editor, 0);
+  ShowCursorLine(editor);
+}
+
+void RedrawBrowser(Editor& editor) {
+  DrawListFrame();
+  DrawPageFrom(editor, editor.PageTop());
   ShowCursorLine(editor);
 }
 

@@ -43,6 +43,9 @@ void DrawPageFrom(Editor& editor, int top);
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records);
 
 void OpenBrowser(Editor& editor);
+// The whole list screen drawn again at the editor's cursor, as after another
+// program changed the file.
+void RedrawBrowser(Editor& editor);
 void CursorDown(Editor& editor);
 void CursorUp(Editor& editor);
 void PageDown(Editor& editor);

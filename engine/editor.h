@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/area_file_buffer.h"
 #include "engine/area_kind.h"
+#include "platform/file_identity.h"
+#include "platform/file_lock.h"
 #include "platform/replacement_file.h"
 
 namespace zorvan::engine {
@@ -16,6 +19,15 @@ inline constexpr int kPageRows = 20;
 inline constexpr int kFirstListRow = 4;  // screen row of page row 0
 
 using AreaBytes = std::vector<std::uint8_t>;
+
+// The content of the area file the editor last read or wrote, as far as it takes to
+// tell it from any other: its identity, and where that cannot tell a later write
+// (one within the same tick of the file clock) a hash of its bytes to compare.
+struct KnownAreaFile {
+  std::optional<platform::FileIdentity> identity;  // none before the first read
+  std::uint64_t contentHash = 0;
+  bool contentToCompare = false;
+};
 
 // The state of the running editor, shared by the browser and every command.
 // Invariant when the key loop takes a key: current holds the record at cursorIndex
@@ -40,6 +52,10 @@ struct Editor {
   // The area file a rebuild replaced, held open until the key loop has shown the
   // result, so that the system frees it while the operator reads the screen.
   platform::RetiredFiles retiredFiles;
+  KnownAreaFile known;
+  // The editors' lock on the area file, checked before every write; none in a test
+  // that runs commands on an editor of its own.
+  platform::ExclusiveLock* lock = nullptr;
 
   int PageTop() const { return cursorIndex - cursorRow; }
   // An area behind the list's last place (a file grown from outside while the editor

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/area_lock.h"
 #include "engine/browser.h"
 #include "engine/rebuild.h"
@@ -38,21 +39,15 @@ std::string FirstParameter(const std::vector<std::string>& args) {
   throw platform::ProgramExit{1, kind.refusalText.substr(text == std::string::npos ? 0 : text)};
 }
 
-// The marks and the signed 16-bit indexes cover 32768 areas; a larger file is left
-// untouched, backup included.
-[[noreturn]] void RefuseTooManyAreas(const AreaKind& kind, int areas) {
-  throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
-                                     " areas; at most " + std::to_string(kMaxAreas) +
-                                     " can be edited."};
-}
-
 // An area file without a whole record gets one blank area, so the list has a line
 // for the cursor; the bytes it held, which the buffer has read, stay behind that area.
 void WriteFirstArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   AreaBytes blank(kind.recordSize, 0);
   if (kind.areaNumber) SetStoredAreaNumber(kind, blank, 1);
-  ReplaceAreaFile(kind, blank, editor.wholeFile.tail());
+  NewAreaOrder order(kind);
+  order.Add(blank);
+  ReplaceAreaFile(editor, order);
   editor.current = blank;
 }
 
@@ -63,6 +58,8 @@ void WriteFirstArea(Editor& editor) {
 // under the list.
 void StartEditing(Editor& editor) {
   toolkit::HideCursor();
+  // The marks and the signed 16-bit indexes cover 32768 areas; a larger file is left
+  // untouched, backup included.
   const bool noArea = LastAreaIndex(*editor.kind) < 0;
   if (noArea) {
     BackUpAreaFile(editor);
@@ -70,16 +67,18 @@ void StartEditing(Editor& editor) {
   }
   OpenBrowser(editor);
   LoadSettings(editor);
-  if (!noArea) BackUpAreaFile(editor);
+  // Another program may change the file between the first page and the backup.
+  if (!noArea && !RunOnKnownAreaFile(editor, [&] { BackUpAreaFile(editor); })) {
+    BackUpAreaFile(editor);
+  }
 }
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
   const auto lock = LockAreaFile(kind);
-  const int areas = LastAreaIndex(kind) + 1;
-  if (areas > kMaxAreas) RefuseTooManyAreas(kind, areas);
 
   Editor editor(kind);
+  editor.lock = lock.get();
   StartEditing(editor);
   RunBrowser(editor);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/progress.h"
 #include "engine/rebuild.h"
 #include "toolkit/field_editors.h"
@@ -82,7 +83,7 @@ int GlobalBarLength(int done, int total) {
 
 void applyParameter(Editor& editor, const GlobalChange& change, int group) {
   const AreaKind& kind = *editor.kind;
-  editor.wholeFile.Read(kind);
+  ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   GlobalProgressBar bar(kind);
   const bool changed = ChangeTargets(kind, records, editor.marks, group, change,

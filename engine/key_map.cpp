@@ -2,6 +2,7 @@
 #include <span>
 
 #include "engine/area_commands.h"
+#include "engine/area_file_watch.h"
 #include "engine/area_form.h"
 #include "engine/browser.h"
 #include "engine/global_editor.h"
@@ -206,8 +207,12 @@ void RunBrowser(Editor& editor) {
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
     key = toolkit::ReadKey();
-    AutosearchStep(editor, key);
-    toolkit::RunCommand<Editor>(kListCommands, editor, key);
+    const bool done = RunOnKnownAreaFile(editor, [&] {
+      AutosearchStep(editor, key);
+      toolkit::RunCommand<Editor>(kListCommands, editor, key);
+    });
+    // A key met by a file changed outside did nothing, Esc included.
+    if (!done) key = {};
     // Auto-repeat and type-ahead never pile up moves behind a slow command.
     toolkit::FlushKeyboard();
   } while (!toolkit::IsEsc(key));

@@ -1,6 +1,11 @@
 #include "engine/rebuild.h"
 
+#include <functional>
+
+#include "engine/area_file_watch.h"
+#include "engine/area_lock.h"
 #include "engine/record_bytes.h"
+#include "platform/error_stop.h"
 #include "platform/replacement_file.h"
 
 namespace zorvan::engine {
@@ -20,11 +25,18 @@ void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record
 
 namespace {
 
+// lastLook, when given, runs once the new content is on disk, just before the rename;
+// it throws to keep the old file.
 void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
-                       std::span<const std::uint8_t> tail, platform::RetiredFiles* retired) {
+                       std::span<const std::uint8_t> tail, platform::RetiredFiles* retired,
+                       const std::function<void()>& lastLook = nullptr) {
   platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
   file.AppendPieces(pieces);
   file.Append(tail);
+  if (lastLook) {
+    file.Flush();
+    lastLook();
+  }
   file.Commit(retired);
 }
 
@@ -33,6 +45,19 @@ void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail) {
   ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
+}
+
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                         platform::ExclusiveLock* lock) {
+  const std::span<const std::uint8_t> records = content.records;
+  KnownAreaFile known = content.known;
+  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
+    RequireLockBeforeWriting(lock, kind);
+    if (!StillAsKnown(known, kind)) {
+      throw platform::ProgramExit{
+          1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
+    }
+  });
 }
 
 void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {
@@ -57,8 +82,14 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
   }
 }
 
+// The last look at the area file comes once the new content is written and flushed,
+// just before the rename, so that the moment another program's change could be lost
+// in is as short as it can be.
 void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
-  ReplaceWithPieces(*editor.kind, order.pieces(), editor.wholeFile.tail(), &editor.retiredFiles);
+  const auto tail = editor.wholeFile.tail();
+  ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
+                    [&] { RequireAreaFileAsKnown(editor); });
+  NoteAreaFileWritten(editor, order.pieces(), tail);
 }
 
 }  // namespace zorvan::engine

@@ -23,6 +23,12 @@ void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record
 // area file as it was.
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail = {});
+// The same for the command line's work on content it read: just before the rename,
+// the lock (when one is held) must still hold the lock file under its name and the
+// file must be as it was read; else the command ends with exit code 1, nothing
+// written.
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                         platform::ExclusiveLock* lock);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;

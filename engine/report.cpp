@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "engine/area_file.h"
 #include "engine/area_kind.h"
 #include "engine/progress.h"
 #include "platform/record_file.h"
@@ -168,6 +169,7 @@ void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress) {
   // The records counted now are the report; bytes of an incomplete last record, or
   // records another program appends meanwhile, are not.
   const std::int64_t count = areas.SizeInRecords();
+  RefuseMoreAreasThanAnEditorTakes(kind, count);
   const ReportLookup lookup = layout.makeLookup ? layout.makeLookup() : ReportLookup{};
   platform::ReplacementFile report(kind.reportFile, platform::LinkRule::kReplaceTheLink);
   ReportOutput out(report);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/area_file.h"
+#include "engine/area_file_watch.h"
 #include "engine/browser.h"
 #include "engine/progress.h"
 #include "engine/record_bytes.h"
@@ -389,7 +390,7 @@ void SortAreas(Editor& editor, int key) {
 
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
-  editor.wholeFile.Read(kind);
+  ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();
   if (count <= 1) {

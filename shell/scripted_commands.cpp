@@ -179,7 +179,7 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
     context.Note(counted + " would change; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
+  if (!outcome.changes.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
   context.Note(counted + " changed in " + kind.areaFile);
   return kDone;
 }
@@ -279,7 +279,7 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     context.Note(counted + " would be added" + SkipNotes(outcome.skipped) + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) engine::ReplaceAreaFile(kind, content.records, content.tail);
+  if (!outcome.added.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
   context.Note(counted + " added to " + kind.areaFile + SkipNotes(outcome.skipped));
   return kDone;
 }

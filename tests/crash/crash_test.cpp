@@ -18,6 +18,7 @@
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/toolkit/toolkit_console.h"
 #include "toolkit/program.h"
 #include "tools/fixture_builder.h"
 
@@ -60,10 +61,14 @@ struct Command {
 
 TEST(Crash, AKilledEditorLeavesTheOldOrTheNewFileAndTheNextStartWorks) {
   testing::ScratchDirectory directory;
+  fixtures::WriteBytes("AKA.PRO", fixtures::AkaRecords({{2, 280, 1, 0}}));  // for the form
   const fixtures::Bytes old = FullListOutOfOrder();
   const std::vector<Command> commands = {
       {"sort by name", {keys::kF5, keys::kEnter, keys::kEsc}},
       {"delete", {keys::kDelete, keys::kEnter, keys::kEsc}},
+      // A single record changed, and two exchanged, are all or nothing as well.
+      {"form save", {keys::kEnter, testing::Key('!'), keys::kEsc, keys::kEnter, keys::kEsc}},
+      {"move-mode step", {keys::kTab, keys::kDown, keys::kEnter, keys::kEsc}},
   };
   // What each command makes of the file when nothing stops it, and how long it takes.
   std::vector<fixtures::Bytes> made;

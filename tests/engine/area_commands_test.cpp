@@ -1,4 +1,5 @@
 #include "engine/area_commands.h"
+#include "engine/area_file_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -285,18 +286,28 @@ TEST_F(AreaCommandsTest, DeleteMarkedKeepsTheUnmarkedInOrderAndClampsTheCursor) 
   ExpectPageShowsFile(0);
 }
 
-TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownPastTheListLeaveTheAreasBehindItUnmarked) {
-  const int grown = kMaxAreas + 2;
-  for (auto command : {DeleteMarkedAreas, MoveMarkedAreas}) {
-    Open(Messages(), MessageRecords(3), 0, 0, {1});
-    // Another program makes the file longer than the list while the editor runs.
-    const Records records = MessageRecords(grown);
-    fixtures::WriteBytes(Messages().areaFile, Joined(records));
-    command(*editor);
-    const AreaBytes after = FileBytes();
-    const int count = static_cast<int>(after.size() / Messages().recordSize);
-    EXPECT_EQ(count, command == DeleteMarkedAreas ? grown - 1 : grown);
-    EXPECT_EQ(Marks(3), std::vector<std::uint8_t>(3, 0));
+// Another program makes the file longer than the list while the editor runs: the
+// commands write nothing; past the editors' limit the program ends with a message.
+TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownBehindTheListWriteNothing) {
+  for (const int grown : {5, kMaxAreas + 2}) {
+    for (auto command : {DeleteMarkedAreas, MoveMarkedAreas}) {
+      SCOPED_TRACE(grown);
+      Open(Messages(), MessageRecords(3), 0, 0, {1});
+      const AreaBytes outside = Joined(MessageRecords(grown));
+      fixtures::WriteBytes(Messages().areaFile, outside);
+      if (grown <= kMaxAreas) {
+        EXPECT_THROW(command(*editor), AreaFileChanged);
+      } else {
+        try {
+          command(*editor);
+          ADD_FAILURE() << "no refusal";
+        } catch (const platform::ProgramExit& stop) {
+          EXPECT_EQ(stop.code, 1);
+          EXPECT_EQ(stop.message, "MESSAGES.PB holds 32770 areas; at most 32768 can be edited.");
+        }
+      }
+      EXPECT_EQ(FileBytes(), outside);
+    }
   }
 }
 
@@ -480,6 +491,7 @@ TEST_F(AreaCommandsTest, EveryCommandKeepsTheBytesBehindTheLastWholeRecord) {
     AreaBytes bytes = Joined(records);
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     fixtures::WriteBytes(Messages().areaFile, bytes);
+    editor->known = {};  // the editor starts from the file with its tail
     command(*editor);
     const AreaBytes after = FileBytes();
     ASSERT_EQ(after.size() % Messages().recordSize, tail.size()) << after.size();
@@ -492,6 +504,7 @@ TEST_F(AreaCommandsTest, ARebuildKeepsTheAreaFilesPermissions) {
   namespace fs = std::filesystem;
   fs::permissions(Files().areaFile,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  editor->known = {};  // as at a start after the change of permissions
   DeleteArea(*editor);
   EXPECT_EQ(fs::status(Files().areaFile).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

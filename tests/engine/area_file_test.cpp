@@ -68,9 +68,10 @@ TEST_F(AreaFileTest, ReadingBehindTheLastAreaStopsWithAShortRead) {
 TEST_F(AreaFileTest, ReadAreasReadsARunOfRecords) {
   const auto bytes = fixtures::MessageAreas(fixtures::NumberedMessageAreas(4));
   testing::WriteFileBytes("MESSAGES.PB", bytes);
-  const AreaBytes middle = ReadAreas(Messages(), 1, 2);
+  const Editor editor(Messages());
+  const AreaBytes middle = ReadKnownAreas(editor, 1, 2);
   EXPECT_TRUE(std::equal(middle.begin(), middle.end(), bytes.begin() + 500, bytes.begin() + 1500));
-  EXPECT_TRUE(ReadAreas(Messages(), 4, 0).empty());
+  EXPECT_TRUE(ReadKnownAreas(editor, 4, 0).empty());
   EXPECT_EQ(ReadAllAreas(Messages()), bytes);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/editor.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
+#include "platform/error_stop.h"
 #include "platform/key_stroke.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/toolkit/toolkit_console.h"
@@ -40,7 +41,7 @@ TEST(AreaFileBufferTest, EachReadHoldsExactlyTheFileAsItIsNow) {
   AreaFileBuffer buffer(Files().recordSize);
   const std::size_t size = Files().recordSize;
   for (std::size_t bytes : {3 * size + 17, size, std::size_t{0}, size - 1,
-                            (kMaxAreas + 1) * size + 5, 2 * size}) {
+                            kMaxAreas * size + 5, 2 * size}) {
     SCOPED_TRACE(bytes);
     const Bytes file = Numbered(bytes);
     testing::WriteFileBytes(Files().areaFile, file);
@@ -49,8 +50,11 @@ TEST(AreaFileBufferTest, EachReadHoldsExactlyTheFileAsItIsNow) {
     Bytes read(buffer.records().begin(), buffer.records().end());
     read.insert(read.end(), buffer.tail().begin(), buffer.tail().end());
     ASSERT_EQ(read, file);
-    EXPECT_GE(buffer.room().size(), std::max(bytes - bytes % size, kMaxAreas * size));
+    EXPECT_GE(buffer.room().size(), kMaxAreas * size);
   }
+  // More areas than an editor takes are refused before anything is read.
+  testing::WriteFileBytes(Files().areaFile, Numbered((kMaxAreas + 1) * size));
+  EXPECT_THROW(buffer.Read(Files()), platform::ProgramExit);
 }
 
 // Notes, at every screen the program presents and at every key it asks for, whether

@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/browser.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
+#include "platform/replacement_file.h"
 #include "tests/engine/browser_scenario.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
@@ -346,6 +349,83 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   EXPECT_EQ(Zorvan({"export", "messages"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
+}
+
+// An area file far larger than any editor takes (a sparse 60 GB one) is refused by
+// every command before anything is allocated for it, and by the editor at its start.
+TEST(CommandLine, AnAreaFileOfMoreAreasThanAnEditorTakesIsRefusedByEveryCommand) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  ASSERT_EQ(::truncate("MESSAGES.PB", std::int64_t{60} << 30), 0);
+  WriteText("LIST", "name\nRenamed\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  const std::string refusal = "MESSAGES.PB holds 128849018 areas; at most 32768 can be edited.";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "messages"},
+        std::vector<std::string>{"export", "messages", "--format", "json"},
+        std::vector<std::string>{"import", "messages", "LIST"},
+        std::vector<std::string>{"import", "messages", "LIST", "--dry-run"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+        std::vector<std::string>{"report", "messages"}}) {
+    const Outcome run = Zorvan(args);
+    EXPECT_EQ(run.code, kRefused) << args[0];
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(testing::PathExists("MESSAGES.LST"));
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+  testing::ScenarioConsole console;
+  std::string message;
+  const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  EXPECT_EQ(toolkit::RunProgram(console, [&] { return engine::EditorMain(kind, {kind.launchWord}); },
+                                &message),
+            1);
+  EXPECT_EQ(message, refusal);
+}
+
+// Another program rewrites the area file in place while a command is writing its
+// new one: the command ends with exit code 1 and the other program's file stays.
+TEST(CommandLine, AnAreaFileChangedWhileACommandWritesIsLeftAsTheOtherProgramMadeIt) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "name\nRenamed\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+  static fixtures::Bytes outside;
+  outside = testing::ReadFileBytes("MESSAGES.PB");
+  outside[4] ^= 0x20;  // the first name's first letter, in another case
+  const platform::ReplacementCalls original = platform::TheReplacementCalls();
+  platform::TheReplacementCalls().flush = [](int fd) {
+    fixtures::WriteBytes("MESSAGES.PB", outside);
+    return ::fsync(fd);
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "messages", "LIST"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"}}) {
+    const Outcome run = Zorvan(args);
+    EXPECT_EQ(run.code, kRefused) << args[0];
+    EXPECT_NE(run.err.find("MESSAGES.PB was changed by another program meanwhile; nothing was written."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), outside);
+  }
+  platform::TheReplacementCalls() = original;
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// A list is read no further than its first area past the limit: a header and a flood
+// of empty lines are refused at once.
+TEST(CommandLine, AnImportListIsReadNoFurtherThanItsFirstAreaPastTheLimit) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "name\n" + std::string(200000, '\n'));
+  std::string json = "[";
+  for (int i = 0; i < 40000; ++i) json += "{}\n,";
+  WriteText("LIST.JSON", json + "{}]");
+  for (const auto& [list, line] : {std::pair{"LIST", 32770}, std::pair{"LIST.JSON", 32769}}) {
+    const Outcome run = Zorvan({"import", "messages", list});
+    EXPECT_EQ(run.code, kRefused);
+    EXPECT_EQ(run.err, "zorvan: " + std::string(list) + ": line " + std::to_string(line) +
+                           ": the list goes on past 32768 areas; nothing written\n");
+  }
 }
 
 using ReportCommand = testing::EditorScenario;
