@@ -87,9 +87,11 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
 // in is as short as it can be.
 void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   const auto tail = editor.wholeFile.tail();
+  editor.undo.BeforeWrite(*editor.kind);
   ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
                     [&] { RequireAreaFileAsKnown(editor); });
   NoteAreaFileWritten(editor, order.pieces(), tail);
+  editor.undo.AfterWrite(*editor.kind, order.pieces());
 }
 
 }  // namespace zorvan::engine

@@ -29,6 +29,10 @@ struct ScreenState {
   bool cursorVisible = true;
   bool savedCursorVisible = true;
   std::vector<std::unique_ptr<SavedScreen>> stack;
+  // The last row as it was before a message went over it, and the message's cells,
+  // until the next key.
+  std::string rowUnderMessage;
+  std::string messageRow;
 };
 
 ScreenState& State() {
@@ -109,6 +113,8 @@ void AttachConsole(platform::Console& console) {
   s.cursorVisible = true;
   s.savedCursorVisible = true;
   s.stack.clear();
+  s.rowUnderMessage.clear();
+  s.messageRow.clear();
 }
 
 platform::Console& CurrentConsole() { return *State().console; }
@@ -250,9 +256,44 @@ void ShowCursor() { State().cursorVisible = State().savedCursorVisible; }
 
 bool CursorVisible() { return State().cursorVisible; }
 
+namespace {
+
+constexpr int kMessageRow = platform::kScreenRows;
+constexpr std::uint8_t kMessageAttribute = 0x1E;  // yellow on the key line's blue
+
+std::string LastRowCells() {
+  const auto& image = State().image;
+  const auto from = image.begin() + static_cast<long>(CellOffset(1, kMessageRow));
+  return std::string(from, from + platform::kScreenColumns * 2);
+}
+
+// A screen drawn over the message since keeps what it drew.
+void PutBackRowUnderMessage() {
+  ScreenState& s = State();
+  if (s.rowUnderMessage.empty()) return;
+  if (LastRowCells() == s.messageRow) {
+    std::copy(s.rowUnderMessage.begin(), s.rowUnderMessage.end(),
+              s.image.begin() + static_cast<long>(CellOffset(1, kMessageRow)));
+  }
+  s.rowUnderMessage.clear();
+  s.messageRow.clear();
+}
+
+}  // namespace
+
+void ShowMessageUntilKey(std::string_view text) {
+  ScreenState& s = State();
+  if (s.rowUnderMessage.empty()) s.rowUnderMessage = LastRowCells();
+  PutGlyphs(1, kMessageRow, kMessageAttribute, std::string(platform::kScreenColumns, ' '));
+  PutGlyphs(2, kMessageRow, kMessageAttribute, text);
+  s.messageRow = LastRowCells();
+}
+
 KeyStroke ReadKey() {
   UpdateScreen();
-  return State().console->ReadKey();
+  const KeyStroke key = State().console->ReadKey();
+  PutBackRowUnderMessage();
+  return key;
 }
 
 bool KeyPressed() { return State().console->KeyWaiting(); }

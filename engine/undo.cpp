@@ -1,0 +1,246 @@
+#include "engine/undo.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/area_file.h"
+#include "engine/rebuild.h"
+#include "platform/file_identity.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Where the stored area number ends: an area is the same area whatever number it
+// stores, since moves, inserts and deletes renumber those they pass.
+std::size_t NumberEnd(const AreaKind& kind) {
+  return kind.areaNumber ? kind.areaNumber->End() : 0;
+}
+
+bool SameBesidesNumber(const AreaKind& kind, Bytes a, Bytes b) {
+  const std::size_t from = NumberEnd(kind);
+  return std::equal(a.begin() + static_cast<long>(from), a.end(), b.begin() + static_cast<long>(from));
+}
+
+std::uint64_t KeyOf(const AreaKind& kind, Bytes record) {
+  platform::ContentHash hash;
+  hash.Add(record.subspan(NumberEnd(kind)));
+  return hash.Value();
+}
+
+std::int16_t NumberOf(const AreaKind& kind, Bytes record) {
+  return kind.areaNumber ? StoredAreaNumber(kind, record) : std::int16_t{0};
+}
+
+// The records written, one span each, wherever their pieces lie.
+std::vector<Bytes> RecordsOf(const AreaKind& kind, std::span<const Bytes> pieces) {
+  std::vector<Bytes> records;
+  for (Bytes piece : pieces) {
+    for (int i = 0; i < RecordCount(kind, piece); ++i) records.push_back(RecordAt(kind, piece, i));
+  }
+  return records;
+}
+
+// A record's bytes that differ from another's, as (offset, length, bytes) entries of
+// two little-endian 16-bit numbers and the bytes; blanks of under four equal bytes
+// are taken into the entry around them.
+std::vector<std::uint8_t> PatchFrom(Bytes written, Bytes before) {
+  std::vector<std::uint8_t> patch;
+  const std::size_t size = before.size();
+  for (std::size_t at = 0; at < size;) {
+    if (written[at] == before[at]) {
+      ++at;
+      continue;
+    }
+    // The entry runs on over gaps of fewer than four equal bytes.
+    std::size_t end = at + 1;
+    for (;;) {
+      std::size_t gap = end;
+      while (gap < size && gap < end + 4 && written[gap] == before[gap]) ++gap;
+      if (gap == size || gap == end + 4) break;
+      end = gap + 1;
+    }
+    const std::size_t length = end - at;
+    for (std::size_t value : {at, length}) {
+      patch.push_back(static_cast<std::uint8_t>(value & 0xFF));
+      patch.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    patch.insert(patch.end(), before.begin() + static_cast<long>(at), before.begin() + static_cast<long>(end));
+    at = end;
+  }
+  return patch;
+}
+
+void ApplyPatch(std::span<std::uint8_t> record, Bytes patch) {
+  for (std::size_t at = 0; at + 4 <= patch.size();) {
+    const std::size_t offset = patch[at] | static_cast<std::size_t>(patch[at + 1]) << 8;
+    const std::size_t length = patch[at + 2] | static_cast<std::size_t>(patch[at + 3]) << 8;
+    std::copy_n(patch.begin() + static_cast<long>(at + 4), length, record.begin() + static_cast<long>(offset));
+    at += 4 + length;
+  }
+}
+
+// The first written record with these bytes (the number aside), found by a table
+// of the written records built on the first look.
+class WrittenRecords {
+ public:
+  WrittenRecords(const AreaKind& kind, const std::vector<Bytes>& records)
+      : kind_(kind), records_(records) {}
+
+  std::optional<int> Find(Bytes record) {
+    if (table_.empty() && !records_.empty()) Build();
+    const auto found = table_.find(KeyOf(kind_, record));
+    if (found == table_.end()) return std::nullopt;
+    const int index = found->second;
+    if (!SameBesidesNumber(kind_, records_[static_cast<std::size_t>(index)], record)) return std::nullopt;
+    return index;
+  }
+
+ private:
+  void Build() {
+    table_.reserve(records_.size());
+    for (std::size_t i = records_.size(); i-- > 0;) table_[KeyOf(kind_, records_[i])] = static_cast<int>(i);
+  }
+
+  const AreaKind& kind_;
+  const std::vector<Bytes>& records_;
+  std::unordered_map<std::uint64_t, int> table_;
+};
+
+}  // namespace
+
+EarlierContent EarlierContent::Between(const AreaKind& kind, Bytes before,
+                                       std::span<const Bytes> after) {
+  const std::vector<Bytes> written = RecordsOf(kind, after);
+  WrittenRecords lookUp(kind, written);
+  const int count = static_cast<int>(written.size());
+  EarlierContent earlier;
+  auto& pieces = earlier.pieces_;
+  auto& bytes = earlier.bytes_;
+  auto addRun = [&](int from, std::int16_t shift) {
+    if (!pieces.empty()) {
+      Piece& last = pieces.back();
+      if (last.from >= 0 && last.bytesLength == 0 && last.from + last.count == from &&
+          last.numberShift == shift) {
+        ++last.count;
+        return;
+      }
+    }
+    pieces.push_back({from, 1, shift, 0, 0});
+  };
+  auto addPatched = [&](int from, const std::vector<std::uint8_t>& patch) {
+    pieces.push_back({from, 1, 0, static_cast<std::uint32_t>(bytes.size()),
+                      static_cast<std::uint32_t>(patch.size())});
+    bytes.insert(bytes.end(), patch.begin(), patch.end());
+  };
+  auto addWhole = [&](Bytes record) {
+    if (pieces.empty() || pieces.back().from >= 0) {
+      pieces.push_back({-1, 0, 0, static_cast<std::uint32_t>(bytes.size()), 0});
+    }
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    pieces.back().count += 1;
+    pieces.back().bytesLength += static_cast<std::uint32_t>(record.size());
+  };
+  int next = 0;  // the written record that follows the last one used
+  for (int i = 0; i < RecordCount(kind, before); ++i) {
+    const Bytes record = RecordAt(kind, before, i);
+    std::optional<int> found;
+    if (next < count && SameBesidesNumber(kind, written[static_cast<std::size_t>(next)], record)) {
+      found = next;
+    } else {
+      found = lookUp.Find(record);
+    }
+    if (found) {
+      const auto shift = static_cast<std::int16_t>(
+          NumberOf(kind, record) - NumberOf(kind, written[static_cast<std::size_t>(*found)]));
+      addRun(*found, shift);
+      next = *found + 1;
+      continue;
+    }
+    // Changed in place (a form save, a clear, a global edit) when few bytes differ
+    // from the record written at its place; else dropped, and kept whole.
+    std::vector<std::uint8_t> patch;
+    if (next < count) patch = PatchFrom(written[static_cast<std::size_t>(next)], record);
+    if (next < count && patch.size() < record.size() / 2) {
+      addPatched(next++, patch);
+    } else {
+      addWhole(record);
+    }
+  }
+  pieces.shrink_to_fit();
+  bytes.shrink_to_fit();
+  return earlier;
+}
+
+std::vector<std::uint8_t> EarlierContent::RecordsBefore(const AreaKind& kind, Bytes after) const {
+  const int count = RecordCount(kind, after);
+  std::vector<std::uint8_t> records;
+  for (const Piece& piece : pieces_) {
+    const Bytes kept = std::span(bytes_).subspan(piece.bytesAt, piece.bytesLength);
+    if (piece.from < 0) {
+      records.insert(records.end(), kept.begin(), kept.end());
+      continue;
+    }
+    if (piece.from + piece.count > count) throw std::logic_error("undo refers past the file");
+    for (int i = piece.from; i < piece.from + piece.count; ++i) {
+      const Bytes record = RecordAt(kind, after, i);
+      const std::size_t at = records.size();
+      records.insert(records.end(), record.begin(), record.end());
+      const auto placed = std::span(records).subspan(at, record.size());
+      if (piece.numberShift != 0) AdjustStoredAreaNumber(kind, placed, piece.numberShift);
+      ApplyPatch(placed, kept);
+    }
+  }
+  return records;
+}
+
+std::size_t EarlierContent::MemoryHeld() const {
+  return sizeof(*this) + pieces_.capacity() * sizeof(Piece) + bytes_.capacity();
+}
+
+void UndoHistory::StartKey(int cursorIndex, int cursorRow) {
+  keyOpen_ = true;
+  stepOfThisKey_ = false;
+  what_.clear();
+  cursorIndex_ = cursorIndex;
+  cursorRow_ = cursorRow;
+}
+
+void UndoHistory::EndKey() {
+  keyOpen_ = false;
+  beforeKey_ = {};
+}
+
+void UndoHistory::BeforeWrite(const AreaKind& kind) {
+  if (!keyOpen_ || replaying || stepOfThisKey_) return;
+  beforeKey_ = ReadAreaFileContent(kind).records;
+}
+
+void UndoHistory::AfterWrite(const AreaKind& kind, std::span<const Bytes> pieces) {
+  if (!keyOpen_ || replaying) return;
+  UndoStep step{what_, cursorIndex_, cursorRow_, EarlierContent::Between(kind, beforeKey_, pieces)};
+  if (stepOfThisKey_) {
+    steps_.back() = std::move(step);
+  } else {
+    steps_.push_back(std::move(step));
+    stepOfThisKey_ = true;
+  }
+}
+
+void UndoHistory::ForgetAfterOutsideChange() {
+  if (!steps_.empty()) forgotten_ = true;
+  steps_.clear();
+  stepOfThisKey_ = false;
+}
+
+std::size_t UndoHistory::MemoryHeld() const {
+  std::size_t held = sizeof(*this) + steps_.capacity() * sizeof(UndoStep);
+  for (const UndoStep& step : steps_) held += step.what.capacity() + step.before.MemoryHeld();
+  return held;
+}
+
+}  // namespace zorvan::engine
