@@ -195,8 +195,14 @@ void WriteAreaReportShowingProgress(const AreaKind& kind) {
   toolkit::PushScreen();
   ShowProgressWindow(ReportTitle(kind));
   ProgressSteps steps;
-  WriteAreaReport(kind, [&](std::int64_t done, std::int64_t total) { steps.Show(done, total); });
+  std::int64_t areas = 0;
+  WriteAreaReport(kind, [&](std::int64_t done, std::int64_t total) {
+    steps.Show(done, total);
+    areas = done;
+  });
   toolkit::PopScreen();
+  toolkit::ShowMessageUntilKey(kind.reportFile + " written: " + std::to_string(areas) +
+                               (areas == 1 ? " area" : " areas"));
 }
 
 }  // namespace zorvan::engine

@@ -74,7 +74,8 @@ std::string ReportTitle(const AreaKind& kind);
 // old report as it was.
 void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress = {});
 
-// F6: the report under the progress window; the screen comes back as it was.
+// F6: the report under the progress window; the screen comes back as it was, and
+// row 25 says how many areas the report holds until the next key.
 void WriteAreaReportShowingProgress(const AreaKind& kind);
 
 }  // namespace zorvan::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
@@ -36,29 +37,29 @@ struct FoundPage {
   AreaBytes records;
 };
 
-std::optional<FoundPage> FindFirstPage(const AreaKind& kind, const NameTest& matches) {
+// The first matching area from `from` on, going round past the last area to the top,
+// and the records of its page. Records are read a block at a time; the page is read
+// on its own, as it may run on past the block.
+std::optional<FoundPage> FindPage(const AreaKind& kind, const NameTest& matches, int from = 0) {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   // Positions beyond the selection marks are no areas of the editor.
   const int count = static_cast<int>(std::min<std::int64_t>(file.SizeInRecords(), kMaxAreas));
+  if (from >= count) from = 0;
   const std::size_t size = kind.recordSize;
   AreaBytes block;
-  for (int first = 0; first < count; first += kBlockRecords) {
-    const int inBlock = std::min(kBlockRecords, count - first);
-    block.resize(static_cast<std::size_t>(inBlock) * size);
-    file.Read(first, block);
-    for (int i = 0; i < inBlock; ++i) {
-      if (!matches(UpperCaseName(kind, RecordAt(kind, block, i)))) continue;
-      const int rowsInBlock = std::min(kPageRows, inBlock - i);
-      const int rowsAfter = std::min(kPageRows - rowsInBlock, count - (first + inBlock));
-      const auto from = block.begin() + static_cast<long>(static_cast<std::size_t>(i) * size);
-      FoundPage page{first + i, AreaBytes(from, from + static_cast<long>(rowsInBlock * size))};
-      if (rowsAfter > 0) {
-        // The page runs on past the block: its rest are the records that follow.
-        page.records.resize(static_cast<std::size_t>(rowsInBlock + rowsAfter) * size);
-        file.Read(first + inBlock, std::span(page.records).subspan(rowsInBlock * size));
+  for (const auto& [begin, end] : {std::pair{from, count}, std::pair{0, from}}) {
+    for (int first = begin; first < end; first += kBlockRecords) {
+      const int inBlock = std::min(kBlockRecords, end - first);
+      block.resize(static_cast<std::size_t>(inBlock) * size);
+      file.Read(first, block);
+      for (int i = 0; i < inBlock; ++i) {
+        if (!matches(UpperCaseName(kind, RecordAt(kind, block, i)))) continue;
+        const int rows = std::min(kPageRows, count - (first + i));
+        FoundPage page{first + i, AreaBytes(static_cast<std::size_t>(rows) * size)};
+        file.Read(page.index, page.records);
+        file.Close();
+        return page;
       }
-      file.Close();
-      return page;
     }
   }
   file.Close();
@@ -92,7 +93,7 @@ bool ContainsText(std::string_view name, std::string_view text) {
 bool Autosearch(Editor& editor, const std::string& text) {
   if (text.empty()) return false;
   const int column = EffectiveColumn(editor.autosearchColumn);
-  const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {
+  const auto page = FindPage(*editor.kind, [&](std::string_view name) {
     return MatchesAtColumn(name, column, text);
   });
   if (!page) return false;
@@ -102,22 +103,32 @@ bool Autosearch(Editor& editor, const std::string& text) {
   return true;
 }
 
+// The text of the last search is offered again; searched again, it finds the next
+// match after the cursor's area, going round to the top. A new text is looked for
+// from the top.
 void SearchAreas(Editor& editor) {
   toolkit::PushScreen();
   toolkit::DrawKeyLine(kSearchPromptKeyLine);
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
-  const auto criteria = toolkit::EditLine(41, 12, 24, 79, "", true);
+  const auto criteria = toolkit::EditLine(41, 12, 24, 79, editor.lastSearchText, true);
   toolkit::PopScreen();
   if (toolkit::IsEsc(criteria.key)) return;
   const std::string& text = criteria.value;
+  const bool again = !text.empty() && text == editor.lastSearchText;
+  editor.lastSearchText = text;
   toolkit::WriteAt(28, 2, 1, 132, "Searching...please wait !");
   toolkit::UpdateScreen();
-  const auto page = FindFirstPage(*editor.kind, [&](std::string_view name) {
-    return ContainsText(name, text);
-  });
-  if (page) ShowFoundPage(editor, *page);
+  const auto page = FindPage(
+      *editor.kind, [&](std::string_view name) { return ContainsText(name, text); },
+      again ? editor.cursorIndex + 1 : 0);
   toolkit::WriteAt(28, 2, 1, 1, std::string(25, ' '));
+  if (page) {
+    ShowFoundPage(editor, *page);
+  } else {
+    toolkit::Beep();
+    toolkit::ShowMessageUntilKey("Not found");
+  }
 }
 
 }  // namespace zorvan::engine

@@ -298,7 +298,9 @@ TEST_F(BrowserTest, EscEndsTheEditorWhileTheAutosearchIsActive) {
 // their neighbours "`" and "{" stay as they are (not "@" and "[").
 TEST_F(BrowserTest, AutosearchAndSearchFoldTheWholeAlphabetAndNothingBeside) {
   NamedAreas{{"@ one", "` two", "[ three", "{ four", "zulu jazz", "Zebra", "Other"}}.Write();
-  const auto search = [](std::vector<KeyStroke> typed) {
+  // The search offers the last text again, erased before the new one is typed.
+  const auto search = [](std::vector<KeyStroke> typed, int offered = 0) {
+    typed.insert(typed.begin(), static_cast<std::size_t>(offered), keys::kBackspace);
     typed.insert(typed.begin(), keys::kF4);
     typed.push_back(keys::kEnter);
     typed.push_back(keys::kHome);
@@ -313,8 +315,8 @@ TEST_F(BrowserTest, AutosearchAndSearchFoldTheWholeAlphabetAndNothingBeside) {
       {{Key('{'), keys::kHome}, "{ four"},
       {{Key('z'), keys::kHome}, "zulu jazz"},
       {search({Key('z'), Key('z')}), "zulu jazz"},
-      {search({Key('`')}), "` two"},
-      {search({Key('{')}), "{ four"},
+      {search({Key('`')}, 2), "` two"},
+      {search({Key('{')}, 1), "{ four"},
   };
   std::vector<KeyStroke> all;
   std::vector<std::size_t> results;

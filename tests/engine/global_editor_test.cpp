@@ -504,9 +504,9 @@ TEST(GlobalTargetTest, ATargetThatAlreadyHoldsTheValueKeepsTheChangesBeforeIt) {
   const AreaKind& kind = Messages();
   struct Case {
     std::vector<std::uint16_t> levels;  // of areas 1 to 3, all marked
-    bool changed;
+    int changed;
   };
-  const Case cases[] = {{{0, 0, 5}, true}, {{5, 0, 0}, true}, {{0, 5, 5}, true}, {{5, 5, 5}, false}};
+  const Case cases[] = {{{0, 0, 5}, 2}, {{5, 0, 0}, 2}, {{0, 5, 5}, 1}, {{5, 5, 5}, 0}};
   for (const Case& c : cases) {
     std::vector<fixtures::MessageAreaFields> areas(3);
     for (std::size_t k = 0; k < areas.size(); ++k) areas[k].readLevel = c.levels[k];
