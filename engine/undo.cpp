@@ -178,7 +178,10 @@ EarlierContent EarlierContent::Between(const AreaKind& kind, Bytes before,
 
 std::vector<std::uint8_t> EarlierContent::RecordsBefore(const AreaKind& kind, Bytes after) const {
   const int count = RecordCount(kind, after);
+  std::size_t before = 0;
+  for (const Piece& piece : pieces_) before += static_cast<std::size_t>(piece.count);
   std::vector<std::uint8_t> records;
+  records.reserve(before * kind.recordSize);
   for (const Piece& piece : pieces_) {
     const Bytes kept = std::span(bytes_).subspan(piece.bytesAt, piece.bytesLength);
     if (piece.from < 0) {
