@@ -14,17 +14,22 @@ namespace zorvan::engine {
 namespace {
 
 // Undo writes as every command does, but is no change to undo later.
+class Replaying {
+ public:
+  explicit Replaying(UndoHistory& undo) : undo_(undo) { undo_.replaying = true; }
+  ~Replaying() { undo_.replaying = false; }
+  Replaying(const Replaying&) = delete;
+  Replaying& operator=(const Replaying&) = delete;
+
+ private:
+  UndoHistory& undo_;
+};
+
 void WriteBack(Editor& editor, const AreaBytes& records) {
   NewAreaOrder order(*editor.kind);
   order.Add(records);
-  editor.undo.replaying = true;
-  try {
-    ReplaceAreaFile(editor, order);
-  } catch (...) {
-    editor.undo.replaying = false;
-    throw;
-  }
-  editor.undo.replaying = false;
+  const Replaying replaying(editor.undo);
+  ReplaceAreaFile(editor, order);
 }
 
 // The marks stood for the areas of the undone order, so none is kept.

@@ -13,6 +13,8 @@
 #include "engine/undo.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
+#include "platform/key_stroke.h"
+#include "tests/engine/browser_scenario.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::engine {
@@ -134,6 +136,70 @@ TEST(UndoContent, WhatIsKeptIsSmallWhereTheCommandChangedLittle) {
     const EarlierContent earlier = EarlierContent::Between(kind, joined, {&piece, 1});
     EXPECT_LE(earlier.MemoryHeld(), which.most);
     EXPECT_EQ(earlier.RecordsBefore(kind, after), joined);
+  }
+}
+
+namespace keys = platform::keys;
+using platform::KeyStroke;
+
+class UndoScenarioTest : public testing::EditorScenario {
+ protected:
+  // Areas told apart by every byte: a filler of their own, and stored numbers that
+  // are not their positions.
+  AreaBytes Write(const AreaKind& kind) {
+    fixtures::BbsContents bbs;
+    bbs.akas = {{2, 280, 1, 0}};
+    fixtures::WriteBbsDirectory(".", bbs);
+    std::vector<fixtures::MessageAreaFields> messages;
+    std::vector<fixtures::FileAreaFields> files;
+    for (int i = 0; i < 30; ++i) {
+      const auto filler = static_cast<std::uint8_t>(0x40 + i);
+      messages.push_back({.number = static_cast<std::int16_t>(100 + i),
+                          .name = "Area " + std::to_string(30 - i), .filler = filler});
+      files.push_back({.name = "Files " + std::to_string(30 - i), .filler = filler});
+    }
+    const AreaBytes records =
+        kind.areaNumber ? fixtures::MessageAreas(messages) : fixtures::FileAreas(files);
+    fixtures::WriteBytes(kind.areaFile, records);
+    return records;
+  }
+};
+
+// Each command of the list, undone at once, leaves the file byte for byte as it was,
+// says what it undid and puts the cursor back on the row of the key that made the
+// change (marking is no change); a carry of many steps is one command.
+TEST_F(UndoScenarioTest, EachCommandUndoneLeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<KeyStroke> keys;  // from page row 2
+    int changedOnRow = 2;
+  };
+  const Case cases[] = {
+      {"move area", {keys::kTab, keys::kDown, keys::kDown, keys::kPageDown, keys::kUp, keys::kTab}},
+      {"clear area", {keys::kBackspace, keys::kEnter}},
+      {"insert area", {keys::kInsert}},
+      {"copy area", {keys::kCtrlD}},
+      {"delete area", {keys::kDelete, keys::kEnter}},
+      {"move selected areas", {keys::kCtrlT, keys::kCtrlT, keys::kDown, keys::kCtrlO, keys::kEnter}, 5},
+      {"delete selected areas", {keys::kCtrlT, keys::kCtrlT, keys::kCtrlX, keys::kEnter}, 4},
+      {"sort by name", {keys::kF5, keys::kEnter}},
+  };
+  for (const AreaKind* kind : {&msgedit::MessageAreaKind(), &fileedit::FileAreaKind()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind->areaFile) + ", " + c.what);
+      const AreaBytes before = Write(*kind);
+      std::vector<KeyStroke> typed = {keys::kDown, keys::kDown};
+      typed.insert(typed.end(), c.keys.begin(), c.keys.end());
+      typed.push_back(keys::kCtrlZ);
+      const std::size_t undone = typed.size();
+      typed.push_back(keys::kEsc);
+      console.frames.clear();
+      ASSERT_EQ(Run(*kind, typed), 0) << message;
+      EXPECT_EQ(testing::ReadFileBytes(kind->areaFile), before);
+      const std::string said = std::string("Undone: ") + c.what;
+      EXPECT_EQ(Before(undone).TextAt(2, 25, static_cast<int>(said.size()) + 1), said + " ");
+      EXPECT_EQ(testing::CursorRowOf(Before(undone)), c.changedOnRow);
+    }
   }
 }
 
