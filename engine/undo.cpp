@@ -225,7 +225,8 @@ void UndoHistory::BeforeWrite(const AreaKind& kind) {
 
 void UndoHistory::AfterWrite(const AreaKind& kind, std::span<const Bytes> pieces) {
   if (!keyOpen_ || replaying) return;
-  UndoStep step{what_, cursorIndex_, cursorRow_, EarlierContent::Between(kind, beforeKey_, pieces)};
+  UndoStep step{what_.empty() ? "last change" : what_, cursorIndex_, cursorRow_,
+                EarlierContent::Between(kind, beforeKey_, pieces)};
   if (stepOfThisKey_) {
     steps_.back() = std::move(step);
   } else {

@@ -35,6 +35,7 @@ fixtures::Bytes FullListOutOfOrder() {
   std::vector<fixtures::MessageAreaFields> areas;
   for (int i = 0; i < kMaxAreas; ++i) {
     areas.push_back({.name = "Area " + std::to_string(i * 7919 % kMaxAreas),
+                     .path = "C:\\SQ\\" + std::to_string(i),
                      .filler = static_cast<std::uint8_t>(i)});
   }
   return fixtures::MessageAreas(areas);
