@@ -1,13 +1,14 @@
 #include "engine/undo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "engine/area_file.h"
 #include "engine/rebuild.h"
-#include "platform/file_identity.h"
+#include "platform/record_file.h"
 
 namespace zorvan::engine {
 
@@ -26,10 +27,27 @@ bool SameBesidesNumber(const AreaKind& kind, Bytes a, Bytes b) {
   return std::equal(a.begin() + static_cast<long>(from), a.end(), b.begin() + static_cast<long>(from));
 }
 
+// A hash of the record's bytes behind the number, in four lanes that do not wait
+// for each other, since a sort looks up every area of the file.
 std::uint64_t KeyOf(const AreaKind& kind, Bytes record) {
-  platform::ContentHash hash;
-  hash.Add(record.subspan(NumberEnd(kind)));
-  return hash.Value();
+  const Bytes bytes = record.subspan(NumberEnd(kind));
+  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                            0x27D4EB2F165667C5ull};
+  auto mix = [](std::uint64_t lane, std::uint64_t word) {
+    lane = (lane ^ word) * 0x100000001B3ull;
+    return lane ^ (lane >> 29);
+  };
+  std::size_t at = 0;
+  for (; at + 32 <= bytes.size(); at += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
+      lanes[lane] = mix(lanes[lane], word);
+    }
+  }
+  std::uint64_t key = mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
+  for (; at < bytes.size(); ++at) key = mix(key, bytes[at]);
+  return key;
 }
 
 std::int16_t NumberOf(const AreaKind& kind, Bytes record) {
@@ -85,14 +103,17 @@ void ApplyPatch(std::span<std::uint8_t> record, Bytes patch) {
 }
 
 // The first written record with these bytes (the number aside), found by a table
-// of the written records built on the first look.
+// of the written records built on the first look that may build it.
 class WrittenRecords {
  public:
   WrittenRecords(const AreaKind& kind, const std::vector<Bytes>& records)
       : kind_(kind), records_(records) {}
 
-  std::optional<int> Find(Bytes record) {
-    if (table_.empty() && !records_.empty()) Build();
+  std::optional<int> Find(Bytes record, bool mayBuild = true) {
+    if (table_.empty() && !records_.empty()) {
+      if (!mayBuild) return std::nullopt;
+      Build();
+    }
     const auto found = table_.find(KeyOf(kind_, record));
     if (found == table_.end()) return std::nullopt;
     const int index = found->second;
@@ -145,14 +166,30 @@ EarlierContent EarlierContent::Between(const AreaKind& kind, Bytes before,
     pieces.back().count += 1;
     pieces.back().bytesLength += static_cast<std::uint32_t>(record.size());
   };
+  const int total = RecordCount(kind, before);
+  auto sameAt = [&](int old, int at) {
+    return old < total && at >= 0 && at < count &&
+           SameBesidesNumber(kind, RecordAt(kind, before, old), written[static_cast<std::size_t>(at)]);
+  };
   int next = 0;  // the written record that follows the last one used
-  for (int i = 0; i < RecordCount(kind, before); ++i) {
+  for (int i = 0; i < total; ++i) {
     const Bytes record = RecordAt(kind, before, i);
+    // Most commands change one place of the file: an area put in (the next one
+    // written is this one), taken out or changed where it stands (the one after it
+    // is the next one written). Only what is moved further is looked up.
     std::optional<int> found;
-    if (next < count && SameBesidesNumber(kind, written[static_cast<std::size_t>(next)], record)) {
+    bool dropped = false;
+    if (sameAt(i, next)) {
       found = next;
+    } else if (sameAt(i, next + 1)) {
+      found = next + 1;
+    } else if (sameAt(i + 1, next)) {
+      // Taken out, unless a command that scatters the areas (a sort) has it elsewhere.
+      found = lookUp.Find(record, false);
+      dropped = !found;
     } else {
-      found = lookUp.Find(record);
+      // Changed where it stands when the area behind it follows as written.
+      found = lookUp.Find(record, !sameAt(i + 1, next + 1));
     }
     if (found) {
       const auto shift = static_cast<std::int16_t>(
@@ -164,8 +201,8 @@ EarlierContent EarlierContent::Between(const AreaKind& kind, Bytes before,
     // Changed in place (a form save, a clear, a global edit) when few bytes differ
     // from the record written at its place; else dropped, and kept whole.
     std::vector<std::uint8_t> patch;
-    if (next < count) patch = PatchFrom(written[static_cast<std::size_t>(next)], record);
-    if (next < count && patch.size() < record.size() / 2) {
+    if (!dropped && next < count) patch = PatchFrom(written[static_cast<std::size_t>(next)], record);
+    if (!dropped && next < count && patch.size() < record.size() / 2) {
       addPatched(next++, patch);
     } else {
       addWhole(record);
@@ -213,14 +250,17 @@ void UndoHistory::StartKey(int cursorIndex, int cursorRow) {
   cursorRow_ = cursorRow;
 }
 
-void UndoHistory::EndKey() {
-  keyOpen_ = false;
-  beforeKey_ = {};
-}
+void UndoHistory::EndKey() { keyOpen_ = false; }
 
+// The buffer is kept from key to key, so that its pages are in memory already.
 void UndoHistory::BeforeWrite(const AreaKind& kind) {
   if (!keyOpen_ || replaying || stepOfThisKey_) return;
-  beforeKey_ = ReadAreaFileContent(kind).records;
+  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, kind.recordSize);
+  const std::int64_t count = file.SizeInRecords();
+  RefuseMoreAreasThanAnEditorTakes(kind, count);
+  beforeKey_.resize(static_cast<std::size_t>(count) * kind.recordSize);
+  if (count > 0) file.Read(0, beforeKey_);
+  file.Close();
 }
 
 void UndoHistory::AfterWrite(const AreaKind& kind, std::span<const Bytes> pieces) {

@@ -82,7 +82,8 @@ class UndoHistory {
   bool keyOpen_ = false;
   bool stepOfThisKey_ = false;
   bool forgotten_ = false;
-  std::vector<std::uint8_t> beforeKey_;  // the records before the key's first write
+  // The records before the key's first write; the buffer is kept for the run.
+  std::vector<std::uint8_t> beforeKey_;
 };
 
 }  // namespace zorvan::engine
