@@ -132,84 +132,107 @@ class WrittenRecords {
   std::unordered_map<std::uint64_t, int> table_;
 };
 
+// Where an area before the command is among the records written after it, if it is
+// there; or that it was taken out. Most commands change one place of the file: an
+// area put in (the next one written is this one), taken out, or changed where it
+// stands (the one behind it is the next one written). Only what moved further is
+// looked up.
+struct Match {
+  std::optional<int> at;
+  bool dropped = false;
+};
+
+class Matcher {
+ public:
+  Matcher(const AreaKind& kind, Bytes before, const std::vector<Bytes>& written)
+      : kind_(kind), before_(before), written_(written), total_(RecordCount(kind, before)),
+        lookUp_(kind, written) {}
+
+  int total() const { return total_; }
+
+  Match Of(int old, int next) {
+    if (SameAt(old, next)) return {next};
+    if (SameAt(old, next + 1)) return {next + 1};
+    const Bytes record = RecordAt(kind_, before_, old);
+    if (SameAt(old + 1, next)) {
+      // Taken out, unless a command that scatters the areas (a sort) has it elsewhere.
+      const std::optional<int> at = lookUp_.Find(record, false);
+      return {at, !at};
+    }
+    // Changed where it stands when the area behind it follows as written.
+    return {lookUp_.Find(record, !SameAt(old + 1, next + 1))};
+  }
+
+ private:
+  bool SameAt(int old, int at) const {
+    return old < total_ && at >= 0 && at < static_cast<int>(written_.size()) &&
+           SameBesidesNumber(kind_, RecordAt(kind_, before_, old), written_[static_cast<std::size_t>(at)]);
+  }
+
+  const AreaKind& kind_;
+  Bytes before_;
+  const std::vector<Bytes>& written_;
+  int total_;
+  WrittenRecords lookUp_;
+};
+
 }  // namespace
+
+void EarlierContent::AddRun(int from, std::int16_t numberShift) {
+  if (!pieces_.empty()) {
+    Piece& last = pieces_.back();
+    if (last.from >= 0 && last.bytesLength == 0 && last.from + last.count == from &&
+        last.numberShift == numberShift) {
+      ++last.count;
+      return;
+    }
+  }
+  pieces_.push_back({from, 1, numberShift, 0, 0});
+}
+
+void EarlierContent::AddPatched(int from, Bytes patch) {
+  pieces_.push_back({from, 1, 0, static_cast<std::uint32_t>(bytes_.size()),
+                     static_cast<std::uint32_t>(patch.size())});
+  bytes_.insert(bytes_.end(), patch.begin(), patch.end());
+}
+
+void EarlierContent::AddWhole(Bytes record) {
+  if (pieces_.empty() || pieces_.back().from >= 0) {
+    pieces_.push_back({-1, 0, 0, static_cast<std::uint32_t>(bytes_.size()), 0});
+  }
+  bytes_.insert(bytes_.end(), record.begin(), record.end());
+  pieces_.back().count += 1;
+  pieces_.back().bytesLength += static_cast<std::uint32_t>(record.size());
+}
 
 EarlierContent EarlierContent::Between(const AreaKind& kind, Bytes before,
                                        std::span<const Bytes> after) {
   const std::vector<Bytes> written = RecordsOf(kind, after);
-  WrittenRecords lookUp(kind, written);
   const int count = static_cast<int>(written.size());
+  Matcher matcher(kind, before, written);
   EarlierContent earlier;
-  auto& pieces = earlier.pieces_;
-  auto& bytes = earlier.bytes_;
-  auto addRun = [&](int from, std::int16_t shift) {
-    if (!pieces.empty()) {
-      Piece& last = pieces.back();
-      if (last.from >= 0 && last.bytesLength == 0 && last.from + last.count == from &&
-          last.numberShift == shift) {
-        ++last.count;
-        return;
-      }
-    }
-    pieces.push_back({from, 1, shift, 0, 0});
-  };
-  auto addPatched = [&](int from, const std::vector<std::uint8_t>& patch) {
-    pieces.push_back({from, 1, 0, static_cast<std::uint32_t>(bytes.size()),
-                      static_cast<std::uint32_t>(patch.size())});
-    bytes.insert(bytes.end(), patch.begin(), patch.end());
-  };
-  auto addWhole = [&](Bytes record) {
-    if (pieces.empty() || pieces.back().from >= 0) {
-      pieces.push_back({-1, 0, 0, static_cast<std::uint32_t>(bytes.size()), 0});
-    }
-    bytes.insert(bytes.end(), record.begin(), record.end());
-    pieces.back().count += 1;
-    pieces.back().bytesLength += static_cast<std::uint32_t>(record.size());
-  };
-  const int total = RecordCount(kind, before);
-  auto sameAt = [&](int old, int at) {
-    return old < total && at >= 0 && at < count &&
-           SameBesidesNumber(kind, RecordAt(kind, before, old), written[static_cast<std::size_t>(at)]);
-  };
   int next = 0;  // the written record that follows the last one used
-  for (int i = 0; i < total; ++i) {
+  for (int i = 0; i < matcher.total(); ++i) {
     const Bytes record = RecordAt(kind, before, i);
-    // Most commands change one place of the file: an area put in (the next one
-    // written is this one), taken out or changed where it stands (the one after it
-    // is the next one written). Only what is moved further is looked up.
-    std::optional<int> found;
-    bool dropped = false;
-    if (sameAt(i, next)) {
-      found = next;
-    } else if (sameAt(i, next + 1)) {
-      found = next + 1;
-    } else if (sameAt(i + 1, next)) {
-      // Taken out, unless a command that scatters the areas (a sort) has it elsewhere.
-      found = lookUp.Find(record, false);
-      dropped = !found;
-    } else {
-      // Changed where it stands when the area behind it follows as written.
-      found = lookUp.Find(record, !sameAt(i + 1, next + 1));
-    }
-    if (found) {
-      const auto shift = static_cast<std::int16_t>(
-          NumberOf(kind, record) - NumberOf(kind, written[static_cast<std::size_t>(*found)]));
-      addRun(*found, shift);
-      next = *found + 1;
+    const Match match = matcher.Of(i, next);
+    if (match.at) {
+      const Bytes to = written[static_cast<std::size_t>(*match.at)];
+      earlier.AddRun(*match.at, static_cast<std::int16_t>(NumberOf(kind, record) - NumberOf(kind, to)));
+      next = *match.at + 1;
       continue;
     }
     // Changed in place (a form save, a clear, a global edit) when few bytes differ
-    // from the record written at its place; else dropped, and kept whole.
+    // from the record written at its place; else taken out, and kept whole.
     std::vector<std::uint8_t> patch;
-    if (!dropped && next < count) patch = PatchFrom(written[static_cast<std::size_t>(next)], record);
-    if (!dropped && next < count && patch.size() < record.size() / 2) {
-      addPatched(next++, patch);
+    if (!match.dropped && next < count) patch = PatchFrom(written[static_cast<std::size_t>(next)], record);
+    if (!match.dropped && next < count && patch.size() < record.size() / 2) {
+      earlier.AddPatched(next++, patch);
     } else {
-      addWhole(record);
+      earlier.AddWhole(record);
     }
   }
-  pieces.shrink_to_fit();
-  bytes.shrink_to_fit();
+  earlier.pieces_.shrink_to_fit();
+  earlier.bytes_.shrink_to_fit();
   return earlier;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/area_kind.h"
@@ -33,6 +34,10 @@ class EarlierContent {
     std::uint32_t bytesAt = 0;     // the kept records, or the patches of one record
     std::uint32_t bytesLength = 0;
   };
+  void AddRun(int from, std::int16_t numberShift);
+  void AddPatched(int from, std::span<const std::uint8_t> patch);
+  void AddWhole(std::span<const std::uint8_t> record);
+
   std::vector<Piece> pieces_;
   std::vector<std::uint8_t> bytes_;
 };
