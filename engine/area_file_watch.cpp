@@ -95,7 +95,13 @@ std::vector<std::string> NoticeLines(const std::string& text) {
   return lines;
 }
 
-// A notice in a red box until a key is pressed, which does nothing else.
+void ShowOutsideChangeNotice(const AreaKind& kind) {
+  const std::string text = kind.areaFile + " was changed by another program. The list has been read again.";
+  ShowKeyedNotice(text);
+}
+
+}  // namespace
+
 void ShowKeyedNotice(const std::string& text) {
   const std::vector<std::string> lines = NoticeLines(text);
   const int top = 11;
@@ -109,13 +115,6 @@ void ShowKeyedNotice(const std::string& text) {
   toolkit::ReadKey();
   toolkit::PopScreen();
 }
-
-void ShowOutsideChangeNotice(const AreaKind& kind) {
-  const std::string text = kind.areaFile + " was changed by another program. The list has been read again.";
-  ShowKeyedNotice(text);
-}
-
-}  // namespace
 
 // Content just read is compared once more at the next look, whatever the clock says
 // now: a write in the tick of the file's change time while it was read could have
@@ -199,6 +198,7 @@ platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
 void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) {
   const AreaKind& kind = *editor.kind;
   editor.known = {};
+  editor.undo.ForgetAfterOutsideChange();
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();

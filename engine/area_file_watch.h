@@ -59,6 +59,9 @@ platform::RecordFile OpenKnownAreaFile(const Editor& editor);
 // editor takes ends the program, nothing written.
 void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
 
+// A notice in a red box until a key is pressed, which does nothing else.
+void ShowKeyedNotice(const std::string& text);
+
 // Runs what a key does on the file the screen shows: when the file changed before the
 // key, or the command finds it changed before it writes, the file is read again and
 // false returned (the key did nothing; the operator repeats it). A write refused

@@ -8,6 +8,7 @@
 
 #include "engine/area_file_buffer.h"
 #include "engine/area_kind.h"
+#include "engine/undo.h"
 #include "platform/file_identity.h"
 #include "platform/file_lock.h"
 #include "platform/replacement_file.h"
@@ -58,6 +59,8 @@ struct Editor {
   // The editors' lock on the area file, checked before every write; none in a test
   // that runs commands on an editor of its own.
   platform::ExclusiveLock* lock = nullptr;
+  UndoHistory undo;
+  std::string lastSearchText;  // offered again by the next search
 
   int PageTop() const { return cursorIndex - cursorRow; }
   // An area behind the list's last place (a file grown from outside while the editor

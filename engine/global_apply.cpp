@@ -56,12 +56,12 @@ bool IsGlobalTarget(const AreaKind& kind, std::span<const std::uint8_t> record, 
   return !change.from || HoldsFrom(record, change);
 }
 
-bool ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
+int ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
                    std::span<const std::uint8_t> marks, int group, const GlobalChange& change,
                    const std::function<void(int done, int total)>& afterRecord) {
   const int total = static_cast<int>(records.size() / kind.recordSize);
   AreaBytes before(kind.recordSize);
-  bool changed = false;
+  int changed = 0;
   for (int index = 0; index < total; ++index) {
     std::span<std::uint8_t> record =
         records.subspan(static_cast<std::size_t>(index) * kind.recordSize, kind.recordSize);
@@ -70,7 +70,7 @@ bool ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
     if (IsGlobalTarget(kind, record, marked, group, change)) {
       std::copy(record.begin(), record.end(), before.begin());
       StoreTo(record, change);
-      changed = changed || !std::equal(record.begin(), record.end(), before.begin());
+      if (!std::equal(record.begin(), record.end(), before.begin())) ++changed;
     }
     afterRecord(index + 1, total);
   }
@@ -81,14 +81,14 @@ int GlobalBarLength(int done, int total) {
   return RoundedShare(kProgressBarCells, done, total);
 }
 
-void applyParameter(Editor& editor, const GlobalChange& change, int group) {
+int applyParameter(Editor& editor, const GlobalChange& change, int group) {
   const AreaKind& kind = *editor.kind;
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   GlobalProgressBar bar(kind);
-  const bool changed = ChangeTargets(kind, records, editor.marks, group, change,
-                                     [&](int done, int total) { bar.Show(done, total); });
-  if (changed) {
+  const int changed = ChangeTargets(kind, records, editor.marks, group, change,
+                                    [&](int done, int total) { bar.Show(done, total); });
+  if (changed > 0) {
     NewAreaOrder order(kind);
     order.Add(records);
     ReplaceAreaFile(editor, order);
@@ -97,6 +97,7 @@ void applyParameter(Editor& editor, const GlobalChange& change, int group) {
     const auto current = RecordAt(kind, records, editor.cursorIndex);
     std::copy(current.begin(), current.end(), editor.current.begin());
   }
+  return changed;
 }
 
 }  // namespace zorvan::engine

@@ -1,7 +1,9 @@
 #include "engine/global_editor.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/global_apply.h"
@@ -273,30 +275,43 @@ void DrawDialog(const GlobalParameter& parameter, bool groupMode) {
   toolkit::WriteAt(12, 8, kDialogBackground, parameter.promptForeground, prompt);
 }
 
+bool AnyAreaMarked(const Editor& editor) {
+  const auto end = editor.marks.begin() + std::clamp(editor.lastIndex + 1, 0, kMaxAreas);
+  return std::any_of(editor.marks.begin(), end, [](std::uint8_t mark) { return mark != 0; });
+}
+
+std::string AreasChangedText(int changed) {
+  if (changed == 0) return "No area changed";
+  return std::to_string(changed) + (changed == 1 ? " area changed" : " areas changed");
+}
+
 // One parameter's dialog: its values, the same-parameters rule, START or CANCEL,
-// and on START the pass over the file.
-void RunParameterDialog(Editor& editor, const GlobalParameter& parameter, int group) {
+// and on START the pass over the file. What START did, for row 25; nothing when the
+// dialog ended without START.
+std::optional<std::string> RunParameterDialog(Editor& editor, const GlobalParameter& parameter,
+                                              int group) {
   const bool groupMode = group > 0;
   DrawDialog(parameter, groupMode);
   std::optional<DialogTarget> target = DialogTarget{parameter.field, parameter.singleText};
   if (!parameter.flagSets.empty()) target = ChooseFlagSet(parameter);
-  if (!target) return;
+  if (!target) return std::nullopt;
   const GlobalChange change{target->field, parameter.fieldIndex, std::nullopt, {}};
   const std::optional<GlobalChange> entered =
       groupMode && parameter.pattern == DialogPattern::kFromTo
           ? CollectFromAndTo(parameter, change)
           : CollectValue(editor, parameter, *target, change);
-  if (!entered) return;
+  if (!entered) return std::nullopt;
   if (entered->from && *entered->from == entered->to) {
     ShowSameParametersError();
-    return;
+    return std::nullopt;
   }
   toolkit::DrawKeyLine(toolkit::ChoiceKeyLine(toolkit::kStartCancelButtons));
-  if (!toolkit::TwoButtonChoice(toolkit::kStartCancelButtons)) return;
+  if (!toolkit::TwoButtonChoice(toolkit::kStartCancelButtons)) return std::nullopt;
+  if (!groupMode && !AnyAreaMarked(editor)) return "No area marked";
   const DialogText& progress = parameter.progress;
   toolkit::WriteAt(progress.at.column, progress.at.row, kDialogBackground, kBlinkingYellow,
                    progress.text);
-  applyParameter(editor, *entered, group);
+  return AreasChangedText(applyParameter(editor, *entered, group));
 }
 
 }  // namespace
@@ -317,9 +332,10 @@ struct ParameterMenu {
 
 void OpenDialog(ParameterMenu& menu) {
   toolkit::PushScreen();
-  RunParameterDialog(menu.editor, menu.parameters[static_cast<std::size_t>(menu.index)],
-                     menu.group);
+  const std::optional<std::string> done = RunParameterDialog(
+      menu.editor, menu.parameters[static_cast<std::size_t>(menu.index)], menu.group);
   toolkit::PopScreen();
+  if (done) toolkit::ShowMessageUntilKey(*done);
 }
 
 constexpr toolkit::Command<ParameterMenu> kMenuCommands[] = {

@@ -11,6 +11,7 @@
 #include "engine/search.h"
 #include "engine/sort.h"
 #include "engine/sort_menu.h"
+#include "engine/undo_command.h"
 #include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
@@ -45,6 +46,12 @@ void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
     command(editor);
   }
   ShowCursorLine(editor);
+}
+
+// Names the change a command is about to make, for undo to say what it undid.
+void RunNamed(Editor& editor, const char* what, void (*command)(Editor&)) {
+  editor.undo.Name(what);
+  command(editor);
 }
 
 void CopyCurrentArea(Editor& editor) {
@@ -91,6 +98,7 @@ void ShowCarrying(Editor& editor) {
 }
 
 void CarryArea(Editor& editor) {
+  editor.undo.Name("move area");
   const toolkit::RedrawOnResize redraw([&editor] {
     RedrawBrowser(editor);
     ShowCarrying(editor);
@@ -105,22 +113,28 @@ void CarryArea(Editor& editor) {
 }
 
 void ClearCurrentArea(Editor& e) {
+  e.undo.Name("clear area");
   RunOnBusyLine(e, "CLEAR area ? Are you sure ?", nullptr, ClearArea);
 }
 void CopyAreaCommand(Editor& e) {
+  e.undo.Name("copy area");
   RunOnBusyLine(e, nullptr, "Copying Area, please wait...", CopyCurrentArea);
 }
 void InsertAreaCommand(Editor& e) {
+  e.undo.Name("insert area");
   RunOnBusyLine(e, nullptr, "Inserting area, please wait...", InsertArea);
 }
 void MoveMarkedCommand(Editor& e) {
+  e.undo.Name("move selected areas");
   RunOnBusyLine(e, "MOVING ALL SELECTED areas ? Are you sure ?",
                 "Moving all selected areas, please wait...", MoveMarkedAreas);
 }
 void DeleteAreaCommand(Editor& e) {
+  e.undo.Name("delete area");
   RunOnBusyLine(e, "DELETE area ? Are you sure ?", "Deleting Area, please wait...", DeleteArea);
 }
 void DeleteMarkedCommand(Editor& e) {
+  e.undo.Name("delete selected areas");
   RunOnBusyLine(e, "DELETE ALL SELECTED areas ? Are you sure ?",
                 "Deleting all selected Areas, please wait...", DeleteMarkedAreas);
 }
@@ -132,7 +146,8 @@ void DeleteMarkedCommand(Editor& e) {
 const ListCommand kListCommands[] = {
     {ByScan(keys::kF1), [](Editor& e) { ShowHelp(e); }, {"F1", "Help", "1"}, {}, nullptr,
      {4, 4, "F1", "THIS SCREEN"}},
-    {ByScan(keys::kF2), runGlobalEditor, {"F2", "Global", "2"}, {}, nullptr,
+    {ByScan(keys::kF2), [](Editor& e) { RunNamed(e, "global edit", runGlobalEditor); },
+     {"F2", "Global", "2"}, {}, nullptr,
      {45, 4, "F2", "EDIT GLOBAL "}},
     {ByScan(keys::kF3), EditAutosearchColumn, {"F3", "Column", "3"}, {}, nullptr,
      {45, 10, "F3", "FIRST COLUMN FOR AUTOSEARCH"}},
@@ -142,7 +157,9 @@ const ListCommand kListCommands[] = {
      {45, 14, "F5", "SORT AREAS"}},
     {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
-    {Exactly(keys::kEnter), EditArea, {"Enter", "Edit"}, {}, nullptr,
+    {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, nullptr,
+     {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
+    {Exactly(keys::kEnter), [](Editor& e) { RunNamed(e, "area edit", EditArea); }, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},
     {ByScan(keys::kDown), CursorDown, {}, {}, CanGoDown, {4, 7, "CursorDown", "AREA DOWN"}},
     {ByScan(keys::kUp), CursorUp, {}, {}, CanGoUp, {4, 6, "CursorUp  ", "AREA UP"}},
@@ -256,6 +273,7 @@ void RunBrowser(Editor& editor) {
     const platform::InputEvent input = toolkit::ReadInput();
     const auto* mouse = std::get_if<platform::MouseEvent>(&input);
     key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);
+    editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
     const bool done = RunOnKnownAreaFile(editor, [&] {
       if (!mouse) {
         AutosearchStep(editor, key);
@@ -265,6 +283,7 @@ void RunBrowser(Editor& editor) {
         AutosearchStep(editor, KeyStroke{});
       }
     });
+    editor.undo.EndKey();
     // A key met by a file changed outside did nothing, Esc included.
     if (!done) key = {};
     if (mouse) continue;

@@ -90,9 +90,11 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   // replaced, so the searches read the file again.
   editor.wholeFile.Forget();
   const auto tail = editor.wholeFile.tail();
+  editor.undo.BeforeWrite(*editor.kind);
   ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
                     [&] { RequireAreaFileAsKnown(editor); });
   NoteAreaFileWritten(editor, order.pieces(), tail);
+  editor.undo.AfterWrite(*editor.kind, order.pieces());
 }
 
 }  // namespace zorvan::engine

@@ -196,9 +196,17 @@ void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles
   toolkit::PushScreen();
   ShowProgressWindow(ReportTitle(kind));
   ProgressSteps steps;
+  std::int64_t areas = 0;
   WriteAreaReport(
-      kind, [&](std::int64_t done, std::int64_t total) { steps.Show(done, total); }, &retired);
+      kind,
+      [&](std::int64_t done, std::int64_t total) {
+        steps.Show(done, total);
+        areas = done;
+      },
+      &retired);
   toolkit::PopScreen();
+  toolkit::ShowMessageUntilKey(kind.reportFile + " written: " + std::to_string(areas) +
+                               (areas == 1 ? " area" : " areas"));
 }
 
 }  // namespace zorvan::engine

@@ -80,8 +80,9 @@ std::string ReportTitle(const AreaKind& kind);
 void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress = {},
                      platform::RetiredFiles* retired = nullptr);
 
-// F6: the report under the progress window; the screen comes back as it was. The
-// old report is held in `retired` for the key loop to let go once the screen shows.
+// F6: the report under the progress window; the screen comes back as it was, and
+// row 25 says how many areas the report holds until the next key. The old report is
+// held in `retired` for the key loop to let go once the screen shows.
 void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired);
 
 }  // namespace zorvan::engine

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/area_file.h"
 #include "engine/browser.h"
@@ -40,18 +41,23 @@ std::string_view StoredName(const AreaKind& kind, std::span<const std::uint8_t> 
   return {field, ::strnlen(field, kind.name->width)};
 }
 
-// Searches the file as the editor holds it, read again only when it has changed since.
-std::optional<FoundPage> FindFirstPage(Editor& editor, const NameTest& matches) {
+// The first matching area from `from` on, going round past the last area to the top,
+// and the records of its page, as the editor holds them: the file is read again only
+// when it has changed since.
+std::optional<FoundPage> FindPage(Editor& editor, const NameTest& matches, int from = 0) {
   const AreaKind& kind = *editor.kind;
   editor.wholeFile.Refresh(kind);
   const auto records = editor.wholeFile.records();
   // Positions beyond the selection marks are no areas of the editor.
   const int count = std::min(editor.wholeFile.count(), kMaxAreas);
-  for (int i = 0; i < count; ++i) {
-    if (!matches(StoredName(kind, RecordAt(kind, records, i)))) continue;
-    const int rows = std::min(PageRows(), count - i);
-    return FoundPage{i, records.subspan(static_cast<std::size_t>(i) * kind.recordSize,
-                                        static_cast<std::size_t>(rows) * kind.recordSize)};
+  if (from >= count) from = 0;
+  for (const auto& [begin, end] : {std::pair{from, count}, std::pair{0, from}}) {
+    for (int i = begin; i < end; ++i) {
+      if (!matches(StoredName(kind, RecordAt(kind, records, i)))) continue;
+      const int rows = std::min(PageRows(), count - i);
+      return FoundPage{i, records.subspan(static_cast<std::size_t>(i) * kind.recordSize,
+                                          static_cast<std::size_t>(rows) * kind.recordSize)};
+    }
   }
   return std::nullopt;
 }
@@ -86,7 +92,7 @@ bool ContainsText(std::string_view name, std::string_view text) {
 bool Autosearch(Editor& editor, const std::string& text) {
   if (text.empty()) return false;
   const int column = EffectiveColumn(editor.autosearchColumn);
-  const auto page = FindFirstPage(editor, [&](std::string_view name) {
+  const auto page = FindPage(editor, [&](std::string_view name) {
     return MatchesAtColumn(name, column, text);
   });
   if (!page) return false;
@@ -96,22 +102,32 @@ bool Autosearch(Editor& editor, const std::string& text) {
   return true;
 }
 
+// The text of the last search is offered again; searched again, it finds the next
+// match after the cursor's area, going round to the top. A new text is looked for
+// from the top.
 void SearchAreas(Editor& editor) {
   toolkit::PushScreen();
   toolkit::DrawKeyLine(kSearchPromptKeyLine);
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
-  const auto criteria = toolkit::EditLine(41, 12, 24, 79, "", true);
+  const auto criteria = toolkit::EditLine(41, 12, 24, 79, editor.lastSearchText, true);
   toolkit::PopScreen();
   if (toolkit::IsEsc(criteria.key)) return;
   const std::string& text = criteria.value;
+  const bool again = !text.empty() && text == editor.lastSearchText;
+  editor.lastSearchText = text;
   toolkit::WriteAt(28, 2, 1, 132, "Searching...please wait !");
   toolkit::UpdateScreen();
-  const auto page = FindFirstPage(editor, [&](std::string_view name) {
-    return ContainsText(name, text);
-  });
-  if (page) ShowFoundPage(editor, *page);
+  const auto page = FindPage(
+      editor, [&](std::string_view name) { return ContainsText(name, text); },
+      again ? editor.cursorIndex + 1 : 0);
   toolkit::WriteAt(28, 2, 1, 1, std::string(25, ' '));
+  if (page) {
+    ShowFoundPage(editor, *page);
+  } else {
+    toolkit::Beep();
+    toolkit::ShowMessageUntilKey("Not found");
+  }
 }
 
 }  // namespace zorvan::engine

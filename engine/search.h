@@ -14,7 +14,10 @@ namespace zorvan::engine {
 // and the text cursor on its last matched letter. False, with cursor, current
 // record and screen untouched, when no area matches or the text is empty.
 bool Autosearch(Editor& editor, const std::string& text);
-// The F4 search: the first area whose name contains the text typed in its dialog.
+// The F4 search: the first area whose name contains the text typed in its dialog,
+// from the top; the last text is offered again, and searched again it finds the next
+// match after the cursor's area, going round past the last. "Not found" and the bell
+// when no name holds it.
 void SearchAreas(Editor& editor);
 
 // True when the characters of the name from column on (counted from 1) begin with

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -202,11 +203,26 @@ void LayOutSortedAreas(Editor& editor, const SortLayout& layout, const SortOutco
 
 }  // namespace
 
+namespace {
+
+// What undo calls a sort: the key as its progress title names it ("sort by name").
+std::string UndoNameOf(const SortKey& key) {
+  const std::size_t from = key.title.find("by ");
+  const std::size_t to = key.title.find(',');
+  if (from == std::string::npos || to == std::string::npos || to < from) return "sort";
+  std::string name = key.title.substr(from + 3, to - from - 3);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "sort by " + name;
+}
+
+}  // namespace
+
 void SortAreas(Editor& editor, int key) {
   const AreaKind& kind = *editor.kind;
   if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
   const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
 
+  editor.undo.Name(UndoNameOf(sortKey));
   toolkit::PushScreen();
   ShowProgressWindow(sortKey.title);
   ReadKnownAreaFile(editor);

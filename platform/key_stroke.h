@@ -86,6 +86,7 @@ inline constexpr KeyStroke kCtrlO{0x0F, 0x18};
 inline constexpr KeyStroke kCtrlT{0x14, 0x14};
 inline constexpr KeyStroke kCtrlU{0x15, 0x16};
 inline constexpr KeyStroke kCtrlX{0x18, 0x2D};
+inline constexpr KeyStroke kCtrlZ{0x1A, 0x2C};
 }  // namespace keys
 
 // The letter of a Ctrl letter key (Ctrl+D gives 'D'); 0 for any other key.

@@ -39,6 +39,10 @@ struct ScreenState {
   bool savedCursorVisible = true;
   std::vector<std::unique_ptr<SavedScreen>> stack;
   std::vector<Redraw> redraws;
+  // The last row as it was before a message went over it, and the message's cells,
+  // until the next key.
+  std::string rowUnderMessage;
+  std::string messageRow;
 };
 
 ScreenState& State() {
@@ -164,6 +168,8 @@ void AttachConsole(platform::Console& console) {
   s.cursorVisible = true;
   s.savedCursorVisible = true;
   s.stack.clear();
+  s.rowUnderMessage.clear();
+  s.messageRow.clear();
 }
 
 platform::Console& CurrentConsole() { return *State().console; }
@@ -305,6 +311,39 @@ void ShowCursor() { State().cursorVisible = State().savedCursorVisible; }
 
 bool CursorVisible() { return State().cursorVisible; }
 
+namespace {
+
+constexpr std::uint8_t kMessageAttribute = 0x1E;  // yellow on the key line's blue
+
+// The key line's row, the last of the screen, which a message takes for a moment.
+std::string LastRowCells() {
+  const auto& image = State().image;
+  const auto from = image.begin() + static_cast<long>(CellOffset(1, ScreenRows()));
+  return std::string(from, from + ScreenColumns() * 2);
+}
+
+// A screen drawn over the message since keeps what it drew.
+void PutBackRowUnderMessage() {
+  ScreenState& s = State();
+  if (s.rowUnderMessage.empty()) return;
+  if (LastRowCells() == s.messageRow) {
+    std::copy(s.rowUnderMessage.begin(), s.rowUnderMessage.end(),
+              s.image.begin() + static_cast<long>(CellOffset(1, ScreenRows())));
+  }
+  s.rowUnderMessage.clear();
+  s.messageRow.clear();
+}
+
+}  // namespace
+
+void ShowMessageUntilKey(std::string_view text) {
+  ScreenState& s = State();
+  if (s.rowUnderMessage.empty()) s.rowUnderMessage = LastRowCells();
+  PutGlyphs(1, ScreenRows(), kMessageAttribute, std::string(static_cast<std::size_t>(ScreenColumns()), ' '));
+  PutGlyphs(2, ScreenRows(), kMessageAttribute, text);
+  s.messageRow = LastRowCells();
+}
+
 int ScreenColumns() { return State().image.Columns(); }
 int ScreenRows() { return State().image.Rows(); }
 
@@ -324,6 +363,7 @@ platform::InputEvent ReadInput() {
       TakeWindowSize({resize->columns, resize->rows});
       continue;
     }
+    PutBackRowUnderMessage();
     return event;
   }
 }

@@ -110,6 +110,9 @@ bool KeyPressed();
 void FlushKeyboard();
 
 void Beep();
+// What a command did, said on the last row until the next key is read; that key puts
+// back what the row showed before, unless a screen has been drawn over the message.
+void ShowMessageUntilKey(std::string_view text);
 void ShowWaitNotice(std::string_view text);
 // Ends the program silently when memory is short: attribute as at start, screen cleared.
 void RequireMemory(std::size_t bytes);

@@ -298,7 +298,9 @@ TEST_F(BrowserTest, EscEndsTheEditorWhileTheAutosearchIsActive) {
 // their neighbours "`" and "{" stay as they are (not "@" and "[").
 TEST_F(BrowserTest, AutosearchAndSearchFoldTheWholeAlphabetAndNothingBeside) {
   NamedAreas{{"@ one", "` two", "[ three", "{ four", "zulu jazz", "Zebra", "Other"}}.Write();
-  const auto search = [](std::vector<KeyStroke> typed) {
+  // The search offers the last text again, erased before the new one is typed.
+  const auto search = [](std::vector<KeyStroke> typed, int offered = 0) {
+    typed.insert(typed.begin(), static_cast<std::size_t>(offered), keys::kBackspace);
     typed.insert(typed.begin(), keys::kF4);
     typed.push_back(keys::kEnter);
     typed.push_back(keys::kHome);
@@ -313,8 +315,8 @@ TEST_F(BrowserTest, AutosearchAndSearchFoldTheWholeAlphabetAndNothingBeside) {
       {{Key('{'), keys::kHome}, "{ four"},
       {{Key('z'), keys::kHome}, "zulu jazz"},
       {search({Key('z'), Key('z')}), "zulu jazz"},
-      {search({Key('`')}), "` two"},
-      {search({Key('{')}), "{ four"},
+      {search({Key('`')}, 2), "` two"},
+      {search({Key('{')}, 1), "{ four"},
   };
   std::vector<KeyStroke> all;
   std::vector<std::size_t> results;
@@ -329,6 +331,29 @@ TEST_F(BrowserTest, AutosearchAndSearchFoldTheWholeAlphabetAndNothingBeside) {
     EXPECT_EQ(CursorRowOf(frame), 0) << cases[i].found;
     EXPECT_EQ(NameOnRow(frame, 0), cases[i].found);
   }
+}
+
+// F4 offers its last text; Enter on it finds the next match after the cursor's area,
+// going round past the last one; a text no name holds says so with the bell and
+// leaves the cursor where it was.
+TEST_F(BrowserTest, TheSearchRepeatedFindsTheNextMatchRoundTheEndOrSaysNotFound) {
+  NamedAreas{{"Alpha", "Beta one", "Gamma", "Beta two", "Delta"}}.Write();
+  const std::vector<KeyStroke> typed = {
+      keys::kF4, Key('b'), Key('e'), Key('t'), Key('a'), keys::kEnter,  // from the top
+      keys::kF4, keys::kEnter,                                           // the next one
+      keys::kF4, keys::kEnter,                                           // round the end
+      keys::kF4, keys::kBackspace, Key('x'), keys::kEnter,               // "BETX"
+      keys::kEsc};
+  EXPECT_EQ(Run(Messages(), typed), 0);
+  EXPECT_EQ(NameOnRow(Before(6), 0), "Beta one");
+  EXPECT_EQ(Before(7).TextAt(41, 12, 4), "BETA") << "the last text offered";
+  EXPECT_EQ(NameOnRow(Before(8), 0), "Beta two");
+  EXPECT_EQ(NameOnRow(Before(10), 0), "Beta one");
+  const auto& notFound = Before(14);
+  EXPECT_EQ(notFound.TextAt(1, 25, 11), " Not found ");
+  EXPECT_EQ(console.Beeps(), 1);
+  EXPECT_EQ(NameOnRow(notFound, 0), "Beta one");
+  EXPECT_EQ(CursorRowOf(notFound), 0);
 }
 
 struct HelpCloseCase {

@@ -62,6 +62,7 @@ struct Outcome {
   std::vector<Frame> frames;
   Frame last;  // the screen when the keys ran out or the program ended
   bool ended = false;
+  int beeps = 0;
 };
 
 using Program = std::function<int()>;
@@ -86,6 +87,7 @@ Outcome RunKeys(const Program& program, const std::vector<KeyStroke>& keys) {
   } catch (const platform::KeysExhausted&) {
   }
   outcome.frames = console.frames;
+  outcome.beeps = console.Beeps();
   outcome.last = {toolkit::ScreenImageNow(),
                   {toolkit::CursorColumn(), toolkit::CursorRow(), toolkit::CursorVisible()}};
   return outcome;
@@ -176,6 +178,9 @@ std::vector<ScreenWalk> Walks() {
         {"5 Sort", keys::kF5, Opens("Sorting areas by")},
         {"6 Report", keys::kF6,
          [](const Frame&, const Outcome&) { return std::filesystem::exists("MESSAGES.LST"); }},
+        // Nothing done yet: nothing to undo.
+        {"^Z Undo", keys::kCtrlZ,
+         [](const Frame&, const Outcome& after) { return !after.ended && after.beeps == 1; }},
         {"Enter Edit", keys::kEnter, Opens("AREA : Area 1")},
         {"Esc Back", keys::kEsc, Ended}}},
       {"move mode", zorma, {keys::kTab},

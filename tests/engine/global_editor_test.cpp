@@ -256,6 +256,42 @@ class GlobalEditorTest : public testing::EditorScenario {
   }
 };
 
+// START says on row 25 what it did: that no area is marked (and writes nothing), how
+// many areas it changed, or that none changed when they held the value already.
+TEST_F(GlobalEditorTest, StartSaysWhatItChanged) {
+  const AreaKind& kind = Messages();
+  int replyArea = 0;
+  while (!kind.globalParameters[static_cast<std::size_t>(replyArea)].menuText.starts_with("REPLY AREA")) {
+    ++replyArea;
+  }
+  struct Case {
+    const char* what;
+    Keys marking;
+    int value;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"nothing marked", {}, 9, "No area marked"},
+      {"two marked", {keys::kKeypadEnter, keys::kKeypadEnter}, 9, "2 areas changed"},
+      {"one marked", {keys::kKeypadEnter}, 9, "1 area changed"},
+      {"the value held already", {keys::kKeypadEnter}, 0, "No area changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AreaBytes before = fixtures::MessageAreas(fixtures::NumberedMessageAreas(4));
+    WriteAreas(kind, before);
+    const Keys typed = Joined({c.marking, {keys::kF2}, Repeated(keys::kDown, replyArea), {keys::kEnter},
+                               Number(c.value), StartAndLeave()});
+    console.frames.clear();
+    ASSERT_EQ(Run(kind, typed), 0) << message;
+    const auto& shown = Before(typed.size() - 2);
+    EXPECT_EQ(shown.TextAt(1, 25, static_cast<int>(c.said.size()) + 2), " " + c.said + " ");
+    if (c.said.starts_with("No")) {
+      EXPECT_EQ(testing::ReadFileBytes(kind.areaFile), before);
+    }
+  }
+}
+
 TEST_F(GlobalEditorTest, EveryMessageParameterChangesItsTargetsInBothModes) {
   RunCases(Messages(), MessageCases());
 }
@@ -514,9 +550,9 @@ TEST(GlobalTargetTest, ATargetThatAlreadyHoldsTheValueKeepsTheChangesBeforeIt) {
   const AreaKind& kind = Messages();
   struct Case {
     std::vector<std::uint16_t> levels;  // of areas 1 to 3, all marked
-    bool changed;
+    int changed;
   };
-  const Case cases[] = {{{0, 0, 5}, true}, {{5, 0, 0}, true}, {{0, 5, 5}, true}, {{5, 5, 5}, false}};
+  const Case cases[] = {{{0, 0, 5}, 2}, {{5, 0, 0}, 2}, {{0, 5, 5}, 1}, {{5, 5, 5}, 0}};
   for (const Case& c : cases) {
     std::vector<fixtures::MessageAreaFields> areas(3);
     for (std::size_t k = 0; k < areas.size(); ++k) areas[k].readLevel = c.levels[k];

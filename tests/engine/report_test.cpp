@@ -296,7 +296,12 @@ TEST_F(ReportScenarioTest, F6ShowsTheProgressAndLeavesTheEditorAsItWas) {
     EXPECT_EQ(shown.back(), (ProgressShown{61, " 100% "}));
     // The window, then a drawing only for a longer bar or a new percentage.
     EXPECT_LE(shown.size(), 1u + 42u + 101u);
-    EXPECT_EQ(Before(2).image, Before(1).image);
+    // The screen as before, but for row 25 until the next key.
+    const auto lastRow = static_cast<long>(Before(2).image.CellOffset(1, 25));
+    EXPECT_TRUE(std::equal(Before(2).image.begin(), Before(2).image.begin() + lastRow,
+                           Before(1).image.begin()));
+    const std::string said = kind.reportFile + " written: " + std::to_string(c.areas) + " areas";
+    EXPECT_EQ(Before(2).TextAt(1, 25, 80), " " + said + std::string(79 - said.size(), ' '));
     EXPECT_EQ(Before(2).cursor.column, Before(1).cursor.column);
     EXPECT_EQ(Before(2).cursor.row, Before(1).cursor.row);
     EXPECT_EQ(testing::ReadFileBytes(kind.areaFile), areaFile);

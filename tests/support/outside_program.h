@@ -12,7 +12,8 @@ namespace zorvan::testing {
 
 using Records = std::vector<engine::AreaBytes>;
 
-// Message areas "<stem> 00" ... numbered by position, each with a filler of its own.
+// Message areas "<stem> 00" ... numbered by position, each with the path MSG and a
+// filler of its own.
 Records AreasNamed(const char* stem, int count);
 engine::AreaBytes Joined(const Records& records);
 // The stored numbers set to position + 1, as every rebuild leaves them.

@@ -18,7 +18,7 @@ const std::string kUpDown = "\xE2\x86\x91\xE2\x86\x93";
 const std::string kLeftRight = "\xE2\x86\x90\xE2\x86\x92";
 
 const std::string kListLine =
-    " 1Help  2Global  3Column  4Search  5Sort  6Report  Enter Edit  Esc Back";
+    " 1Help 2Global 3Column 4Search 5Sort 6Report ^Z Undo Enter Edit Esc Back";
 
 // The key names' colour as the terminal shows it: PC 11, bright cyan.
 constexpr int kLightCyan = 14;
@@ -86,7 +86,7 @@ TEST_F(KeyLineTerminalTest, TheListNamesItsKeysOnRow25WithTheNamesInASecondColou
   const std::vector<KeyLineEntry> entries = KeyLineEntries(tmux);
   std::string keys;
   for (const KeyLineEntry& entry : entries) keys += entry.key + " ";
-  EXPECT_EQ(keys, "1 2 3 4 5 6 Enter Esc ");
+  EXPECT_EQ(keys, "1 2 3 4 5 6 ^Z Enter Esc ");
   EXPECT_EQ(BackgroundAt(tmux, 1, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 3, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 80, 25), kBlue);
@@ -165,6 +165,12 @@ TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
          tmux.SendKey("F6");
          tmux.WaitForQuiet();
          EXPECT_FALSE(ReadFileBytes(directory.path() + "/MESSAGES.LST").empty());
+       }}},
+      {"^Z", {"Undo", [&] {
+         tmux.SendKey("C-z");  // the sort above undone
+         EXPECT_TRUE(tmux.WaitForText("Undone: sort by name"));
+         EXPECT_TRUE(RowHas(4, "Area 1 "));
+         EXPECT_TRUE(RowHas(5, "Area 2 "));
        }}},
       {"Enter", {"Edit", [&] {
          tmux.SendKey("Enter");

@@ -178,7 +178,7 @@ TEST_F(OutsideChangeTerminalTest, MoveMarkedSortAndGlobalEditWriteNothingOnAChan
   const Command commands[] = {
       {"move marked", {"C-t", "C-t", "C-o"}, {"Enter"}},
       {"sort", {"F5", "Down"}, {"Enter"}},
-      {"global edit", {"F2", "Enter", "Enter", "Down", "Down", "Enter"}, {"Enter"}},
+      {"global edit", {"C-t", "F2", "Enter", "Enter", "Down", "Down", "Enter"}, {"Enter"}},
   };
   for (const Command& command : commands) {
     for (const OutsideChange& change : OutsideChanges().first(3)) {

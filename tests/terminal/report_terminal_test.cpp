@@ -57,7 +57,12 @@ void ExpectReportByF6(const Editor& editor) {
   EXPECT_NE(shown.find("Writing ASCII-file " + editor.reportFile + ", please wait..."),
             std::string::npos);
   EXPECT_NE(shown.find("100%"), std::string::npos);
-  EXPECT_EQ(tmux.Screen(), before);
+  // The screen as before but for row 25, which says what F6 did until the next key.
+  std::vector<std::string> after = tmux.Screen();
+  ASSERT_EQ(after.size(), 25u);
+  EXPECT_EQ(after[24], " " + editor.reportFile + " written: 300 areas");
+  after[24] = before[24];
+  EXPECT_EQ(after, before);
   EXPECT_EQ(BackgroundAt(tmux, 10, 6), kRed) << "the cursor stays on the third area";
   EXPECT_EQ(ReadFileBytes(editor.areaFile), areaFile);
   const std::vector<std::uint8_t> report = ReadFileBytes(editor.reportFile);

@@ -1,0 +1,88 @@
+// Undo on a file of 32,768 message areas: the undo of a sort by name (which puts
+// every area back in its place) next to copying the file once, the floor of any
+// write of the file; and the memory the editor's undo history holds after 20
+// commands of every kind, beside the size of the file.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_bbs.h"
+#include "engine/area_commands.h"
+#include "engine/area_file.h"
+#include "engine/global_apply.h"
+#include "engine/sort.h"
+#include "engine/undo_command.h"
+#include "msgedit/message_area_record.h"
+
+namespace {
+
+using namespace zorvan;
+using bench::Bbs;
+using bench::Kind;
+
+constexpr int kByName = 1;
+constexpr int kByReadLevel = 3;
+
+// One command as the key loop runs it: a step of the undo history of its own.
+template <class Command>
+void AsOneKey(engine::Editor& editor, const char* what, Command command) {
+  editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
+  editor.undo.Name(what);
+  command();
+  editor.undo.EndKey();
+}
+
+void BM_CopyFileOnce(benchmark::State& state) {
+  Bbs bbs(bench::ShuffledAreas(engine::kMaxAreas));
+  for (auto _ : state) bench::CopyFileOnce(Kind());
+}
+BENCHMARK(BM_CopyFileOnce)->Unit(benchmark::kMillisecond);
+
+void BM_UndoOfASortByName(benchmark::State& state) {
+  Bbs bbs(bench::ShuffledAreas(engine::kMaxAreas));
+  engine::Editor& editor = *bbs.editor;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bbs.Restore();
+    AsOneKey(editor, "sort", [&] { engine::SortAreas(editor, kByName); });
+    editor.retiredFiles.ReleaseAll();
+    state.ResumeTiming();
+    AsOneKey(editor, "undo", [&] { engine::UndoLastChange(editor); });
+  }
+}
+BENCHMARK(BM_UndoOfASortByName)->Unit(benchmark::kMillisecond);
+
+// Sorts, form saves, inserts, deletes and global edits, four of each, 20 in all;
+// the counters give the bytes undo holds, as such and per byte of the file.
+void BM_UndoMemoryAfterTwentyCommands(benchmark::State& state) {
+  Bbs bbs(bench::ShuffledAreas(engine::kMaxAreas));
+  engine::Editor& editor = *bbs.editor;
+  const engine::GlobalChange readLevel{&msgedit::MessageField("readLevel"), 0, std::nullopt, {77}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    bbs.Restore();
+    editor.undo = {};
+    editor.ClearMarks(engine::kMaxAreas);
+    for (int round = 0; round < 4; ++round) {
+      AsOneKey(editor, "sort", [&] { engine::SortAreas(editor, round % 2 ? kByReadLevel : kByName); });
+      AsOneKey(editor, "area edit", [&] {
+        editor.current[msgedit::MessageField("name").offset] ^= 1;
+        engine::WriteCurrentArea(editor);
+      });
+      AsOneKey(editor, "insert", [&] { engine::InsertArea(editor); });
+      AsOneKey(editor, "delete", [&] { engine::DeleteArea(editor); });
+      AsOneKey(editor, "global edit", [&] {
+        editor.marks[static_cast<std::size_t>(round)] = 1;
+        engine::applyParameter(editor, readLevel, 0);
+      });
+      editor.retiredFiles.ReleaseAll();
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(editor.undo.MemoryHeld());
+  }
+  const double file = static_cast<double>(engine::kMaxAreas) * static_cast<double>(Kind().recordSize);
+  state.counters["undo_bytes"] = static_cast<double>(editor.undo.MemoryHeld());
+  state.counters["per_file_byte"] = static_cast<double>(editor.undo.MemoryHeld()) / file;
+}
+BENCHMARK(BM_UndoMemoryAfterTwentyCommands)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
