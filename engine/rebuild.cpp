@@ -94,7 +94,7 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
                     [&] { RequireAreaFileAsKnown(editor); });
   NoteAreaFileWritten(editor, order.pieces(), tail);
-  editor.undo.AfterWrite(*editor.kind, order.pieces());
+  editor.undo.AfterWrite();
 }
 
 }  // namespace zorvan::engine

@@ -275,33 +275,63 @@ void UndoHistory::StartKey(int cursorIndex, int cursorRow) {
 
 void UndoHistory::EndKey() { keyOpen_ = false; }
 
-// The buffer is kept from key to key, so that its pages are in memory already.
-void UndoHistory::BeforeWrite(const AreaKind& kind) {
-  if (!keyOpen_ || replaying || stepOfThisKey_) return;
+namespace {
+
+// The whole records of the area file; a file of more areas than an editor takes is
+// refused.
+void ReadRecordsInto(const AreaKind& kind, std::vector<std::uint8_t>& records) {
   platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, kind.recordSize);
   const std::int64_t count = file.SizeInRecords();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
-  beforeKey_.resize(static_cast<std::size_t>(count) * kind.recordSize);
-  if (count > 0) file.Read(0, beforeKey_);
+  records.resize(static_cast<std::size_t>(count) * kind.recordSize);
+  if (count > 0) file.Read(0, records);
   file.Close();
 }
 
-void UndoHistory::AfterWrite(const AreaKind& kind, std::span<const Bytes> pieces) {
+}  // namespace
+
+void UndoHistory::BeforeWrite(const AreaKind& kind) {
+  if (!keyOpen_ || replaying || stepOfThisKey_) return;
+  Settle(kind);
+  if (!currentKnown_) ReadRecordsInto(kind, current_);
+  currentKnown_ = true;
+}
+
+void UndoHistory::AfterWrite() {
+  currentKnown_ = false;
   if (!keyOpen_ || replaying) return;
-  UndoStep step{what_.empty() ? "last change" : what_, cursorIndex_, cursorRow_,
-                EarlierContent::Between(kind, beforeKey_, pieces)};
-  if (stepOfThisKey_) {
-    steps_.back() = std::move(step);
-  } else {
-    steps_.push_back(std::move(step));
+  if (!stepOfThisKey_) {
+    steps_.push_back({what_.empty() ? "last change" : what_, cursorIndex_, cursorRow_, {}});
     stepOfThisKey_ = true;
   }
+  steps_.back().what = what_.empty() ? "last change" : what_;
+  unsettled_ = true;
+}
+
+// `current_` holds the file before the step's first write until the step settles;
+// then the file the step left takes its place. A file not known yet (at the start,
+// after undo wrote, after another program's change) is read here too, so that the
+// next command's first write need not read it.
+void UndoHistory::Settle(const AreaKind& kind) {
+  if (!unsettled_) {
+    if (!currentKnown_) ReadRecordsInto(kind, current_);
+    currentKnown_ = true;
+    return;
+  }
+  ReadRecordsInto(kind, written_);
+  const std::span<const std::uint8_t> after[] = {written_};
+  steps_.back().before = EarlierContent::Between(kind, current_, after);
+  std::swap(current_, written_);
+  currentKnown_ = true;
+  unsettled_ = false;
 }
 
 void UndoHistory::ForgetAfterOutsideChange() {
   if (!steps_.empty()) forgotten_ = true;
   steps_.clear();
   stepOfThisKey_ = false;
+  unsettled_ = false;
+  currentKnown_ = false;
 }
 
 std::size_t UndoHistory::MemoryHeld() const {

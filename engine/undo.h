@@ -62,11 +62,16 @@ class UndoHistory {
   void EndKey();
   void Name(std::string what) { what_ = std::move(what); }
 
-  // Around each write of the area file: the content it replaces, and the records in
-  // the order written once they are in place. Writes outside a key (the first area of
-  // an empty file) and the writes of undo itself are no step.
+  // Around each write of the area file: the content it replaces, and that the file
+  // holds another now. Writes outside a key (the first area of an empty file) and the
+  // writes of undo itself are no step.
   void BeforeWrite(const AreaKind& kind);
-  void AfterWrite(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces);
+  void AfterWrite();
+  // What takes the file back to the content before the newest step is worked out here,
+  // from the file as the step left it, and the file as it now is kept for the next
+  // step: the key loop calls it once the screen shows the result, so the operator
+  // does not wait for it, and undo before it takes a step.
+  void Settle(const AreaKind& kind);
 
   bool empty() const { return steps_.empty(); }
   const UndoStep& Newest() const { return steps_.back(); }
@@ -87,8 +92,14 @@ class UndoHistory {
   bool keyOpen_ = false;
   bool stepOfThisKey_ = false;
   bool forgotten_ = false;
-  // The records before the key's first write; the buffer is kept for the run.
-  std::vector<std::uint8_t> beforeKey_;
+  // The newest step's way back is still to be worked out.
+  bool unsettled_ = false;
+  // The records of the file as the editor last wrote or settled it, which are those
+  // before the next key's first write; and the buffer the next settling reads into.
+  // Both are kept for the run, so that their pages are in memory already.
+  std::vector<std::uint8_t> current_;
+  bool currentKnown_ = false;
+  std::vector<std::uint8_t> written_;
 };
 
 }  // namespace zorvan::engine
