@@ -22,13 +22,15 @@ using bench::Kind;
 constexpr int kByName = 1;
 constexpr int kByReadLevel = 3;
 
-// One command as the key loop runs it: a step of the undo history of its own.
+// One command as the key loop runs it: a step of the undo history of its own, worked
+// out once the screen shows the result, before the next key.
 template <class Command>
 void AsOneKey(engine::Editor& editor, const char* what, Command command) {
   editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
   editor.undo.Name(what);
   command();
   editor.undo.EndKey();
+  editor.undo.Settle(*editor.kind);
 }
 
 void BM_CopyFileOnce(benchmark::State& state) {
