@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/area_columns.h"
 #include "engine/area_file.h"
@@ -63,6 +64,13 @@ class ListBytes {
       Skip();
     }
     return breaks;
+  }
+
+  // All that is held, at least one byte unless the list ends; let go of here, and
+  // valid until the next look-ahead.
+  std::string_view TakeHeld() {
+    if (!Fill(1)) return {};
+    return std::exchange(held_, {});
   }
 
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -194,60 +202,86 @@ class CsvReader {
 // break).
 class ReadingPlace {
  public:
-  explicit ReadingPlace(int breaksBefore) : breaks_(breaksBefore) {}
+  explicit ReadingPlace(int breaksBefore)
+      : breaks_(breaksBefore), lineThroughLast_(breaksBefore + 1), lineBeforeLast_(breaksBefore + 1) {}
 
+  // A byte handed to the JSON reader.
   void Pass(char c) {
+    lineBeforeLast_ = lineThroughLast_;
     if (c == '\n') {
       ++breaks_;
-      lastBreak_ = read_;
     } else if (!ListBytes::IsBlank(c)) {
       line_ = breaks_ + 1;
     }
+    lineThroughLast_ = breaks_ + 1;
     ++read_;
   }
+  // A blank passed over behind the one handed on in its place.
+  void PassOver(char c) { breaks_ += c == '\n'; }
+
   int Line() const { return line_; }
-  // The line of the byte the JSON reader counts from where it began; it names a byte
-  // at most one behind the last one read (it takes back no more than one).
+  // The line of the byte the JSON reader counts from where it began: at most one
+  // behind the last one handed to it (it takes back no more than one), or past the
+  // end.
   int LineOfByte(std::size_t byte) const {
-    return breaks_ + 1 - (lastBreak_ && *lastBreak_ >= byte ? 1 : 0);
+    if (byte < read_) return lineBeforeLast_;
+    return byte == read_ ? lineThroughLast_ : breaks_ + 1;
   }
 
  private:
   int breaks_;
   std::size_t read_ = 0;
-  std::optional<std::size_t> lastBreak_;  // where the last line break read stands
+  int lineThroughLast_;  // the line of the last byte handed on, breaks up to it counted
+  int lineBeforeLast_;   // the same of the byte before it
   int line_ = 1;
 };
 
-// Walks the list for the JSON reader and keeps its place.
-class PlaceKeepingIterator {
+// Hands the list to the JSON reader from the pieces themselves, keeping its place.
+// Outside strings a run of blanks only parts tokens, so the reader is given its first
+// blank alone: the rest is counted, not read twice over.
+class JsonInput {
  public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = char;
+  using char_type = char;
 
-  PlaceKeepingIterator() = default;  // the end
-  PlaceKeepingIterator(ListBytes* bytes, ReadingPlace* place) : bytes_(bytes), place_(place) {}
-  reference operator*() const { return bytes_->Peek(); }
-  PlaceKeepingIterator& operator++() {
-    place_->Pass(bytes_->Peek());
-    bytes_->Skip();
-    return *this;
+  JsonInput(ListBytes& bytes, ReadingPlace& place) : bytes_(&bytes), place_(&place) {}
+
+  std::char_traits<char>::int_type get_character() {
+    if (at_ == end_ && !Refill()) return std::char_traits<char>::eof();
+    const char c = *at_++;
+    place_->Pass(c);
+    if (inString_) {
+      if (escaped_) {
+        escaped_ = false;
+      } else if (c == '\\') {
+        escaped_ = true;
+      } else if (c == '"') {
+        inString_ = false;
+      }
+    } else if (c == '"') {
+      inString_ = true;
+    } else if (ListBytes::IsBlank(c)) {
+      PassOverBlanks();
+    }
+    return std::char_traits<char>::to_int_type(c);
   }
-  PlaceKeepingIterator operator++(int) {
-    PlaceKeepingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const PlaceKeepingIterator& other) const { return AtEnd() == other.AtEnd(); }
 
  private:
-  bool AtEnd() const { return !bytes_ || bytes_->AtEnd(); }
+  bool Refill() {
+    const std::string_view next = bytes_->TakeHeld();
+    at_ = next.data();
+    end_ = next.data() + next.size();
+    return !next.empty();
+  }
+  void PassOverBlanks() {
+    while ((at_ != end_ || Refill()) && ListBytes::IsBlank(*at_)) place_->PassOver(*at_++);
+  }
 
-  ListBytes* bytes_ = nullptr;
-  ReadingPlace* place_ = nullptr;
+  ListBytes* bytes_;
+  ReadingPlace* place_;
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
+  bool inString_ = false;
+  bool escaped_ = false;
 };
 
 // Reads the list as the JSON reader's events come, so that no value is ever built
@@ -265,7 +299,7 @@ class JsonListReader {
 
   std::optional<ImportError> Read() {
     try {
-      Json::sax_parse(PlaceKeepingIterator(&bytes_, &place_), PlaceKeepingIterator(), this);
+      nlohmann::detail::parser<Json, JsonInput>(JsonInput(bytes_, place_)).sax_parse(this);
     } catch (const Json::exception&) {
       Stop(LineError(1, "no well-formed JSON"));
     }
