@@ -3,7 +3,9 @@
 // by 200 MB of empty lines, which is refused at its first row past 32,768 areas. The
 // peak memory (peak_MB) is the process's largest resident set; the list is read in
 // pieces, so it should stay near the area file's size (area_file_MB) whatever the
-// list's size (list_MB).
+// list's size (list_MB). BM_JsonBesideCsv imports the two exports in turn, so that
+// both meet the same load on a shared machine, and gives the median wall time of each
+// and the ratio of the medians (json_per_csv).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,8 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/bench_bbs.h"
 #include "engine/area_export.h"
@@ -47,9 +51,12 @@ double PeakOf(const char* program, const char* list) {
 // A directory holding 32,768 message areas and the list; both let go from memory.
 class ListBbs {
  public:
-  explicit ListBbs(const std::string& list) {
+  explicit ListBbs(const std::string& list, const char* name = "LIST") {
     fixtures::WriteBytes(bench::Kind().areaFile, bench::NumberedAreas());
-    fixtures::WriteBytes("LIST", fixtures::Bytes(list.begin(), list.end()));
+    Add(name, list);
+  }
+  void Add(const char* name, const std::string& list) {
+    fixtures::WriteBytes(name, fixtures::Bytes(list.begin(), list.end()));
   }
 
  private:
@@ -87,8 +94,35 @@ void BM_ImportOfEmptyLines(benchmark::State& state) {
   Measure(state, size);
 }
 
+// The wall time of one import of `list`, in ms.
+double MillisecondsOf(const char* list) {
+  const auto start = std::chrono::steady_clock::now();
+  PeakOf(ZORVAN_BUILT_ZORVAN, list);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void BM_JsonBesideCsv(benchmark::State& state) {
+  ListBbs bbs(Exported(false), "CSV");
+  bbs.Add("JSON", Exported(true));
+  malloc_trim(0);
+  std::vector<double> csv, json;
+  for (auto _ : state) {
+    csv.push_back(MillisecondsOf("CSV"));
+    json.push_back(MillisecondsOf("JSON"));
+  }
+  state.counters["csv_ms"] = Median(csv);
+  state.counters["json_ms"] = Median(json);
+  state.counters["json_per_csv"] = Median(json) / Median(csv);
+}
+
 BENCHMARK_CAPTURE(BM_ImportUnchanged, csv, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ImportUnchanged, json, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportOfEmptyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JsonBesideCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace
