@@ -95,8 +95,11 @@ std::vector<std::string> NoticeLines(const std::string& text) {
   return lines;
 }
 
-void ShowOutsideChangeNotice(const AreaKind& kind) {
-  const std::string text = kind.areaFile + " was changed by another program. The list has been read again.";
+// Undo never writes over another program's change, so the steps before it are gone;
+// the notice says so when there were any.
+void ShowOutsideChangeNotice(const AreaKind& kind, bool undoLost) {
+  const std::string text = kind.areaFile + " was changed by another program. The list has been read again." +
+                           (undoLost ? " What was done before cannot be undone." : "");
   ShowKeyedNotice(text);
 }
 
@@ -198,6 +201,7 @@ platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
 void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) {
   const AreaKind& kind = *editor.kind;
   editor.known = {};
+  const bool undoLost = !editor.undo.empty();
   editor.undo.ForgetAfterOutsideChange();
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
@@ -216,7 +220,7 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) 
   editor.autosearchActive = false;
   editor.autosearchText.clear();
   RedrawBrowser(editor);
-  ShowOutsideChangeNotice(kind);
+  ShowOutsideChangeNotice(kind, undoLost);
 }
 
 namespace {

@@ -219,7 +219,7 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      },
      [](Editor& e, const platform::MouseEvent& m) {
        CursorToClicked(e, m);
-       EditArea(e);
+       RunNamed(e, "area edit", EditArea);
      }},
     {[](const Editor& e, const platform::MouseEvent& m) {
        return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);

@@ -43,6 +43,7 @@ struct ScreenState {
   // until the next key.
   std::string rowUnderMessage;
   std::string messageRow;
+  int messageAt = 0;  // the row of the message
 };
 
 ScreenState& State() {
@@ -315,10 +316,16 @@ namespace {
 
 constexpr std::uint8_t kMessageAttribute = 0x1E;  // yellow on the key line's blue
 
-// The key line's row, the last of the screen, which a message takes for a moment.
-std::string LastRowCells() {
+// The row a message takes for a moment: the key line's, the last of the screen; in a
+// window of 24 rows, which shows no key line, the window's last row.
+int MessageRow() {
+  const int windowRows = State().console->WindowSize().rows;
+  return windowRows > 0 ? std::min(windowRows, ScreenRows()) : ScreenRows();
+}
+
+std::string RowCells(int row) {
   const auto& image = State().image;
-  const auto from = image.begin() + static_cast<long>(CellOffset(1, ScreenRows()));
+  const auto from = image.begin() + static_cast<long>(CellOffset(1, row));
   return std::string(from, from + ScreenColumns() * 2);
 }
 
@@ -326,9 +333,9 @@ std::string LastRowCells() {
 void PutBackRowUnderMessage() {
   ScreenState& s = State();
   if (s.rowUnderMessage.empty()) return;
-  if (LastRowCells() == s.messageRow) {
+  if (s.messageAt <= ScreenRows() && RowCells(s.messageAt) == s.messageRow) {
     std::copy(s.rowUnderMessage.begin(), s.rowUnderMessage.end(),
-              s.image.begin() + static_cast<long>(CellOffset(1, ScreenRows())));
+              s.image.begin() + static_cast<long>(CellOffset(1, s.messageAt)));
   }
   s.rowUnderMessage.clear();
   s.messageRow.clear();
@@ -338,10 +345,13 @@ void PutBackRowUnderMessage() {
 
 void ShowMessageUntilKey(std::string_view text) {
   ScreenState& s = State();
-  if (s.rowUnderMessage.empty()) s.rowUnderMessage = LastRowCells();
-  PutGlyphs(1, ScreenRows(), kMessageAttribute, std::string(static_cast<std::size_t>(ScreenColumns()), ' '));
-  PutGlyphs(2, ScreenRows(), kMessageAttribute, text);
-  s.messageRow = LastRowCells();
+  const int row = MessageRow();
+  if (!s.rowUnderMessage.empty() && row != s.messageAt) PutBackRowUnderMessage();
+  if (s.rowUnderMessage.empty()) s.rowUnderMessage = RowCells(row);
+  s.messageAt = row;
+  PutGlyphs(1, row, kMessageAttribute, std::string(static_cast<std::size_t>(ScreenColumns()), ' '));
+  PutGlyphs(2, row, kMessageAttribute, text);
+  s.messageRow = RowCells(row);
 }
 
 int ScreenColumns() { return State().image.Columns(); }

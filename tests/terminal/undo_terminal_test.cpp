@@ -118,6 +118,7 @@ TEST_F(UndoTerminalTest, UndoAfterAnotherProgramChangedTheFileRefusesAndWritesNo
   PutInPlace(directory.path() + "/MESSAGES.PB", Joined(outside));
   Press({"C-z"});
   ASSERT_TRUE(tmux.WaitForText("was changed by another program"));
+  EXPECT_TRUE(tmux.WaitForText("What was done before cannot be undone."));
   Press({"Space"});
   EXPECT_EQ(AreaFile(), Joined(outside));
   Press({"C-z"});

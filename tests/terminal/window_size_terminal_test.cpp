@@ -64,6 +64,22 @@ bool CursorOn(const TmuxSession& tmux, int rows, const std::string& name) {
   return false;
 }
 
+// What a command says takes the window's last row for a moment, as there is no key
+// line at 24 rows; the next key gives the row back.
+TEST_F(WindowTerminalTest, At80x24ACommandsMessageShowsOnTheLastRow) {
+  auto zorma = Zorma(80, 24);
+  TmuxSession& tmux = zorma->tmux();
+  ASSERT_TRUE(tmux.WaitForText("Area 20"));
+  tmux.SendKey("F6");
+  ASSERT_TRUE(tmux.WaitForText("MESSAGES.LST written:"));
+  EXPECT_NE(tmux.Row(24).find("MESSAGES.LST written:"), std::string::npos);
+  tmux.SendKey("Down");
+  ASSERT_TRUE(tmux.WaitForTextGone("MESSAGES.LST written:"));
+  EXPECT_EQ(tmux.Row(24).substr(0, 4), " \u2514");
+  tmux.SendKey("Escape");
+  EXPECT_EQ(zorma->ExitCode(), 0);
+}
+
 TEST_F(WindowTerminalTest, At80x24EveryScreenFitsAboveWhereTheKeyLineWouldBe) {
   const std::vector<std::uint8_t> before = AreaFile();
   auto zorma = Zorma(80, 24);
