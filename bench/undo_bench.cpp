@@ -30,7 +30,7 @@ void AsOneKey(engine::Editor& editor, const char* what, Command command) {
   editor.undo.Name(what);
   command();
   editor.undo.EndKey();
-  editor.undo.Settle(*editor.kind);
+  editor.undo.Settle(*editor.kind, editor.wholeFile);
 }
 
 void BM_CopyFileOnce(benchmark::State& state) {

@@ -270,7 +270,7 @@ void RunBrowser(Editor& editor) {
     // The file the last command replaced is let go once the screen shows its result.
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
-    editor.undo.Settle(*editor.kind);
+    editor.undo.Settle(*editor.kind, editor.wholeFile);
     const platform::InputEvent input = toolkit::ReadInput();
     const auto* mouse = std::get_if<platform::MouseEvent>(&input);
     key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);

@@ -290,11 +290,14 @@ void ReadRecordsInto(const AreaKind& kind, std::vector<std::uint8_t>& records) {
 
 }  // namespace
 
+// The buffer holds the new order's records now, so a file not taken yet (no key
+// loop ran since the last write) is read into a buffer of its own.
 void UndoHistory::BeforeWrite(const AreaKind& kind) {
   if (!keyOpen_ || replaying || stepOfThisKey_) return;
-  Settle(kind);
-  if (!currentKnown_) ReadRecordsInto(kind, current_);
-  currentKnown_ = true;
+  if (!unsettled_ && currentKnown_) return;
+  std::vector<std::uint8_t> written;
+  ReadRecordsInto(kind, written);
+  Take(kind, written);
 }
 
 void UndoHistory::AfterWrite() {
@@ -309,21 +312,24 @@ void UndoHistory::AfterWrite() {
 }
 
 // `current_` holds the file before the step's first write until the step settles;
-// then the file the step left takes its place. A file not known yet (at the start,
-// after undo wrote, after another program's change) is read here too, so that the
+// then the file the step left takes its place. It is read into the editor's buffer,
+// which then holds the file for the searches too. A file not known yet (at the start,
+// after undo wrote, after another program's change) is taken here too, so that the
 // next command's first write need not read it.
-void UndoHistory::Settle(const AreaKind& kind) {
-  if (!unsettled_) {
-    if (!currentKnown_) ReadRecordsInto(kind, current_);
-    currentKnown_ = true;
-    return;
+void UndoHistory::Settle(const AreaKind& kind, AreaFileBuffer& file) {
+  if (!unsettled_ && currentKnown_) return;
+  file.Read(kind);
+  Take(kind, file.records());
+}
+
+void UndoHistory::Take(const AreaKind& kind, std::span<const std::uint8_t> written) {
+  if (unsettled_) {
+    const std::span<const std::uint8_t> after[] = {written};
+    steps_.back().before = EarlierContent::Between(kind, current_, after);
+    unsettled_ = false;
   }
-  ReadRecordsInto(kind, written_);
-  const std::span<const std::uint8_t> after[] = {written_};
-  steps_.back().before = EarlierContent::Between(kind, current_, after);
-  std::swap(current_, written_);
+  current_.assign(written.begin(), written.end());
   currentKnown_ = true;
-  unsettled_ = false;
 }
 
 void UndoHistory::ForgetAfterOutsideChange() {

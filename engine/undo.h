@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/area_file_buffer.h"
 #include "engine/area_kind.h"
 
 namespace zorvan::engine {
@@ -68,10 +69,11 @@ class UndoHistory {
   void BeforeWrite(const AreaKind& kind);
   void AfterWrite();
   // What takes the file back to the content before the newest step is worked out here,
-  // from the file as the step left it, and the file as it now is kept for the next
-  // step: the key loop calls it once the screen shows the result, so the operator
-  // does not wait for it, and undo before it takes a step.
-  void Settle(const AreaKind& kind);
+  // from the file as the step left it, read into the editor's buffer (which then
+  // holds it for the searches), and the file as it now is kept for the next step: the
+  // key loop calls it once the screen shows the result, so the operator does not wait
+  // for it, and undo before it takes a step.
+  void Settle(const AreaKind& kind, AreaFileBuffer& file);
 
   bool empty() const { return steps_.empty(); }
   const UndoStep& Newest() const { return steps_.back(); }
@@ -95,11 +97,14 @@ class UndoHistory {
   // The newest step's way back is still to be worked out.
   bool unsettled_ = false;
   // The records of the file as the editor last wrote or settled it, which are those
-  // before the next key's first write; and the buffer the next settling reads into.
-  // Both are kept for the run, so that their pages are in memory already.
+  // before the next key's first write; kept for the run, so that its pages are in
+  // memory already.
   std::vector<std::uint8_t> current_;
   bool currentKnown_ = false;
-  std::vector<std::uint8_t> written_;
+
+  // The file as it now is: the newest step's way back, if still to be worked out,
+  // and the file kept for the next step.
+  void Take(const AreaKind& kind, std::span<const std::uint8_t> written);
 };
 
 }  // namespace zorvan::engine

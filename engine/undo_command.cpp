@@ -50,7 +50,7 @@ void ShowListAt(Editor& editor, const AreaBytes& records, int index, int row) {
 void UndoLastChange(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   UndoHistory& undo = editor.undo;
-  undo.Settle(kind);
+  undo.Settle(kind, editor.wholeFile);
   if (undo.empty()) {
     if (undo.forgotten()) {
       ShowKeyedNotice(kind.areaFile +
