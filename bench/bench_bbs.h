@@ -59,7 +59,11 @@ class Bbs {
 
 // A full list of message areas "Area 1" onwards.
 inline fixtures::Bytes NumberedAreas() {
-  return fixtures::MessageAreas(fixtures::NumberedMessageAreas(engine::kMaxAreas));
+  std::vector<fixtures::MessageAreaFields> areas = fixtures::NumberedMessageAreas(engine::kMaxAreas);
+  // Each with a path, as a real list has them, so a form save asks nothing about an
+  // empty one.
+  for (std::size_t i = 0; i < areas.size(); ++i) areas[i].path = "C:\\SQ\\" + std::to_string(i + 1);
+  return fixtures::MessageAreas(areas);
 }
 
 // Shuffled names and read levels; one area in ten is a Hudson area with a board
@@ -71,6 +75,7 @@ inline fixtures::Bytes ShuffledAreas(int count) {
     auto& area = areas[static_cast<std::size_t>(i)];
     area.name = "Area " + std::to_string(random() % 100000);
     area.readLevel = static_cast<std::uint16_t>(10 * (random() % 20));
+    area.path = "C:\\SQ\\" + std::to_string(i + 1);
     if (i % 10 == 0) {
       area.msgBase = 0;
       area.hudsonBase = static_cast<std::int16_t>(1 + random() % 200);
