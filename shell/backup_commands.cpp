@@ -125,9 +125,7 @@ void SetUpRestoreCommand(CLI::App& app, CommandRun& chosen) {
   AddGeneration(*command, options->generation);
   command->add_flag("--dry-run", options->dryRun,
                     "list the areas that would change and write nothing");
-  command->callback([options, &chosen] {
-    chosen = [options](const CommandContext& context) { return RunRestore(*options, context); };
-  });
+  RunWhenGiven(*command, chosen, options, RunRestore);
 }
 
 void SetUpDiffCommand(CLI::App& app, CommandRun& chosen) {
@@ -145,9 +143,7 @@ void SetUpDiffCommand(CLI::App& app, CommandRun& chosen) {
       ->check(CLI::IsMember({"text", "json"}));
   command->footer(
       "Exit status, as diff(1): 0 nothing differs, 1 something does, 2 wrong usage or trouble.");
-  command->callback([options, &chosen] {
-    chosen = [options](const CommandContext& context) { return RunDiff(*options, context); };
-  });
+  RunWhenGiven(*command, chosen, options, RunDiff);
 }
 
 }  // namespace zorvan::shell

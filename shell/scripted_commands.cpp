@@ -296,9 +296,7 @@ void SetUpReportCommand(CLI::App& app, CommandRun& chosen) {
   auto options = std::make_shared<ReportOptions>();
   CLI::App* command = app.add_subcommand("report", "write MESSAGES.LST or FILECFG.LST, as F6 does");
   AddKindArgument(*command, options->kind);
-  command->callback([options, &chosen] {
-    chosen = [options](const CommandContext& context) { return RunReport(*options, context); };
-  });
+  RunWhenGiven(*command, chosen, options, RunReport);
 }
 
 void SetUpExportCommand(CLI::App& app, CommandRun& chosen) {
@@ -307,9 +305,7 @@ void SetUpExportCommand(CLI::App& app, CommandRun& chosen) {
   AddKindArgument(*command, options->kind);
   command->add_option("--format", options->format, "csv (default) or json")
       ->check(CLI::IsMember({"csv", "json"}));
-  command->callback([options, &chosen] {
-    chosen = [options](const CommandContext& context) { return RunExport(*options, context); };
-  });
+  RunWhenGiven(*command, chosen, options, RunExport);
 }
 
 void SetUpImportCommand(CLI::App& app, CommandRun& chosen) {
@@ -319,9 +315,7 @@ void SetUpImportCommand(CLI::App& app, CommandRun& chosen) {
   AddKindArgument(*command, options->kind);
   command->add_option("file", options->file, FileOption("the list"))->required();
   command->add_flag("--dry-run", options->dryRun, "list what would change and write nothing");
-  command->callback([options, &chosen] {
-    chosen = [options](const CommandContext& context) { return RunImport(*options, context); };
-  });
+  RunWhenGiven(*command, chosen, options, RunImport);
 }
 
 void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen) {
@@ -340,9 +334,7 @@ void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen) {
       ->check(CheckLevels);
   command->add_flag("--dry-run", options->dryRun,
                     "list every tag that would be added or skipped, and write nothing");
-  command->callback([options, &chosen] {
-    chosen = [options](const CommandContext& context) { return RunAddEchoes(*options, context); };
-  });
+  RunWhenGiven(*command, chosen, options, RunAddEchoes);
 }
 
 }  // namespace zorvan::shell

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -40,6 +41,15 @@ using CommandRun = std::function<int(const CommandContext&)>;
 // A command adds itself to the app: its options into a struct of its own, and a
 // callback that leaves its run in `chosen` once it is the command given.
 using CommandSetup = void (*)(CLI::App& app, CommandRun& chosen);
+
+// Leaves the command's run on its options in `chosen` once it is the command given.
+template <class Options>
+void RunWhenGiven(CLI::App& command, CommandRun& chosen, std::shared_ptr<Options> options,
+                  int (*run)(const Options&, const CommandContext&)) {
+  command.callback([options, run, &chosen] {
+    chosen = [options, run](const CommandContext& context) { return run(*options, context); };
+  });
+}
 
 // The KIND argument of the commands that work on one area file.
 CLI::Option* AddKindArgument(CLI::App& command, std::string& kind);
