@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/area_file.h"
-#include "engine/browser.h"
+#include "model/area_file.h"
+#include "screens/browser.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/memory_console.h"
 #include "platform/replacement_file.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/area_export.h"
+#include "model/area_export.h"
 #include "shell/command_line.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/browser.h"
+#include "screens/browser.h"
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"
 #include "platform/renderer.h"

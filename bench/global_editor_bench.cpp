@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/global_apply.h"
+#include "model/global_apply.h"
 #include "msgedit/message_area_record.h"
 
 namespace {

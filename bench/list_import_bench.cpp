@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/area_export.h"
+#include "model/area_export.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
 

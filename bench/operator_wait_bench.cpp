@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/area_commands.h"
-#include "engine/browser.h"
-#include "engine/editor_program.h"
+#include "model/area_commands.h"
+#include "screens/browser.h"
+#include "screens/editor_program.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"

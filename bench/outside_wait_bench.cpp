@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/editor.h"
+#include "model/editor.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/area_file.h"
-#include "engine/report.h"
+#include "model/area_file.h"
+#include "model/report.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/memory_console.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/area_file.h"
-#include "engine/browser.h"
-#include "engine/search.h"
+#include "model/area_file.h"
+#include "screens/browser.h"
+#include "screens/search.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
-#include "engine/rebuild.h"
-#include "engine/sort.h"
+#include "model/rebuild.h"
+#include "model/sort.h"
 
 // Every allocation of the program is counted, so that the peak of one sort is known.
 namespace {

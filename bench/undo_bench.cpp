@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_bbs.h"
-#include "engine/area_commands.h"
-#include "engine/area_file.h"
-#include "engine/global_apply.h"
-#include "engine/sort.h"
-#include "engine/undo_command.h"
+#include "model/area_commands.h"
+#include "model/area_file.h"
+#include "model/global_apply.h"
+#include "model/sort.h"
+#include "screens/undo_command.h"
 #include "msgedit/message_area_record.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/area_form.h"
+#include "screens/area_form.h"
 
 namespace zorvan::fileedit {
 

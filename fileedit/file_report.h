@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/report.h"
+#include "model/report.h"
 
 namespace zorvan::fileedit {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/record_bytes.h"
+#include "model/record_bytes.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "toolkit/pick_list.h"

@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
-#include "engine/area_columns.h"
-#include "engine/area_file.h"
-#include "engine/rebuild.h"
+#include "model/area_columns.h"
+#include "model/area_file.h"
+#include "model/rebuild.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "toolkit/field_editors.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/area_import.h"
-#include "engine/editor.h"
+#include "model/area_import.h"
+#include "model/editor.h"
 
 namespace zorvan::msgedit {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/field_table.h"
+#include "model/field_table.h"
 #include "platform/record_file.h"
 #include "toolkit/commands.h"
 #include "toolkit/field_editors.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/area_kind.h"
+#include "model/area_kind.h"
 
 namespace zorvan::msgedit {
 

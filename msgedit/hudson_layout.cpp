@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/area_file.h"
-#include "engine/field_table.h"
+#include "model/area_file.h"
+#include "model/field_table.h"
 
 namespace zorvan::msgedit {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/area_kind.h"
-#include "engine/rebuild.h"
-#include "engine/sort.h"
+#include "model/area_kind.h"
+#include "model/rebuild.h"
+#include "model/sort.h"
 
 namespace zorvan::msgedit {
 

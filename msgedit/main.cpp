@@ -1,4 +1,4 @@
-#include "engine/editor_program.h"
+#include "screens/editor_program.h"
 #include "msgedit/message_area_kind.h"
 
 int main(int argc, char** argv) {

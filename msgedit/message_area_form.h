@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/area_form.h"
+#include "screens/area_form.h"
 
 namespace zorvan::msgedit {
 

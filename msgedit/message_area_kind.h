@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/area_kind.h"
+#include "model/area_kind.h"
 
 namespace zorvan::msgedit {
 

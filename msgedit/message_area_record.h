@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/field_table.h"
+#include "model/field_table.h"
 #include "toolkit/value_choices.h"
 
 namespace zorvan::msgedit {

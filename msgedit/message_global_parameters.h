@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/global_parameters.h"
+#include "model/global_parameters.h"
 
 namespace zorvan::msgedit {
 

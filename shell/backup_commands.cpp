@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/area_diff.h"
-#include "engine/area_file.h"
-#include "engine/area_lock.h"
-#include "engine/backup_restore.h"
+#include "model/area_diff.h"
+#include "model/area_file.h"
+#include "model/area_lock.h"
+#include "model/backup_restore.h"
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
 #include "shell/command_line.h"

@@ -4,12 +4,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/area_export.h"
-#include "engine/area_file.h"
-#include "engine/area_import.h"
-#include "engine/area_lock.h"
-#include "engine/rebuild.h"
-#include "engine/report.h"
+#include "model/area_export.h"
+#include "model/area_file.h"
+#include "model/area_import.h"
+#include "model/area_lock.h"
+#include "model/rebuild.h"
+#include "model/report.h"
 #include "msgedit/aka.h"
 #include "msgedit/echo_areas.h"
 #include "msgedit/message_area_kind.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/area_kind.h"
+#include "model/area_kind.h"
 
 namespace zorvan::shell {
 

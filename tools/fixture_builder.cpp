@@ -42,7 +42,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine/groups.h"
+#include "screens/groups.h"
 #include "fileedit/file_area_record.h"
 #include "msgedit/message_area_record.h"
 #include "toolkit/field_editors.h"

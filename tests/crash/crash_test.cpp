@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/browser.h"
-#include "engine/rebuild.h"
+#include "screens/browser.h"
+#include "model/rebuild.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"

@@ -7,7 +7,7 @@
 
 #include "fileedit/file_area_kind.h"
 #include "fileedit/file_area_record.h"
-#include "tests/engine/browser_scenario.h"
+#include "tests/screens/browser_scenario.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::fileedit {

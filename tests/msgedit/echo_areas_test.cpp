@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/area_file.h"
+#include "model/area_file.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "tools/fixture_builder.h"

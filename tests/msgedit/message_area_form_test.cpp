@@ -8,7 +8,7 @@
 #include "msgedit/hudson_check.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
-#include "tests/engine/browser_scenario.h"
+#include "tests/screens/browser_scenario.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::msgedit {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/browser.h"
+#include "screens/browser.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "platform/replacement_file.h"
-#include "tests/engine/browser_scenario.h"
+#include "tests/screens/browser_scenario.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
 

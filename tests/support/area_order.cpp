@@ -1,6 +1,6 @@
 #include "tests/support/area_order.h"
 
-#include "engine/sort.h"
+#include "model/sort.h"
 
 namespace zorvan::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/editor.h"
-#include "engine/rebuild.h"
+#include "model/editor.h"
+#include "model/rebuild.h"
 
 namespace zorvan::testing {
 

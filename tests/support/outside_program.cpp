@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "engine/rebuild.h"
+#include "model/rebuild.h"
 #include "msgedit/message_area_kind.h"
 #include "tools/fixture_builder.h"
 

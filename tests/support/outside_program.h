@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/editor.h"
+#include "model/editor.h"
 
 // What other programs do to a message area file while an editor has it open.
 

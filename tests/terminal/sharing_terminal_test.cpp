@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/area_file.h"
-#include "engine/rebuild.h"
-#include "engine/sort.h"
+#include "model/area_file.h"
+#include "model/rebuild.h"
+#include "model/sort.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "tests/support/area_order.h"

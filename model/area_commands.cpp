@@ -1,0 +1,258 @@
+#include "model/area_commands.h"
+
+#include <algorithm>
+
+#include "model/area_file.h"
+#include "model/area_file_watch.h"
+#include "screens/browser.h"
+#include "model/rebuild.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+std::uint8_t& MarkOf(Editor& editor, int index) {
+  return editor.marks[static_cast<std::size_t>(index)];
+}
+
+// Redraws one page row with the area at that index in its colours; the cursor
+// index and row are put back afterwards.
+void DrawRowInItsColours(Editor& editor, int index, int row) {
+  const int cursorIndex = editor.cursorIndex;
+  const int cursorRow = editor.cursorRow;
+  editor.cursorIndex = index;
+  editor.cursorRow = row;
+  DrawListLine(editor, ColoursOf(editor, index));
+  editor.cursorIndex = cursorIndex;
+  editor.cursorRow = cursorRow;
+}
+
+// Carries the area at `from` to `to` within the records of the whole file, as the
+// one-place exchanges do: every area passed moves one place towards `from` with its
+// mark, and each exchange moves the stored numbers by one.
+void CarryArea(Editor& editor, std::span<std::uint8_t> records, int from, int to) {
+  const AreaKind& kind = *editor.kind;
+  const std::size_t size = kind.recordSize;
+  auto at = [&](int index) { return records.begin() + static_cast<long>(index * size); };
+  auto marks = editor.marks.begin();
+  if (from < to) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+    std::rotate(marks + from, marks + from + 1, marks + to + 1);
+  } else {
+    std::rotate(at(to), at(from), at(from + 1));
+    std::rotate(marks + to, marks + from, marks + from + 1);
+  }
+  if (!kind.areaNumber) return;
+  const int step = from < to ? -1 : 1;  // what each passed area's number changes by
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
+    AdjustStoredAreaNumber(kind, RecordAt(kind, records, i), i == to ? to - from : step);
+  }
+}
+
+// The one write of a move: the whole file read, the area carried, and the file
+// replaced, so that a step is wholly done or not at all.
+void MoveAreaWithin(Editor& editor, int from, int to) {
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  CarryArea(editor, records, from, to);
+  NewAreaOrder order(*editor.kind);
+  order.Add(records);
+  ReplaceAreaFile(editor, order);
+}
+
+// After a rebuild: the page from a top index, the cursor's line drawn last.
+void RedrawPageAndCursor(Editor& editor, int top) {
+  DrawPageFrom(editor, top);
+  ShowBusyLine(editor);
+}
+
+// Insert and copy put a record behind the cursor's area: a copy of the source, or
+// without one the cursor's own record blanked, which keeps that record's tail and
+// the bytes behind its emptied texts. A full list takes no more areas.
+void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
+  const AreaKind& kind = *editor.kind;
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  ReadKnownAreaFile(editor);
+  if (editor.wholeFile.count() >= kMaxAreas) {
+    toolkit::Beep();
+    RedrawPageAndCursor(editor, c - r);  // covers the wait notice
+    return;
+  }
+  const auto records = editor.wholeFile.records();
+  AreaBytes added;
+  if (source) {
+    added = *source;
+  } else {
+    auto cursorRecord = RecordAt(kind, records, c);
+    added.assign(cursorRecord.begin(), cursorRecord.end());
+    kind.blankRecord(added);
+  }
+  const std::size_t behindCursor = static_cast<std::size_t>(c + 1) * kind.recordSize;
+  NewAreaOrder order(kind);
+  order.AddRenumbered(records.first(behindCursor));
+  order.AddRenumbered(added);
+  order.AddRenumbered(records.subspan(behindCursor));
+  ReplaceAreaFile(editor, order);
+  editor.lastIndex = order.count() - 1;
+
+  auto marks = editor.marks.begin();
+  std::copy_backward(marks + c + 1, marks + editor.lastIndex, marks + editor.lastIndex + 1);
+  MarkOf(editor, c + 1) = 0;
+
+  editor.cursorIndex = c + 1;
+  if (r + 1 == PageRows()) {
+    editor.cursorRow = PageRows() - 1;
+    RedrawPageAndCursor(editor, c + 1 - (PageRows() - 1));
+  } else {
+    editor.cursorRow = r + 1;
+    RedrawPageAndCursor(editor, c - r);
+  }
+}
+
+}  // namespace
+
+void SwapAdjacentAreas(Editor& editor, int index) {
+  if (index < 0 || index >= editor.lastIndex) return;
+  MoveAreaWithin(editor, index, index + 1);
+}
+
+void MoveAreaDown(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  SwapAdjacentAreas(editor, c);
+  editor.cursorIndex = c + 1;
+  if (r == PageRows() - 1) {
+    DrawPageFrom(editor, c + 1 - r);
+  } else {
+    DrawRowInItsColours(editor, c, r);
+    editor.cursorRow = r + 1;
+  }
+  ShowBusyLine(editor);
+}
+
+void MoveAreaUp(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  SwapAdjacentAreas(editor, c - 1);
+  editor.cursorIndex = c - 1;
+  if (r == 0) {
+    DrawPageFrom(editor, c - 1);
+  } else {
+    DrawRowInItsColours(editor, c, r);
+    editor.cursorRow = r - 1;
+  }
+  ShowBusyLine(editor);
+}
+
+void MoveAreaPageDown(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  const int newTop = c - r + PageRows();
+  const int to = std::min(c + PageRows(), editor.lastIndex);
+  if (to > c) MoveAreaWithin(editor, c, to);
+  editor.cursorIndex = to;
+  editor.cursorRow = to - newTop;
+  RedrawPageAndCursor(editor, newTop);
+}
+
+void MoveAreaPageUp(Editor& editor) {
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  const int top = c - r;
+  const int to = c - PageRows();
+  MoveAreaWithin(editor, c, to);
+  editor.cursorIndex = to;
+  if (top >= PageRows()) {
+    RedrawPageAndCursor(editor, top - PageRows());
+  } else {
+    editor.cursorRow = to;
+    RedrawPageAndCursor(editor, 0);
+  }
+}
+
+void DeleteArea(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const int c = editor.cursorIndex;
+  const int r = editor.cursorRow;
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  const std::size_t gone = static_cast<std::size_t>(c) * kind.recordSize;
+  NewAreaOrder order(kind);
+  order.AddRenumbered(records.first(gone));
+  order.AddRenumbered(records.subspan(gone + kind.recordSize));
+  ReplaceAreaFile(editor, order);
+
+  const int oldLast = editor.lastIndex;
+  editor.lastIndex = order.count() - 1;
+  auto marks = editor.marks.begin();
+  std::copy(marks + c + 1, marks + oldLast + 1, marks + c);
+  MarkOf(editor, oldLast) = 0;
+
+  if (c > editor.lastIndex) {
+    editor.cursorIndex = c - 1;
+    editor.cursorRow = std::max(r - 1, 0);
+  }
+  RedrawPageAndCursor(editor, c - r);
+}
+
+void DeleteMarkedAreas(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
+  NewAreaOrder kept(kind);
+  for (int i = 0; i < count; ++i) {
+    if (!editor.IsMarked(i)) kept.AddRenumbered(RecordAt(kind, records, i));
+  }
+  editor.ClearMarks(count);
+  if (kept.count() == 0 && count > 0) {
+    // The file never becomes empty: the old last area stays, blanked.
+    auto last = RecordAt(kind, records, count - 1);
+    kind.blankRecord(last);
+    kept.AddRenumbered(last);
+  }
+  ReplaceAreaFile(editor, kept);
+
+  editor.lastIndex = kept.count() - 1;
+  editor.cursorIndex = std::min(editor.cursorIndex, editor.lastIndex);
+  editor.cursorRow = std::min(editor.cursorRow, editor.lastIndex);
+  RedrawPageAndCursor(editor, editor.PageTop());
+}
+
+void MoveMarkedAreas(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const int c = editor.cursorIndex;
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
+  // The marked areas gather behind the last unmarked one at or above the cursor.
+  NewAreaOrder ordered(kind);
+  auto append = [&](int from, int to, bool marked) {
+    for (int i = from; i <= to; ++i) {
+      if (editor.IsMarked(i) == marked) ordered.AddRenumbered(RecordAt(kind, records, i));
+    }
+  };
+  const int split = std::min(c, count - 1);
+  append(0, split, false);
+  append(0, split, true);
+  append(split + 1, count - 1, true);
+  append(split + 1, count - 1, false);
+  ReplaceAreaFile(editor, ordered);
+
+  editor.ClearMarks(count);
+  RedrawPageAndCursor(editor, editor.PageTop());
+}
+
+void ClearArea(Editor& editor) {
+  editor.kind->blankRecord(editor.current);
+  WriteCurrentArea(editor);
+  ShowBusyLine(editor);
+}
+
+void InsertArea(Editor& editor) { InsertAfterCursor(editor, nullptr); }
+
+void CopyArea(Editor& editor, const AreaBytes& source) { InsertAfterCursor(editor, &source); }
+
+}  // namespace zorvan::engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "model/editor.h"
+
+namespace zorvan::engine {
+
+// The area file: fixed records by position, opened and closed by every operation.
+
+// A file of more areas than the editors take is refused by every command, before
+// anything is allocated for its records: exit code 1 and a line saying so.
+void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
+
+// Number of records minus 1; -1 for a file without records.
+int LastAreaIndex(const AreaKind& kind);
+// Reads the record at the cursor index into the current record.
+void ReadCurrentArea(Editor& editor);
+// Writes the current record over the record at the cursor index.
+void WriteCurrentArea(Editor& editor);
+// Copies the area file to the kind's backup, under a wait notice, when the newest
+// backup does not already hold it; the older backups move one generation down first.
+void BackUpAreaFile(Editor& editor);
+
+// The backups, newest first: the kind's backup file (generation 0), then the same name
+// ending in 1 to 9. The oldest falls away when a new one is made.
+inline constexpr int kBackupGenerations = 10;
+std::string BackupFileName(const AreaKind& kind, int generation);
+// Makes the file's pieces, one after the other, the newest backup, the older ones
+// moved down, unless the newest already holds them; a generation that falls away is
+// held in `retired`.
+void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
+                        platform::RetiredFiles& retired);
+
+// The record at a position of a buffer of whole records.
+std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index);
+std::span<const std::uint8_t> RecordAt(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                       int index);
+inline std::span<std::uint8_t> RecordAt(const AreaKind& kind, AreaBytes& records, int index) {
+  return RecordAt(kind, std::span<std::uint8_t>(records), index);
+}
+inline std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBytes& records,
+                                              int index) {
+  return RecordAt(kind, std::span<const std::uint8_t>(records), index);
+}
+int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records);
+
+// All records of the area file in one read, concatenated.
+AreaBytes ReadAllAreas(const AreaKind& kind);
+// The whole area file in a vector of its own, for work that adds records to it (the
+// command line): its records, and the bytes of an incomplete last record, which are
+// no area but are kept behind the records by every rebuild; and what tells the file
+// as it was read from a later state of it.
+struct AreaFileContent {
+  AreaBytes records;
+  AreaBytes tail;
+  KnownAreaFile known;
+};
+AreaFileContent ReadAreaFileContent(const AreaKind& kind);
+// Records first .. first + count - 1 in one read, of the file the editor knows.
+AreaBytes ReadKnownAreas(const Editor& editor, int first, int count);
+
+}  // namespace zorvan::engine

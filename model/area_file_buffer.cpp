@@ -1,0 +1,40 @@
+#include "model/area_file_buffer.h"
+
+#include "model/area_file.h"
+#include "model/editor.h"
+#include "platform/record_file.h"
+
+namespace zorvan::engine {
+
+AreaFileBuffer::AreaFileBuffer(std::size_t recordSize)
+    : recordSize_(recordSize), region_(static_cast<std::size_t>(kMaxAreas) * recordSize),
+      tail_(recordSize) {}
+
+void AreaFileBuffer::Refresh(const AreaKind& kind) {
+  if (held_ && platform::IdentityAt(kind.areaFile) == identity_) return;
+  Read(kind);
+}
+
+platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
+  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
+  for (;;) {
+    const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
+    const auto size = static_cast<std::size_t>(before.size);
+    RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / recordSize_));
+    const std::size_t whole = size - size % recordSize_;
+    count_ = static_cast<int>(whole / recordSize_);
+    tailSize_ = size - whole;
+    if (whole > 0) file.Read(0, region_.bytes().first(whole));
+    if (tailSize_ > 0) {
+      file.Read(static_cast<std::int64_t>(whole), std::span(tail_).first(tailSize_));
+    }
+    if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
+      file.Close();
+      identity_ = before;
+      held_ = true;
+      return before;
+    }
+  }
+}
+
+}  // namespace zorvan::engine

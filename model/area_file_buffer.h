@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/area_kind.h"
+#include "platform/file_identity.h"
+#include "platform/page_region.h"
+
+namespace zorvan::engine {
+
+// The buffer every whole-file command reads the area file into, one for the run of
+// the editor: room for the largest list (32768 records), in which a layout that grows
+// to that size is made too. It is mapped rather than allocated, so nothing is
+// zero-filled before a read; the backup at the start faults its pages in, and every
+// later command finds them there. Each command that rewrites the file reads it
+// afresh; the searches take it as it is held while the file is still the one read.
+class AreaFileBuffer {
+ public:
+  explicit AreaFileBuffer(std::size_t recordSize);
+
+  // The whole area file of the kind: its records to the front of the buffer, the
+  // bytes of an incomplete last record, which are no area, aside. A file another
+  // program writes while it is read is read again, so that what is returned is the
+  // identity of the content the buffer holds. A file of more areas than an editor
+  // takes is refused before anything is read.
+  platform::FileIdentity Read(const AreaKind& kind);
+  // The same, unless the buffer still holds the file: nothing written by the editor
+  // since the last read (Forget) and the file the same one with the same size and
+  // the same times of change, which is what a stat can tell.
+  void Refresh(const AreaKind& kind);
+  // The buffer no longer stands for the file: the editor has written the file, or
+  // changed the records here in place.
+  void Forget() { held_ = false; }
+
+  int count() const { return count_; }
+  std::span<std::uint8_t> records() const { return room().first(static_cast<std::size_t>(count_) * recordSize_); }
+  std::span<const std::uint8_t> tail() const { return {tail_.data(), tailSize_}; }
+  // All the buffer's room for records, records() at its front.
+  std::span<std::uint8_t> room() const { return region_.bytes(); }
+  std::size_t ResidentBytes() const { return region_.ResidentBytes(); }
+
+ private:
+  std::size_t recordSize_;
+  platform::PageRegion region_;
+  int count_ = 0;
+  std::vector<std::uint8_t> tail_;
+  std::size_t tailSize_ = 0;
+  // What a stat said of the file just before the last read, and whether that read
+  // still stands.
+  platform::FileIdentity identity_{};
+  bool held_ = false;
+};
+
+}  // namespace zorvan::engine

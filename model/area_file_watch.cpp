@@ -1,0 +1,279 @@
+#include "model/area_file_watch.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "model/area_file.h"
+#include "model/area_lock.h"
+#include "screens/browser.h"
+#include "platform/error_stop.h"
+#include "platform/files.h"
+#include "platform/record_file.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+std::uint64_t HashOf(std::span<const std::span<const std::uint8_t>> pieces,
+                     std::span<const std::uint8_t> tail) {
+  platform::ContentHash hash;
+  for (const auto& piece : pieces) hash.Add(piece);
+  hash.Add(tail);
+  return hash.Value();
+}
+
+// The hash of the file as it is now, read a piece at a time from the open file.
+std::uint64_t HashOfFile(const platform::RecordFile& file, std::int64_t size) {
+  platform::ContentHash hash;
+  std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+  for (std::int64_t done = 0; done < size;) {
+    const auto left = static_cast<std::size_t>(size - done);
+    const auto part = std::span(piece).first(std::min(left, piece.size()));
+    file.Read(done, part);
+    hash.Add(part);
+    done += static_cast<std::int64_t>(part.size());
+  }
+  return hash.Value();
+}
+
+// Whether the file clock had passed the file's change time, looked at before the
+// content is read or compared: only then does its identity alone tell from that
+// comparison on. Looked at afterwards, a write in the same tick during the
+// comparison would go unseen for good.
+bool ClockHasPassed(const KnownAreaFile& known) {
+  return !platform::LaterWriteMayLeaveIdentity(*known.identity);
+}
+
+// A message area is the same area whatever number it stores (the field that leads
+// the record), since a program that removes one renumbers those behind it.
+bool SameArea(const AreaKind& kind, std::span<const std::uint8_t> a,
+              std::span<const std::uint8_t> b) {
+  const long from = kind.areaNumber ? static_cast<long>(kind.areaNumber->End()) : 0;
+  return std::equal(a.begin() + from, a.end(), b.begin() + from);
+}
+
+// The position nearest to `near` of an area that `matches`, -1 when there is none.
+template <class Matches>
+int NearestArea(const AreaKind& kind, std::span<const std::uint8_t> records, int near,
+                Matches matches) {
+  int best = -1;
+  const int count = RecordCount(kind, records);
+  for (int i = 0; i < count; ++i) {
+    const bool nearer = best < 0 || std::abs(i - near) < std::abs(best - near);
+    if (nearer && matches(RecordAt(kind, records, i))) best = i;
+  }
+  return best;
+}
+
+// Where the area the cursor showed is now: the same record, else an area of the same
+// name, each the nearest to where it was; else the nearest position.
+int WhereTheShownAreaIs(const AreaKind& kind, std::span<const std::uint8_t> records,
+                        std::span<const std::uint8_t> shown, int was) {
+  int found =
+      NearestArea(kind, records, was, [&](auto record) { return SameArea(kind, record, shown); });
+  if (found < 0) {
+    const std::string name = AreaName(kind, shown);
+    found = NearestArea(kind, records, was,
+                        [&](auto record) { return AreaName(kind, record) == name; });
+  }
+  if (found < 0) found = std::clamp(was, 0, RecordCount(kind, records) - 1);
+  return found;
+}
+
+// A text too long for one line of the notice takes one for each part that ends in
+// ". " or "; ".
+std::vector<std::string> NoticeLines(const std::string& text) {
+  constexpr std::size_t kWidest = 74;
+  if (text.size() <= kWidest) return {text};
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min({text.find(". ", from), text.find("; ", from), text.size() - 1}) + 1;
+    lines.push_back(text.substr(from, std::min(end - from, kWidest)));
+    from = std::min(end + 1, text.size());
+  }
+  return lines;
+}
+
+// Undo never writes over another program's change, so the steps before it are gone;
+// the notice says so when there were any.
+void ShowOutsideChangeNotice(const AreaKind& kind, bool undoLost) {
+  const std::string text = kind.areaFile + " was changed by another program. The list has been read again." +
+                           (undoLost ? " What was done before cannot be undone." : "");
+  ShowKeyedNotice(text);
+}
+
+}  // namespace
+
+void ShowKeyedNotice(const std::string& text) {
+  const std::vector<std::string> lines = NoticeLines(text);
+  const int top = 11;
+  toolkit::PushScreen();
+  toolkit::DrawBox(4, 15, 2, top, 78, top + static_cast<int>(lines.size()) + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    toolkit::WriteAt(toolkit::CentredColumn(lines[i].size()), top + 1 + static_cast<int>(i), 4, 15,
+                     lines[i]);
+  }
+  toolkit::UpdateScreen();
+  toolkit::ReadKey();
+  toolkit::PopScreen();
+}
+
+// Content just read is compared once more at the next look, whatever the clock says
+// now: a write in the tick of the file's change time while it was read could have
+// torn it and left the identity as it was.
+KnownAreaFile KnownContent(const platform::FileIdentity& identity,
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
+  KnownAreaFile known;
+  known.identity = identity;
+  known.contentToCompare = true;
+  known.contentHash = HashOf({&records, 1}, tail);
+  return known;
+}
+
+bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
+  if (!known.identity) return true;
+  const std::string name = platform::ResolveFileName(kind.areaFile);
+  const auto found = platform::IdentityAt(name);
+  if (!found || !(*found == *known.identity)) return false;
+  if (!known.contentToCompare) return true;
+  const bool settled = ClockHasPassed(known);
+  const platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
+  const platform::FileIdentity opened = platform::IdentityOf(file.descriptor(), name);
+  if (!(opened == *known.identity) || HashOfFile(file, opened.size) != known.contentHash) return false;
+  if (settled) known.contentToCompare = false;
+  return true;
+}
+
+void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
+                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
+  editor.known = KnownContent(identity, records, tail);
+}
+
+// The file is looked at once it is in place: another program that writes it between
+// the rename and that look would go unseen by the identity, so its content is
+// compared once, at the next check.
+void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
+                         std::span<const std::uint8_t> tail) {
+  KnownAreaFile& known = editor.known;
+  known.identity = platform::IdentityAt(platform::ResolveFileName(editor.kind->areaFile));
+  known.contentToCompare = known.identity.has_value();
+  known.contentHash = HashOf(pieces, tail);
+}
+
+bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
+
+void RequireAreaFileAsKnown(Editor& editor) {
+  if (editor.lock) {
+    if (const auto lost = LockLost(*editor.lock, *editor.kind)) throw WriteRefused{*lost};
+  }
+  if (!AreaFileIsAsKnown(editor)) throw AreaFileChanged{};
+}
+
+void ReadKnownAreaFile(Editor& editor) {
+  const bool settled = editor.known.identity && ClockHasPassed(editor.known);
+  const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind);
+  const std::span<const std::uint8_t> records = editor.wholeFile.records();
+  const auto tail = editor.wholeFile.tail();
+  KnownAreaFile& known = editor.known;
+  if (!known.identity) {
+    NoteAreaFileRead(editor, found, records, tail);
+    return;
+  }
+  // The list's positions end with the file the editor knows.
+  if (!(found == *known.identity) || editor.wholeFile.count() != editor.lastIndex + 1) {
+    throw AreaFileChanged{};
+  }
+  if (!known.contentToCompare) return;
+  if (HashOf({&records, 1}, tail) != known.contentHash) throw AreaFileChanged{};
+  if (settled) known.contentToCompare = false;
+}
+
+platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
+  platform::RecordFile file = platform::RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  if (editor.known.identity &&
+      !(platform::IdentityOf(file.descriptor(), file.name()) == *editor.known.identity)) {
+    throw AreaFileChanged{};
+  }
+  return file;
+}
+
+void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) {
+  const AreaKind& kind = *editor.kind;
+  editor.known = {};
+  const bool undoLost = !editor.undo.empty();
+  editor.undo.ForgetAfterOutsideChange();
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
+  if (count == 0) {
+    throw platform::ProgramExit{1, kind.areaFile + " was emptied by another program; nothing was written."};
+  }
+  const int index = WhereTheShownAreaIs(kind, records, shown, editor.cursorIndex);
+  editor.lastIndex = count - 1;
+  editor.ClearMarks(kMaxAreas);
+  editor.cursorRow = std::min(editor.cursorRow, index);
+  editor.cursorIndex = index;
+  const auto record = RecordAt(kind, records, index);
+  std::copy(record.begin(), record.end(), editor.current.begin());
+  if (editor.autosearchActive) toolkit::HideCursor();
+  editor.autosearchActive = false;
+  editor.autosearchText.clear();
+  RedrawBrowser(editor);
+  ShowOutsideChangeNotice(kind, undoLost);
+}
+
+namespace {
+
+void BackToScreenDepth(int depth) {
+  while (toolkit::ScreenStackDepth() > depth) toolkit::PopScreen();
+}
+
+// The file may change again while it is read and drawn anew; it is read until one
+// reading holds.
+void ReReadUntilItHolds(Editor& editor, std::span<const std::uint8_t> shown, int depth) {
+  for (;;) {
+    try {
+      ReReadChangedAreaFile(editor, shown);
+      return;
+    } catch (const AreaFileChanged&) {
+      BackToScreenDepth(depth);
+    }
+  }
+}
+
+}  // namespace
+
+bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
+  // A lock file removed while the editor waited is made again at once, so that an
+  // editor started after this key is refused; one another program holds now is
+  // dealt with at the next write.
+  if (editor.lock) editor.lock->StillHeld();
+  // The cursor's area as the screen shows it, whatever the command makes of the
+  // current record before it writes.
+  const AreaBytes shown = editor.current;
+  const int depth = toolkit::ScreenStackDepth();
+  if (!AreaFileIsAsKnown(editor)) {
+    ReReadUntilItHolds(editor, shown, depth);
+    return false;
+  }
+  try {
+    command();
+    return true;
+  } catch (const AreaFileChanged&) {
+    BackToScreenDepth(depth);
+    ReReadUntilItHolds(editor, shown, depth);
+  } catch (const WriteRefused& refused) {
+    BackToScreenDepth(depth);
+    RedrawBrowser(editor);
+    ShowKeyedNotice(refused.notice);
+  }
+  return false;
+}
+
+void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command) {
+  while (!RunOnKnownAreaFile(editor, command)) {
+  }
+}
+
+}  // namespace zorvan::engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "model/editor.h"
+#include "platform/file_identity.h"
+#include "platform/record_file.h"
+
+namespace zorvan::engine {
+
+// The editor never acts on a picture of the area file that another program has made
+// stale: it knows the file it last read or wrote (Editor::known), checks before every
+// key and before every write that the file is still that one, and when it is not,
+// writes nothing, reads the file again and says so.
+
+// Thrown where a read or a write finds the area file is not the one the screen shows;
+// the key loop reads it again. Nothing has been written.
+struct AreaFileChanged {};
+// Thrown where a write is refused for a reason the operator is told in a notice;
+// nothing has been written.
+struct WriteRefused {
+  std::string notice;
+};
+
+// What tells this content of the area file, read with this identity, from any later
+// state of the file; and whether the file is still in that state: one look at the
+// file, and after a read or a write, until the file clock has passed the file's
+// change time, a read of its content.
+KnownAreaFile KnownContent(const platform::FileIdentity& identity,
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
+bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
+
+// The editor now knows this content of the area file.
+void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
+                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
+// The editor has just put these bytes in place of the area file.
+void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
+                         std::span<const std::uint8_t> tail);
+
+// True while the area file is the one the editor knows.
+bool AreaFileIsAsKnown(Editor& editor);
+// Before a write: the editor still holds its lock and the file is the one it knows;
+// else it throws, and nothing is written.
+void RequireAreaFileAsKnown(Editor& editor);
+// Reads the whole area file into the editor's buffer, throwing AreaFileChanged
+// unless it is the content the editor knows (an editor that knows none yet knows
+// this one from now on).
+void ReadKnownAreaFile(Editor& editor);
+// Opens the area file for a read of some of its records, throwing AreaFileChanged
+// when it is no longer the file the editor knows.
+platform::RecordFile OpenKnownAreaFile(const Editor& editor);
+
+// Reads the changed file again: the cursor stays on the area it showed (`shown`) when
+// that is still in the file (else at the nearest position), marks are cleared, the
+// list is drawn anew and a notice says what happened. A file of more areas than the
+// editor takes ends the program, nothing written.
+void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
+
+// A notice in a red box until a key is pressed, which does nothing else.
+void ShowKeyedNotice(const std::string& text);
+
+// Runs what a key does on the file the screen shows: when the file changed before the
+// key, or the command finds it changed before it writes, the file is read again and
+// false returned (the key did nothing; the operator repeats it). A write refused
+// brings back the list with its notice. A lock file removed since the last key is
+// made and locked again first.
+bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command);
+// The same, repeated until the command has run on the file as the editor knows it
+// (the start: the first page and the backup).
+void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command);
+
+}  // namespace zorvan::engine

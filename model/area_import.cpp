@@ -1,0 +1,677 @@
+#include "model/area_import.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "model/area_columns.h"
+#include "model/area_file.h"
+#include "platform/byte_pieces.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+ImportError LineError(int line, std::string what) { return {line, "", std::move(what)}; }
+
+// A list is read no further than the first area no area file can hold.
+ImportError PastTheLastArea(int line) {
+  return LineError(line, "the list goes on past " + std::to_string(kMaxAreas) + " areas");
+}
+
+// Where the readers put what they read: the names of a CSV header, then each area as
+// soon as it is complete, so that a list of any size is never held whole.
+class AreaSink {
+ public:
+  virtual void Header(const std::vector<GivenValue>& names) = 0;
+  virtual void Area(GivenArea&& area) = 0;
+
+ protected:
+  ~AreaSink() = default;
+};
+
+// The bytes of a list as they come, with the look-ahead its readers need: two bytes
+// for CSV ("\r\n", a doubled quote), and for telling JSON from CSV the blanks up to
+// the first character. What is read is let go, so a list of any length is held no
+// further than its longest look-ahead.
+class ListBytes {
+ public:
+  explicit ListBytes(platform::BytePieces& pieces) : pieces_(pieces) {}
+
+  bool AtEnd() { return held_.empty() && !Fill(1); }
+  char Peek() const { return held_.front(); }  // not at the end
+  bool Ahead(std::string_view bytes) { return Fill(bytes.size()) && held_.starts_with(bytes); }
+  void Skip(std::size_t count = 1) { held_.remove_prefix(count); }
+
+  // The first byte that is no blank, the blanks before it held; nothing at the end.
+  std::optional<char> PeekPastBlanks() {
+    for (std::size_t at = 0;; ++at) {
+      if (!Fill(at + 1)) return std::nullopt;
+      if (!IsBlank(held_[at])) return held_[at];
+    }
+  }
+  // Passes over the blanks; the line breaks among them.
+  int SkipBlanks() {
+    int breaks = 0;
+    while (!AtEnd() && IsBlank(Peek())) {
+      breaks += Peek() == '\n';
+      Skip();
+    }
+    return breaks;
+  }
+
+  // All that is held, at least one byte unless the list ends; let go of here, and
+  // valid until the next look-ahead.
+  std::string_view TakeHeld() {
+    if (!Fill(1)) return {};
+    return std::exchange(held_, {});
+  }
+
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+ private:
+  // At least `wanted` bytes held, unless the list ends first.
+  bool Fill(std::size_t wanted) {
+    while (held_.size() < wanted && !ended_) {
+      // What is held is kept before the next piece takes the place of this one.
+      if (!held_.empty() && !InCarry()) {
+        carry_.assign(held_);
+        held_ = carry_;
+      }
+      const std::string_view next = pieces_.Next();
+      if (next.empty()) {
+        ended_ = true;
+      } else if (held_.empty()) {
+        held_ = next;
+      } else {
+        carry_.erase(0, carry_.size() - held_.size());
+        carry_.append(next);
+        held_ = carry_;
+      }
+    }
+    return held_.size() >= wanted;
+  }
+  bool InCarry() const {
+    return held_.data() >= carry_.data() && held_.data() <= carry_.data() + carry_.size();
+  }
+
+  platform::BytePieces& pieces_;
+  std::string_view held_;  // read and not yet taken: in the last piece or in carry_
+  std::string carry_;
+  bool ended_ = false;
+};
+
+void SkipByteOrderMark(ListBytes& bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.Ahead(kByteOrderMark)) bytes.Skip(kByteOrderMark.size());
+}
+
+// The CSV rows as fields, each with the line it begins on.
+struct CsvRow {
+  int line = 0;
+  std::vector<std::string> fields;
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(ListBytes& bytes) : bytes_(bytes) {}
+
+  // The next row; nothing at the end or on a fault. An empty line is a row of one
+  // empty field, so that no value of a one-column list lands on the wrong area; only
+  // the line end behind the last row ends the text.
+  std::optional<CsvRow> Next() {
+    if (bytes_.AtEnd()) return std::nullopt;
+    CsvRow row{line_, {}};
+    for (;;) {
+      std::optional<std::string> field = Field();
+      if (!field) return std::nullopt;
+      row.fields.push_back(std::move(*field));
+      if (!bytes_.AtEnd() && bytes_.Peek() == ',') {
+        bytes_.Skip();
+        continue;
+      }
+      if (!bytes_.AtEnd()) SkipLineEnd();
+      return row;
+    }
+  }
+
+  const std::optional<ImportError>& error() const { return error_; }
+
+ private:
+  bool AtLineEnd() { return bytes_.Peek() == '\n' || bytes_.Ahead("\r\n"); }
+  void SkipLineEnd() {
+    bytes_.Skip(bytes_.Peek() == '\r' ? 2 : 1);
+    ++line_;
+  }
+
+  std::optional<std::string> Field() {
+    if (!bytes_.AtEnd() && bytes_.Peek() == '"') return QuotedField();
+    std::string field;
+    while (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+      const char c = bytes_.Peek();
+      if (c == '"' || c == '\r') return Fault("a quote or CR inside a field that is not quoted");
+      field += c;
+      bytes_.Skip();
+    }
+    return field;
+  }
+
+  std::optional<std::string> QuotedField() {
+    const int opened = line_;
+    std::string field;
+    for (bytes_.Skip(); !bytes_.AtEnd();) {
+      const char c = bytes_.Peek();
+      if (c == '"' && bytes_.Ahead("\"\"")) {
+        field += '"';
+        bytes_.Skip(2);
+      } else if (c == '"') {
+        bytes_.Skip();
+        if (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+          return Fault("text behind the closing quote of a field");
+        }
+        return field;
+      } else {
+        if (c == '\n') ++line_;
+        field += c;
+        bytes_.Skip();
+      }
+    }
+    line_ = opened;
+    return Fault("a quoted field is not closed");
+  }
+
+  std::nullopt_t Fault(std::string what) {
+    error_ = LineError(line_, std::move(what));
+    return std::nullopt;
+  }
+
+  ListBytes& bytes_;
+  int line_ = 1;
+  std::optional<ImportError> error_;
+};
+
+// Where the JSON reader stands in the list, told in lines: the line of the last
+// character read that is no blank, which is where the key, the value or the bracket
+// just read stands (a number is read one character beyond, which may be a line
+// break).
+class ReadingPlace {
+ public:
+  explicit ReadingPlace(int breaksBefore)
+      : breaks_(breaksBefore), lineThroughLast_(breaksBefore + 1), lineBeforeLast_(breaksBefore + 1) {}
+
+  // A byte handed to the JSON reader.
+  void Pass(char c) {
+    lineBeforeLast_ = lineThroughLast_;
+    if (c == '\n') {
+      ++breaks_;
+    } else if (!ListBytes::IsBlank(c)) {
+      line_ = breaks_ + 1;
+    }
+    lineThroughLast_ = breaks_ + 1;
+    ++read_;
+  }
+  // A blank passed over behind the one handed on in its place.
+  void PassOver(char c) { breaks_ += c == '\n'; }
+
+  int Line() const { return line_; }
+  // The line of the byte the JSON reader counts from where it began: at most one
+  // behind the last one handed to it (it takes back no more than one), or past the
+  // end.
+  int LineOfByte(std::size_t byte) const {
+    if (byte < read_) return lineBeforeLast_;
+    return byte == read_ ? lineThroughLast_ : breaks_ + 1;
+  }
+
+ private:
+  int breaks_;
+  std::size_t read_ = 0;
+  int lineThroughLast_;  // the line of the last byte handed on, breaks up to it counted
+  int lineBeforeLast_;   // the same of the byte before it
+  int line_ = 1;
+};
+
+// Hands the list to the JSON reader from the pieces themselves, keeping its place.
+// Outside strings a run of blanks only parts tokens, so the reader is given its first
+// blank alone: the rest is counted, not read twice over.
+class JsonInput {
+ public:
+  using char_type = char;
+
+  JsonInput(ListBytes& bytes, ReadingPlace& place) : bytes_(&bytes), place_(&place) {}
+
+  std::char_traits<char>::int_type get_character() {
+    if (at_ == end_ && !Refill()) return std::char_traits<char>::eof();
+    const char c = *at_++;
+    place_->Pass(c);
+    if (inString_) {
+      if (escaped_) {
+        escaped_ = false;
+      } else if (c == '\\') {
+        escaped_ = true;
+      } else if (c == '"') {
+        inString_ = false;
+      }
+    } else if (c == '"') {
+      inString_ = true;
+    } else if (ListBytes::IsBlank(c)) {
+      PassOverBlanks();
+    }
+    return std::char_traits<char>::to_int_type(c);
+  }
+
+ private:
+  bool Refill() {
+    const std::string_view next = bytes_->TakeHeld();
+    at_ = next.data();
+    end_ = next.data() + next.size();
+    return !next.empty();
+  }
+  void PassOverBlanks() {
+    while ((at_ != end_ || Refill()) && ListBytes::IsBlank(*at_)) place_->PassOver(*at_++);
+  }
+
+  ListBytes* bytes_;
+  ReadingPlace* place_;
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
+  bool inString_ = false;
+  bool escaped_ = false;
+};
+
+// Reads the list as the JSON reader's events come, so that no value is ever built
+// or printed as a tree: an array of objects whose values are single strings or
+// numbers, and nothing nested deeper, which a list of any size keeps to; each key
+// once in its object. Each area goes to the sink as soon as its object ends. The
+// first thing that does not fit stops the reading: its fault, or nothing.
+class JsonListReader {
+ public:
+  using Json = nlohmann::json;
+
+  // `breaksBefore`: the line breaks of the list in front of the bytes given.
+  JsonListReader(ListBytes& bytes, int breaksBefore, AreaSink& sink)
+      : bytes_(bytes), sink_(sink), place_(breaksBefore) {}
+
+  std::optional<ImportError> Read() {
+    try {
+      nlohmann::detail::parser<Json, JsonInput>(JsonInput(bytes_, place_)).sax_parse(this);
+    } catch (const Json::exception&) {
+      Stop(LineError(1, "no well-formed JSON"));
+    }
+    return std::move(error_);
+  }
+
+  // The events of the JSON reader.
+  bool null() { return Scalar("null", GivenType::kOther); }
+  bool boolean(bool value) { return Scalar(value ? "true" : "false", GivenType::kOther); }
+  bool number_integer(Json::number_integer_t value) {
+    return Scalar(std::to_string(value), GivenType::kNumber);
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return Scalar(std::to_string(value), GivenType::kNumber);
+  }
+  bool number_float(Json::number_float_t, const Json::string_t& written) {
+    return Scalar(written, GivenType::kOther);
+  }
+  bool string(Json::string_t& value) { return Scalar(std::move(value), GivenType::kString); }
+  bool binary(Json::binary_t&) { return Scalar("binary data", GivenType::kOther); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool end_array() {
+    --depth_;
+    return true;
+  }
+  bool end_object() {
+    --depth_;
+    ++areasRead_;
+    sink_.Area(std::move(area_));
+    return true;
+  }
+  bool key(Json::string_t& name) {
+    const int line = place_.Line();
+    if (NamedBefore(name)) return Stop({line, name, "is named twice"});
+    key_ = {std::move(name), "", line, GivenType::kOther};
+    return true;
+  }
+  bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& fault) {
+    // A number beyond what the reader holds (1e400) is well-formed JSON, but no value
+    // of ours.
+    const bool tooLarge = fault.id == 406;
+    return Stop(LineError(place_.LineOfByte(byte), tooLarge ? "a number too large for any column"
+                                                            : "no well-formed JSON"));
+  }
+
+ private:
+  enum Depth { kOutside, kInList, kInArea };
+
+  bool Open(bool object) {
+    switch (depth_) {
+      case kOutside:
+        if (object) return NoList();
+        break;
+      case kInList:
+        if (!object) return NoObject();
+        if (areasRead_ == static_cast<std::size_t>(kMaxAreas)) return Stop(PastTheLastArea(place_.Line()));
+        area_ = {place_.Line(), {}};
+        keysOfArea_.clear();
+        break;
+      default:
+        return Stop({key_.line, key_.column, object ? "is an object, no single value"
+                                                    : "is an array, no single value"});
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool Scalar(std::string text, GivenType type) {
+    if (depth_ == kOutside) return NoList();
+    if (depth_ == kInList) return NoObject();
+    key_.text = std::move(text);
+    key_.type = type;
+    area_.values.push_back(std::move(key_));
+    return true;
+  }
+
+  bool NoList() { return Stop(LineError(1, "the JSON is no array of areas")); }
+  bool NoObject() {
+    return Stop(
+        LineError(place_.Line(), "area " + std::to_string(areasRead_ + 1) + " is no object"));
+  }
+  bool Stop(ImportError error) {
+    if (!error_) error_ = std::move(error);
+    return false;
+  }
+
+  // The keys of an area are looked through one by one while they are few, as they
+  // are in every list we write, and through a set once an object has many.
+  bool NamedBefore(const std::string& name) {
+    constexpr std::size_t kFewKeys = 64;
+    const std::vector<GivenValue>& values = area_.values;
+    if (values.size() < kFewKeys) {
+      return std::any_of(values.begin(), values.end(),
+                         [&](const GivenValue& value) { return value.column == name; });
+    }
+    if (keysOfArea_.empty()) {
+      for (const GivenValue& value : values) keysOfArea_.insert(value.column);
+    }
+    return !keysOfArea_.insert(name).second;
+  }
+
+  ListBytes& bytes_;
+  AreaSink& sink_;
+  ReadingPlace place_;
+  std::optional<ImportError> error_;
+  int depth_ = kOutside;
+  std::size_t areasRead_ = 0;
+  GivenArea area_;
+  GivenValue key_;  // the key read last, waiting for its value
+  std::unordered_set<std::string> keysOfArea_;  // of an area with many keys
+};
+
+// Why a JSON value cannot be meant for the column; nothing for CSV.
+std::optional<std::string> TypeFault(const AreaColumn& column, const GivenValue& value) {
+  const bool wantsString = IsStringColumn(column);
+  if (value.type == GivenType::kPlain) return std::nullopt;
+  if (value.type == GivenType::kString && wantsString) return std::nullopt;
+  if (value.type == GivenType::kNumber && !wantsString) return std::nullopt;
+  if (value.type == GivenType::kString && column.choices) return std::nullopt;  // a name
+  return value.text + (wantsString ? " is not a string" : " is not a whole number");
+}
+
+// The area a row is about, by its index in the file (from 0). The list's position
+// counts as the editor's list does, from `first`.
+struct Addressed {
+  int index = 0;
+  std::optional<ImportError> error;
+
+  static Addressed At(int index) { return {index, std::nullopt}; }
+  static Addressed Fault(ImportError error) { return {0, std::move(error)}; }
+};
+
+Addressed PositionOf(const GivenArea& area, int ordinal, int count, int first) {
+  auto given = std::find_if(area.values.begin(), area.values.end(),
+                            [](const GivenValue& value) { return value.column == kPositionColumn; });
+  if (given == area.values.end()) {
+    if (ordinal < count) return Addressed::At(ordinal);
+    return Addressed::Fault(LineError(area.line, "area " + std::to_string(ordinal + first) +
+                                                     " does not exist, the file holds " +
+                                                     std::to_string(count)));
+  }
+  int position = 0;
+  const char* end = given->text.data() + given->text.size();
+  const auto [stop, failure] = std::from_chars(given->text.data(), end, position);
+  const bool number = given->type != GivenType::kString && given->type != GivenType::kOther;
+  if (!number || failure != std::errc{} || stop != end || position < first || position - first >= count) {
+    return Addressed::Fault({given->line, std::string(kPositionColumn),
+                             given->text + " is no area of the file (" + std::to_string(first) + " to " +
+                                 std::to_string(count - 1 + first) + ")"});
+  }
+  return Addressed::At(position - first);
+}
+
+// The kind's columns by name, looked up once per value of a list of 32768 areas.
+class ColumnsByName {
+ public:
+  explicit ColumnsByName(const std::vector<AreaColumn>& columns) {
+    for (const AreaColumn& column : columns) byName_.emplace(column.name, &column);
+  }
+  const AreaColumn* Find(const std::string& name) const {
+    auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const AreaColumn*> byName_;
+};
+
+std::optional<ImportError> UnknownColumn(const ColumnsByName& columns, const GivenValue& value) {
+  if (value.column == kPositionColumn || columns.Find(value.column)) return std::nullopt;
+  return ImportError{value.line, value.column, "no such column"};
+}
+
+// Hudson areas share one message base, whose boards they are told apart by: as in the
+// form, an area made or kept a Hudson area may not take a board another area holds.
+// The value that last changed an area's base or board, for the message.
+struct HudsonEdit {
+  int line;
+  std::string column;
+};
+
+std::optional<ImportError> SharedHudsonBoard(const AreaKind& kind, const AreaBytes& records,
+                                             const std::map<int, HudsonEdit>& hudsonEdits) {
+  if (!kind.hudsonBase || hudsonEdits.empty()) return std::nullopt;
+  const FieldSpec& board = FieldNamed(kind.fields, "hudsonBase");
+  const FieldSpec& base = FieldNamed(kind.fields, "msgBase");
+  std::map<std::int64_t, int> holders;
+  const int count = RecordCount(kind, records);
+  for (int k = 0; k < count; ++k) ++holders[ReadNumber(RecordAt(kind, records, k), board)];
+  for (const auto& [index, given] : hudsonEdits) {
+    const auto record = RecordAt(kind, records, index);
+    const std::int64_t number = ReadNumber(record, board);
+    if (ReadNumber(record, base) == 0 && number > 0 && holders[number] > 1) {
+      return ImportError{given.line, given.column,
+                         "Hudson board " + std::to_string(number) + " is held by another area"};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ImportError::Message() const {
+  return "line " + std::to_string(line) + (column.empty() ? "" : ", " + column) + ": " + what;
+}
+
+namespace {
+
+// After its byte order mark.
+std::optional<ImportError> ReadCsvAreas(ListBytes& bytes, AreaSink& sink) {
+  CsvReader reader(bytes);
+  const std::optional<CsvRow> header = reader.Next();
+  if (!header || header->fields == std::vector<std::string>{""}) {
+    return reader.error() ? reader.error() : LineError(1, "no header row");
+  }
+  std::vector<GivenValue> names;
+  for (const std::string& name : header->fields) names.push_back({name, "", header->line});
+  sink.Header(names);
+  int areasRead = 0;
+  while (std::optional<CsvRow> row = reader.Next()) {
+    if (areasRead++ == kMaxAreas) return PastTheLastArea(row->line);
+    if (row->fields.size() != header->fields.size()) {
+      return LineError(row->line, std::to_string(row->fields.size()) + " values, the header names " +
+                                      std::to_string(header->fields.size()));
+    }
+    GivenArea area{row->line, {}};
+    area.values.reserve(row->fields.size());
+    for (std::size_t k = 0; k < row->fields.size(); ++k) {
+      area.values.push_back({header->fields[k], std::move(row->fields[k]), row->line});
+    }
+    sink.Area(std::move(area));
+  }
+  return reader.error();
+}
+
+bool OpensJson(std::optional<char> first) { return first == '[' || first == '{'; }
+
+// JSON when the first character that is no blank opens an array or object, else CSV.
+std::optional<ImportError> ReadAreas(platform::BytePieces& pieces, AreaSink& sink) {
+  ListBytes bytes(pieces);
+  SkipByteOrderMark(bytes);
+  if (!bytes.AtEnd() && (bytes.Peek() == '\n' || bytes.Ahead("\r\n"))) {
+    // As CSV such a list has no header row; as JSON the blank lines in front are only
+    // counted, so that a list of nothing but line ends is never held.
+    const int breaks = bytes.SkipBlanks();
+    if (!bytes.AtEnd() && OpensJson(bytes.Peek())) return JsonListReader(bytes, breaks, sink).Read();
+    return LineError(1, "no header row");
+  }
+  if (OpensJson(bytes.PeekPastBlanks())) return JsonListReader(bytes, 0, sink).Read();
+  return ReadCsvAreas(bytes, sink);
+}
+
+// The whole table, for a caller that looks at the rows themselves.
+class TableSink : public AreaSink {
+ public:
+  void Header(const std::vector<GivenValue>& names) override { table.header = names; }
+  void Area(GivenArea&& area) override { table.areas.push_back(std::move(area)); }
+
+  ImportTable table;
+};
+
+
+// Writes the values into the records area by area, as they come; after the first
+// bad value it takes nothing more.
+class ImportApplier : public AreaSink {
+ public:
+  ImportApplier(const AreaKind& kind, AreaBytes& records, const ValueCheck& check)
+      : kind_(kind), records_(records), check_(check), kindColumns_(AreaColumns(kind)),
+        columns_(kindColumns_), count_(RecordCount(kind, records)),
+        lineOfArea_(static_cast<std::size_t>(count_), 0) {}
+
+  void Header(const std::vector<GivenValue>& names) override {
+    std::set<std::string> named;
+    for (const GivenValue& name : names) {
+      if (Failed(UnknownColumn(columns_, name))) return;
+      if (!named.insert(name.column).second) {
+        Failed(ImportError{name.line, name.column, "is named twice"});
+        return;
+      }
+    }
+  }
+
+  void Area(GivenArea&& area) override {
+    if (outcome_.error) return;
+    const Addressed addressed = PositionOf(area, ordinal_++, count_, kind_.firstPosition);
+    if (Failed(addressed.error)) return;
+    const int position = addressed.index + kind_.firstPosition;
+    int& seen = lineOfArea_[static_cast<std::size_t>(addressed.index)];
+    if (seen != 0) {
+      Failed(LineError(area.line, "area " + std::to_string(position) +
+                                      " is given on line " + std::to_string(seen) + " already"));
+      return;
+    }
+    seen = area.line;
+    const auto record = RecordAt(kind_, records_, addressed.index);
+    for (const GivenValue& given : area.values) {
+      if (given.column == kPositionColumn) continue;
+      const AreaColumn* found = columns_.Find(given.column);
+      if (!found) {
+        Failed(ImportError{given.line, given.column, "no such column"});
+        return;
+      }
+      const AreaColumn& column = *found;
+      const std::string before = ColumnText(record, column);
+      std::optional<std::string> fault = TypeFault(column, given);
+      // What the area holds is taken as it is, even where the form would not allow it.
+      if (given.text == before && !fault) continue;
+      const ColumnValue value = fault ? ColumnValue{} : ParseColumnValue(kind_, column, given.text);
+      if (!fault) fault = value.error;
+      const bool holds = !fault && ColumnHolds(record, column, value);
+      if (!fault && check_ && !holds) fault = check_(column, value);
+      if (fault) {
+        Failed(ImportError{given.line, given.column, *fault});
+        return;
+      }
+      if (holds) continue;
+      StoreColumnValue(record, column, value);
+      outcome_.changes.push_back({position, column.name, before, ColumnText(record, column)});
+      if (column.name == "hudsonBase" || column.name == "msgBase") {
+        hudsonEdits_[addressed.index] = {given.line, given.column};
+      }
+    }
+  }
+
+  ImportOutcome Finish() {
+    if (!outcome_.error) outcome_.error = SharedHudsonBoard(kind_, records_, hudsonEdits_);
+    return std::move(outcome_);
+  }
+
+ private:
+  bool Failed(std::optional<ImportError> error) {
+    if (error && !outcome_.error) outcome_.error = std::move(error);
+    return outcome_.error.has_value();
+  }
+
+  const AreaKind& kind_;
+  AreaBytes& records_;
+  const ValueCheck& check_;
+  const std::vector<AreaColumn> kindColumns_;
+  const ColumnsByName columns_;
+  const int count_;
+  int ordinal_ = 0;  // the place in the list of the next area, from 0
+  std::vector<int> lineOfArea_;  // the line each area was given on, 0 for none yet
+  std::map<int, HudsonEdit> hudsonEdits_;  // by index: the value that changed it
+  ImportOutcome outcome_;
+};
+
+}  // namespace
+
+ImportTable ReadCsvTable(std::string_view text) {
+  TableSink sink;
+  platform::WholeText pieces(text);
+  ListBytes bytes(pieces);
+  SkipByteOrderMark(bytes);
+  sink.table.error = ReadCsvAreas(bytes, sink);
+  return std::move(sink.table);
+}
+
+// A fault in reading the list comes first, wherever it stands: a list that cannot be
+// read is reported as such, not by a value before the fault.
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,
+                         const ValueCheck& check) {
+  ImportApplier applier(kind, records, check);
+  if (std::optional<ImportError> fault = ReadAreas(list, applier)) return {{}, std::move(fault)};
+  return applier.Finish();
+}
+
+ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_view text,
+                         const ValueCheck& check) {
+  platform::WholeText list(text);
+  return ImportList(kind, records, list, check);
+}
+
+}  // namespace zorvan::engine

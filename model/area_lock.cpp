@@ -1,0 +1,46 @@
+#include "model/area_lock.h"
+
+#include <string>
+
+#include "platform/error_stop.h"
+#include "platform/files.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+std::string HeldBy(const platform::ExclusiveLock& lock) {
+  const pid_t holder = lock.HolderId();
+  if (holder <= 0) return " by another process";
+  std::string by = " by process " + std::to_string(holder);
+  const std::string program = platform::ProgramNameOf(holder);
+  if (!program.empty()) by += " (" + program + ")";
+  return by;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
+  // A lock file made here is as shared as the area file, so every user who may edit
+  // the file can take it.
+  const std::string areaFile = platform::RealFileName(kind.areaFile);
+  auto lock = std::make_unique<platform::ExclusiveLock>(
+      platform::DirectoryOf(areaFile) + kind.lockFile, areaFile);
+  if (lock->Held()) return lock;
+  throw platform::ProgramExit{
+      1, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" +
+                               HeldBy(*lock) + "; it can be edited here once that has ended.")};
+}
+
+std::optional<std::string> LockLost(platform::ExclusiveLock& lock, const AreaKind& kind) {
+  if (lock.StillHeld()) return std::nullopt;
+  return platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is now being edited" +
+                               HeldBy(lock) + "; nothing was written.");
+}
+
+void RequireLockBeforeWriting(platform::ExclusiveLock* lock, const AreaKind& kind) {
+  if (!lock) return;
+  if (const auto lost = LockLost(*lock, kind)) throw platform::ProgramExit{1, *lost};
+}
+
+}  // namespace zorvan::engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/area_kind.h"
+#include "platform/file_lock.h"
+
+namespace zorvan::engine {
+
+// One editor, or one command that writes, per area file at a time: the lock lies
+// beside the file a link leads to, so two directories linking one file share it, and
+// its name stays while rebuilds replace the area file. While another holds it, the
+// program is refused with one line (exit code 1) before it touches a file.
+std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind);
+
+// Before a write: nothing while the lock still holds the lock file under its name (a
+// removed or replaced one is taken again when nobody else holds it), else the
+// one-line message that another program edits the file now and nothing was written.
+std::optional<std::string> LockLost(platform::ExclusiveLock& lock, const AreaKind& kind);
+// The same for the command line: a lost lock ends the command with exit code 1.
+// Without a lock (a dry run), nothing.
+void RequireLockBeforeWriting(platform::ExclusiveLock* lock, const AreaKind& kind);
+
+}  // namespace zorvan::engine

@@ -1,0 +1,73 @@
+#include "model/backup_restore.h"
+
+#include "model/area_file.h"
+#include "model/rebuild.h"
+#include "platform/error_stop.h"
+#include "platform/files.h"
+#include "platform/record_file.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& why) {
+  throw platform::ProgramExit{1, platform::VisibleText(why)};
+}
+
+AreaBytes ReadWhole(platform::RecordFile file) {
+  const auto size = static_cast<std::size_t>(file.SizeInRecords());
+  AreaBytes bytes(size);
+  if (size > 0) file.Read(0, bytes);
+  file.Close();
+  return bytes;
+}
+
+}  // namespace
+
+// Only a regular file of the name is a backup, as for the editors' start: a link in
+// its place is never read through.
+AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
+  const std::string name = BackupFileName(kind, generation);
+  if (!platform::IsRegularFile(name)) Refuse("no backup " + name + " (no plain file of that name)");
+  platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
+  // Any area file holds at most kMaxAreas areas and the bytes of an incomplete one.
+  const auto largest = static_cast<std::int64_t>(kind.recordSize) * (kMaxAreas + 1);
+  if (file.SizeInRecords() >= largest) Refuse(name + " is larger than any area file");
+  return ReadWhole(std::move(file));
+}
+
+AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
+  AreaFileContent content = ReadAreaFileContent(kind);
+  content.records.insert(content.records.end(), content.tail.begin(), content.tail.end());
+  return std::move(content.records);
+}
+
+RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
+                                       platform::ExclusiveLock* lock) {
+  const AreaBytes chosen = ReadBackupGeneration(kind, generation);
+  // An area file that is gone (deleted by mistake) is made again from the backup.
+  const bool areaFileThere = platform::NameTaken(kind.areaFile);
+  const AreaFileContent present = areaFileThere ? ReadAreaFileContent(kind) : AreaFileContent{};
+  AreaBytes presentBytes = present.records;
+  presentBytes.insert(presentBytes.end(), present.tail.begin(), present.tail.end());
+  RestoreOutcome outcome{DiffAreaContents(kind, presentBytes, chosen), areaFileThere,
+                         areaFileThere && presentBytes == chosen, false};
+  if (dryRun || outcome.alreadyHeld) return outcome;
+  if (!areaFileThere) {
+    ReplaceAreaFile(kind, chosen);
+  } else {
+    platform::RetiredFiles retired;
+    const std::span<const std::uint8_t> presentFile[] = {present.records, present.tail};
+    KeepAsNewestBackup(kind, presentFile, retired);
+    // The generation written in place of the content just read, and only of that.
+    const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
+    const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
+                                      AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
+                                      present.known};
+    ReplaceReadAreaFile(kind, replacement, lock);
+  }
+  outcome.written = true;
+  return outcome;
+}
+
+}  // namespace zorvan::engine

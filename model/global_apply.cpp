@@ -1,0 +1,103 @@
+#include "model/global_apply.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/area_file.h"
+#include "model/area_file_watch.h"
+#include "screens/progress.h"
+#include "model/rebuild.h"
+#include "toolkit/field_editors.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+constexpr int kBarRow = 15;
+constexpr char kBarCell = '\xB1';
+
+bool HoldsFrom(std::span<const std::uint8_t> record, const GlobalChange& change) {
+  const FieldSpec& field = *change.field;
+  if (field.IsNumber()) return ReadNumber(record, field, change.index) == change.from->number;
+  return toolkit::SameIgnoringCase(ReadTextField(record, field), change.from->text);
+}
+
+void StoreTo(std::span<std::uint8_t> record, const GlobalChange& change) {
+  WriteFieldValue(record, *change.field, change.index, change.to.number, change.to.text);
+}
+
+// Draws the bar on row 15 in the kind's colours, only when it has grown.
+class GlobalProgressBar {
+ public:
+  explicit GlobalProgressBar(const AreaKind& kind) : kind_(kind) {}
+
+  void Show(int done, int total) {
+    const int length = GlobalBarLength(done, total);
+    if (length == shown_) return;
+    shown_ = length;
+    toolkit::WriteAt(kProgressBarColumn, kBarRow, kind_.globalBarBackground, kind_.globalBarForeground,
+                     std::string(static_cast<std::size_t>(length) + 1, kBarCell));
+    toolkit::UpdateScreen();
+  }
+
+ private:
+  const AreaKind& kind_;
+  int shown_ = -1;
+};
+
+}  // namespace
+
+bool IsGlobalTarget(const AreaKind& kind, std::span<const std::uint8_t> record, bool marked,
+                    int group, const GlobalChange& change) {
+  if (marked) return true;
+  // Group #1 is one unsigned byte: no area is in a group above 255.
+  if (group <= 0 || group > 0xFF || ReadNumber(record, *kind.groups) != group) return false;
+  return !change.from || HoldsFrom(record, change);
+}
+
+int ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
+                   std::span<const std::uint8_t> marks, int group, const GlobalChange& change,
+                   const std::function<void(int done, int total)>& afterRecord) {
+  const int total = static_cast<int>(records.size() / kind.recordSize);
+  AreaBytes before(kind.recordSize);
+  int changed = 0;
+  for (int index = 0; index < total; ++index) {
+    std::span<std::uint8_t> record =
+        records.subspan(static_cast<std::size_t>(index) * kind.recordSize, kind.recordSize);
+    const bool marked = static_cast<std::size_t>(index) < marks.size() &&
+                        marks[static_cast<std::size_t>(index)] != 0;
+    if (IsGlobalTarget(kind, record, marked, group, change)) {
+      std::copy(record.begin(), record.end(), before.begin());
+      StoreTo(record, change);
+      if (!std::equal(record.begin(), record.end(), before.begin())) ++changed;
+    }
+    afterRecord(index + 1, total);
+  }
+  return changed;
+}
+
+int GlobalBarLength(int done, int total) {
+  return RoundedShare(kProgressBarCells, done, total);
+}
+
+int applyParameter(Editor& editor, const GlobalChange& change, int group) {
+  const AreaKind& kind = *editor.kind;
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  GlobalProgressBar bar(kind);
+  const int changed = ChangeTargets(kind, records, editor.marks, group, change,
+                                    [&](int done, int total) { bar.Show(done, total); });
+  if (changed > 0) {
+    NewAreaOrder order(kind);
+    order.Add(records);
+    ReplaceAreaFile(editor, order);
+  }
+  if (editor.cursorIndex < editor.wholeFile.count()) {
+    const auto current = RecordAt(kind, records, editor.cursorIndex);
+    std::copy(current.begin(), current.end(), editor.current.begin());
+  }
+  return changed;
+}
+
+}  // namespace zorvan::engine

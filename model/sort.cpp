@@ -1,0 +1,269 @@
+#include "model/sort.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "model/area_file.h"
+#include "model/area_file_watch.h"
+#include "screens/browser.h"
+#include "screens/progress.h"
+#include "model/record_bytes.h"
+#include "model/rebuild.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
+                std::span<const std::uint8_t> b) {
+  switch (key.order) {
+    case SortOrder::kNameAscending:
+      return std::memcmp(a.data() + key.field->offset, b.data() + key.field->offset,
+                         kind.name->width) > 0;
+    case SortOrder::kByteAscending:
+      return a[key.field->offset] > b[key.field->offset];
+    case SortOrder::kWord16Descending:
+      return record_bytes::ReadWord(a, key.field->offset) <
+             record_bytes::ReadWord(b, key.field->offset);
+  }
+  return false;
+}
+
+namespace {
+
+// What the in-memory sort compares: the key turned into numbers that grow in the
+// order the areas must take (for names their first sixteen bytes), so that most
+// comparisons stay within a small array; the rest of two names is compared only
+// when their first sixteen bytes are equal.
+struct SortEntry {
+  std::array<std::uint64_t, 2> rank;
+  int index;
+};
+
+constexpr std::size_t kRankedNameBytes = 16;
+
+// Up to eight bytes as one number that grows in their byte order; missing bytes
+// count as zero.
+inline std::uint64_t BigEndianWord(const std::uint8_t* bytes, std::size_t count = 8) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 8; ++i) word = word << 8 | (i < count ? bytes[i] : 0);
+  return word;
+}
+
+SortEntry EntryOf(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> record,
+                  int index) {
+  std::array<std::uint64_t, 2> rank{};
+  switch (key.order) {
+    case SortOrder::kNameAscending:
+      for (std::size_t part = 0; part < rank.size(); ++part) {
+        const std::size_t from = part * 8;
+        const std::size_t count =
+            from < kind.name->width ? std::min<std::size_t>(8, kind.name->width - from) : 0;
+        rank[part] = BigEndianWord(record.data() + key.field->offset + from, count);
+      }
+      break;
+    case SortOrder::kByteAscending:
+      rank[0] = record[key.field->offset];
+      break;
+    case SortOrder::kWord16Descending:
+      rank[0] = 0xFFFF - record_bytes::ReadWord(record, key.field->offset);
+      break;
+  }
+  return {rank, index};
+}
+
+// Bytes a against bytes b as unsigned values from the first, eight at a time:
+// negative, zero or positive, here rather than through a call per comparison.
+inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += 8) {
+    const std::size_t n = std::min<std::size_t>(8, count - i);
+    const std::uint64_t left = BigEndianWord(a + i, n);
+    const std::uint64_t right = BigEndianWord(b + i, n);
+    if (left != right) return left < right ? -1 : 1;
+  }
+  return 0;
+}
+
+// The order of a stable sort by the key: order[p] is the record that goes to position
+// p; and which records an exchange would move. Empty when no record is out of order.
+struct SortOutcome {
+  std::vector<int> order;
+  std::vector<bool> exchanged;
+};
+
+SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
+                        std::span<const std::uint8_t> records) {
+  const int count = RecordCount(kind, records);
+  const bool comparesRest =
+      key.order == SortOrder::kNameAscending && kind.name->width > kRankedNameBytes;
+  const std::size_t rest = key.field->offset + kRankedNameBytes;
+  const std::size_t restWidth = comparesRest ? kind.name->width - kRankedNameBytes : 0;
+  const std::uint8_t* bytes = records.data();
+  // Which of two areas comes first under the key: negative, zero for equal keys, positive.
+  auto compare = [&](const SortEntry& a, const SortEntry& b) {
+    if (a.rank[0] != b.rank[0]) return a.rank[0] < b.rank[0] ? -1 : 1;
+    if (a.rank[1] != b.rank[1]) return a.rank[1] < b.rank[1] ? -1 : 1;
+    if (!comparesRest) return 0;
+    return CompareBytes(bytes + a.index * kind.recordSize + rest,
+                        bytes + b.index * kind.recordSize + rest, restWidth);
+  };
+  auto follows = [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) > 0; };
+  std::vector<SortEntry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    entries.push_back(EntryOf(kind, key, RecordAt(kind, records, i), i));
+  }
+  auto entry = [&](int i) -> const SortEntry& { return entries[static_cast<std::size_t>(i)]; };
+
+  // An exchange touches exactly the records that stand in some inversion: one
+  // before them must follow them, or they must follow one behind them.
+  std::vector<bool> exchanged(static_cast<std::size_t>(count), false);
+  bool anyExchanged = false;
+  for (int i = 1, greatest = 0; i < count; ++i) {
+    if (follows(entry(greatest), entry(i)))
+      exchanged[static_cast<std::size_t>(i)] = anyExchanged = true;
+    if (follows(entry(i), entry(greatest))) greatest = i;
+  }
+  for (int i = count - 2, least = count - 1; i >= 0; --i) {
+    if (follows(entry(i), entry(least))) exchanged[static_cast<std::size_t>(i)] = true;
+    if (follows(entry(least), entry(i))) least = i;
+  }
+  if (!anyExchanged) return {};
+
+  // Equal keys keep their order through the index, so the sort is stable without the
+  // buffer and the merging of a stable sort.
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    const int order = compare(a, b);
+    return order < 0 || (order == 0 && a.index < b.index);
+  });
+  SortOutcome outcome{std::vector<int>(static_cast<std::size_t>(count)), std::move(exchanged)};
+  for (int position = 0; position < count; ++position) {
+    outcome.order[static_cast<std::size_t>(position)] = entry(position).index;
+  }
+  return outcome;
+}
+
+// The records in the order of the outcome, each one an exchange moves numbered by its
+// new position, in place.
+void AddInSortedOrder(const AreaKind& kind, std::span<std::uint8_t> records,
+                      const SortOutcome& outcome, NewAreaOrder& sorted) {
+  sorted.Reserve(outcome.order.size());
+  for (std::size_t position = 0; position < outcome.order.size(); ++position) {
+    const int from = outcome.order[position];
+    const auto record = RecordAt(kind, records, from);
+    if (kind.areaNumber && outcome.exchanged[static_cast<std::size_t>(from)]) {
+      SetStoredAreaNumber(kind, record, static_cast<int>(position) + 1);
+    }
+    sorted.Add(record);
+  }
+}
+
+}  // namespace
+
+bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
+                   NewAreaOrder& sorted) {
+  const SortOutcome outcome = SortOrderOf(kind, key, records);
+  if (outcome.order.empty()) return false;
+  AddInSortedOrder(kind, records, outcome, sorted);
+  return true;
+}
+
+namespace {
+
+// The question asked before a layout that loses named areas.
+bool LeftOutAgreed(const SortLayout& layout, int leftOut) {
+  return leftOut == 0 ||
+         toolkit::Confirm(std::string(layout.name) + " leaves out " + std::to_string(leftOut) +
+                          (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
+}
+
+// Makes the layout of the records in the editor's buffer, in the sort's order, the
+// area file in one rebuild. A layout that would make more areas than the list holds
+// is not made: then the areas go in the sort's order.
+void LayOutSortedAreas(Editor& editor, const SortLayout& layout, const SortOutcome& sorted) {
+  const AreaKind& kind = *editor.kind;
+  const auto records = editor.wholeFile.records();
+  NewAreaOrder order(kind);
+  AreaBytes made;
+  if (!layout.layOut(kind, RecordsInOrder(kind, records, sorted.order), order, made)) {
+    toolkit::Beep();
+    if (sorted.order.empty()) {
+      order.Add(records);
+    } else {
+      AddInSortedOrder(kind, records, sorted, order);
+    }
+  }
+  ReplaceAreaFile(editor, order);
+}
+
+}  // namespace
+
+namespace {
+
+// What undo calls a sort: the key as its progress title names it ("sort by name").
+std::string UndoNameOf(const SortKey& key) {
+  const std::size_t from = key.title.find("by ");
+  const std::size_t to = key.title.find(',');
+  if (from == std::string::npos || to == std::string::npos || to < from) return "sort";
+  std::string name = key.title.substr(from + 3, to - from - 3);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "sort by " + name;
+}
+
+}  // namespace
+
+void SortAreas(Editor& editor, int key) {
+  const AreaKind& kind = *editor.kind;
+  if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
+  const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
+
+  editor.undo.Name(UndoNameOf(sortKey));
+  toolkit::PushScreen();
+  ShowProgressWindow(sortKey.title);
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  const int count = editor.wholeFile.count();
+  if (count <= 1) {
+    toolkit::PopScreen();
+    return;
+  }
+  // The sort runs in memory in a moment, so of the steps of the passes the first
+  // and the last are shown.
+  ShowProgress(0, count);
+  // The records stay where they were read; they are written in their new order
+  // straight from there.
+  const SortOutcome outcome = SortOrderOf(kind, sortKey, records);
+  if (!sortKey.layout && !outcome.order.empty()) {
+    NewAreaOrder sorted(kind);
+    AddInSortedOrder(kind, records, outcome, sorted);
+    ReplaceAreaFile(editor, sorted);
+  }
+  ShowProgress(count, count);
+  toolkit::PopScreen();
+
+  if (sortKey.layout) {
+    const int leftOut =
+        sortKey.layout->namedAreasLeftOut(kind, RecordsInOrder(kind, records, outcome.order));
+    // Stopped at the question, the file is as it was: nothing has been written yet.
+    if (!LeftOutAgreed(*sortKey.layout, leftOut)) {
+      ShowCursorLine(editor);
+      return;
+    }
+    toolkit::ShowWaitNotice(sortKey.layout->waitNotice);
+    LayOutSortedAreas(editor, *sortKey.layout, outcome);
+  }
+  editor.lastIndex = LastAreaIndex(kind);
+  // The marks stood for positions, which now hold other areas.
+  std::fill(editor.marks.begin(), editor.marks.end(), 0);
+  DrawPageFrom(editor, 0);
+  editor.cursorIndex = 0;
+  editor.cursorRow = 0;
+  ShowCursorLine(editor);
+}
+
+}  // namespace zorvan::engine

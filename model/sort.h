@@ -1,0 +1,62 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "model/area_file.h"
+#include "model/editor.h"
+#include "model/rebuild.h"
+
+namespace zorvan::engine {
+
+// Sorts the area file by a key (nothing for 0), clears the marks and shows the
+// first page with the cursor on the first area. A key with a layout makes the layout
+// of the sorted records the area file in one rebuild, the sorted order never written
+// on its own; when the layout leaves out named areas the operator is asked first. The
+// tail, bytes of an incomplete last record, stays behind the areas either way.
+void SortAreas(Editor& editor, int key);
+
+// Records in an order without moving them: the i-th is the record at order[i], or
+// with no order the i-th record.
+class RecordsInOrder {
+ public:
+  RecordsInOrder(const AreaKind& kind, std::span<std::uint8_t> records,
+                 std::span<const int> order = {})
+      : kind_(kind), records_(records), order_(order) {}
+
+  int count() const { return static_cast<int>(records_.size() / kind_.recordSize); }
+  // The position in the records of the i-th.
+  int Source(int i) const { return order_.empty() ? i : order_[static_cast<std::size_t>(i)]; }
+  std::span<std::uint8_t> operator[](int i) const { return RecordAt(kind_, records_, Source(i)); }
+  std::span<std::uint8_t> records() const { return records_; }
+
+ private:
+  const AreaKind& kind_;
+  std::span<std::uint8_t> records_;
+  std::span<const int> order_;
+};
+
+// True when record a must come behind record b under the key.
+bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::uint8_t> a,
+                std::span<const std::uint8_t> b);
+// The records in the order of a stable sort by the key, which is the order adjacent
+// exchanges leave, as pieces of the records where they lie, for a gathered write.
+// Message areas that an exchange would move get their new position + 1 as number, in
+// place; an area no exchange touches keeps its number. False, nothing added and
+// nothing changed, when no record is out of order.
+bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
+                   NewAreaOrder& sorted);
+// What a sort key's layout makes of the sorted records.
+struct SortLayout {
+  std::string_view name;        // as the question names it
+  std::string_view waitNotice;  // shown while the layout is made
+  // The named areas the layout would leave out; none for a layout too large to be made.
+  int (*namedAreasLeftOut)(const AreaKind& kind, const RecordsInOrder& sorted);
+  // The layout as the order of a new file, renumbered in place, new records made in
+  // `made`. False, nothing added and nothing changed, when it would hold more areas
+  // than the list.
+  bool (*layOut)(const AreaKind& kind, const RecordsInOrder& sorted, NewAreaOrder& layout,
+                 AreaBytes& made);
+};
+
+}  // namespace zorvan::engine

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/area_file_buffer.h"
+#include "model/area_kind.h"
+
+namespace zorvan::engine {
+
+// The area file as it was before a command, told by what the command left: runs of
+// the records it wrote (with the stored area number moved by a constant, as the
+// renumbering of a move, an insert or a delete does), records it wrote with a few
+// bytes put back, and the records it dropped, kept whole. A sort of 32,768 areas
+// takes one piece per area; a form save three pieces and its few changed bytes.
+class EarlierContent {
+ public:
+  // What takes `after` (the records in the order written) back to `before`.
+  static EarlierContent Between(const AreaKind& kind, std::span<const std::uint8_t> before,
+                                std::span<const std::span<const std::uint8_t>> after);
+  // The records before, built from the records the file holds after.
+  std::vector<std::uint8_t> RecordsBefore(const AreaKind& kind,
+                                          std::span<const std::uint8_t> after) const;
+  std::size_t MemoryHeld() const;
+
+ private:
+  struct Piece {
+    std::int32_t from = -1;  // first record of the file after; -1: records kept whole
+    std::int32_t count = 0;
+    std::int16_t numberShift = 0;  // added to each stored area number of the run
+    std::uint32_t bytesAt = 0;     // the kept records, or the patches of one record
+    std::uint32_t bytesLength = 0;
+  };
+  void AddRun(int from, std::int16_t numberShift);
+  void AddPatched(int from, std::span<const std::uint8_t> patch);
+  void AddWhole(std::span<const std::uint8_t> record);
+
+  std::vector<Piece> pieces_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// One command that changed the area file: what the screen and row 25 call it, where
+// the cursor stood when it started, and the content before it.
+struct UndoStep {
+  std::string what;
+  int cursorIndex = 0;
+  int cursorRow = 0;
+  EarlierContent before;
+};
+
+// Every change the editor made to the area file since it started, newest last. The
+// key loop opens a step for each key; the writes of that key (a move-mode carry makes
+// many) make one step, from the file before its first write to the file after its last.
+class UndoHistory {
+ public:
+  // A key is about to run with the cursor here; what it writes is named after `what`
+  // until the command names itself.
+  void StartKey(int cursorIndex, int cursorRow);
+  void EndKey();
+  void Name(std::string what) { what_ = std::move(what); }
+
+  // Around each write of the area file: the content it replaces, and that the file
+  // holds another now. Writes outside a key (the first area of an empty file) and the
+  // writes of undo itself are no step.
+  void BeforeWrite(const AreaKind& kind);
+  void AfterWrite();
+  // What takes the file back to the content before the newest step is worked out here,
+  // from the file as the step left it, read into the editor's buffer (which then
+  // holds it for the searches), and the file as it now is kept for the next step: the
+  // key loop calls it once the screen shows the result, so the operator does not wait
+  // for it, and undo before it takes a step.
+  void Settle(const AreaKind& kind, AreaFileBuffer& file);
+
+  bool empty() const { return steps_.empty(); }
+  const UndoStep& Newest() const { return steps_.back(); }
+  void DropNewest() { steps_.pop_back(); }
+  // Another program changed the file: no step can be taken back over its change.
+  void ForgetAfterOutsideChange();
+  bool forgotten() const { return forgotten_; }
+  std::size_t MemoryHeld() const;
+
+  // While undo writes, nothing is recorded.
+  bool replaying = false;
+
+ private:
+  std::vector<UndoStep> steps_;
+  std::string what_;
+  int cursorIndex_ = 0;
+  int cursorRow_ = 0;
+  bool keyOpen_ = false;
+  bool stepOfThisKey_ = false;
+  bool forgotten_ = false;
+  // The newest step's way back is still to be worked out.
+  bool unsettled_ = false;
+  // The records of the file as the editor last wrote or settled it, which are those
+  // before the next key's first write; kept for the run, so that its pages are in
+  // memory already.
+  std::vector<std::uint8_t> current_;
+  bool currentKnown_ = false;
+
+  // The file as it now is: the newest step's way back, if still to be worked out,
+  // and the file kept for the next step.
+  void Take(const AreaKind& kind, std::span<const std::uint8_t> written);
+};
+
+}  // namespace zorvan::engine

@@ -1,0 +1,403 @@
+#include "screens/browser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "model/area_file.h"
+#include "model/area_file_watch.h"
+#include "screens/global_editor.h"
+#include "model/record_bytes.h"
+#include "toolkit/key_line.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+constexpr int kListColumn = 3;
+constexpr int kNumberWidth = 5;
+constexpr int kLeastNameColumns = 70;
+constexpr char kMiddleDot = '\xFA';
+
+// A wider screen shows more of the names, up to the whole field.
+int NameColumns(const AreaKind& kind) {
+  const int gained = toolkit::ScreenColumns() - platform::kScreenColumns;
+  return std::max(kLeastNameColumns,
+                  std::min(static_cast<int>(kind.name->width), kLeastNameColumns + gained));
+}
+
+// The number, a blank and the name: 76 columns on the least screen.
+int LineWidth(const AreaKind& kind) { return kNumberWidth + 1 + NameColumns(kind); }
+
+int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
+
+// The list's frame and the help's reach the row above the key line.
+int FrameBottom() { return toolkit::ScreenRows() - 1; }
+
+void DrawListFrame(const AreaKind& kind) {
+  toolkit::SetBackground(1);
+  toolkit::ClearScreen();
+  DrawListKeyLine();
+  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
+  toolkit::DrawBox(0, 2, 2, 3, kListColumn + LineWidth(kind) - 1, FrameBottom());
+}
+
+// Message areas show the number stored in the record, so two records may show the
+// same number; file areas show their position from 0.
+int ShownNumber(const AreaKind& kind, std::span<const std::uint8_t> record, int index) {
+  if (!kind.areaNumber) return index;
+  return static_cast<int>(ReadNumber(record, *kind.areaNumber));
+}
+
+std::string NumberField(int number) {
+  const std::string digits = std::to_string(number);
+  if (digits.size() >= kNumberWidth) return digits;
+  const std::string filler = std::string(" ") + std::string(4, kMiddleDot);
+  return filler.substr(0, kNumberWidth - digits.size()) + digits;
+}
+
+void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
+  toolkit::WriteGlyphsAt(kListColumn, ScreenRowOf(pageRow), colours.background,
+                         colours.foreground, text);
+}
+
+}  // namespace
+
+int PageRows() { return FrameBottom() - kFirstListRow; }
+
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  const auto field = record.subspan(kind.name->offset, kind.name->width);
+  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return std::string(field.begin(), end);
+}
+
+std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record,
+                         int index) {
+  std::string name = AreaName(kind, record);
+  const auto columns = static_cast<std::size_t>(NameColumns(kind));
+  if (name.empty()) name.assign(columns, kMiddleDot);
+  name.resize(columns, ' ');
+  std::string line = NumberField(ShownNumber(kind, record, index)) + ' ' + name;
+  // Only a six-character number (-10000 and below) is longer than its field; the
+  // line still ends inside the frame.
+  line.resize(static_cast<std::size_t>(LineWidth(kind)), ' ');
+  return line;
+}
+
+LineColours ColoursOf(const Editor& editor, int index) {
+  return editor.IsMarked(index) ? kMarkedLine : kNormalLine;
+}
+
+void DrawListLine(Editor& editor, LineColours colours) {
+  ReadCurrentArea(editor);
+  WriteListLine(editor.cursorRow, colours,
+                ListLineText(*editor.kind, editor.current, editor.cursorIndex));
+}
+
+void ShowBusyLine(Editor& editor) { DrawListLine(editor, kBusyLine); }
+
+void ShowCursorLine(Editor& editor) { DrawListLine(editor, kCursorLine); }
+
+void DrawBlankRow(const AreaKind& kind, int pageRow) {
+  WriteListLine(pageRow, kNormalLine, std::string(static_cast<std::size_t>(LineWidth(kind)), ' '));
+}
+
+void DrawPageFrom(Editor& editor, int top) {
+  const int shown = std::clamp(editor.lastIndex - top + 1, 0, PageRows());
+  DrawPageRows(editor, top, ReadKnownAreas(editor, top, shown));
+}
+
+void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
+  const AreaKind& kind = *editor.kind;
+  const int shown = std::min(static_cast<int>(records.size() / kind.recordSize), PageRows());
+  for (int row = 0; row < PageRows(); ++row) {
+    if (row >= shown) {
+      DrawBlankRow(kind, row);
+      continue;
+    }
+    const auto record =
+        records.subspan(static_cast<std::size_t>(row) * kind.recordSize, kind.recordSize);
+    WriteListLine(row, ColoursOf(editor, top + row), ListLineText(kind, record, top + row));
+  }
+}
+
+void OpenBrowser(Editor& editor) {
+  DrawListFrame(*editor.kind);
+  // The list starts from the file as one read finds it, which the editor then knows.
+  editor.known = {};
+  ReadKnownAreaFile(editor);
+  editor.lastIndex = editor.wholeFile.count() - 1;
+  std::fill(editor.marks.begin(), editor.marks.end(), std::uint8_t{0});
+  editor.cursorIndex = 0;
+  editor.cursorRow = 0;
+  DrawPageFrom(editor, 0);
+  ShowCursorLine(editor);
+}
+
+// The cursor stays on its area and, where the page still holds it, on its row; a
+// page of fewer rows ends with it. Also after another program changed the file.
+void RedrawBrowser(Editor& editor) {
+  // The text cursor of an autosearch stays on the text typed.
+  const int column = toolkit::CursorColumn();
+  const int row = toolkit::CursorRow();
+  DrawListFrame(*editor.kind);
+  editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
+  DrawPageFrom(editor, editor.PageTop());
+  ShowCursorLine(editor);
+  toolkit::GotoXY(column, row);
+}
+
+std::optional<int> PageRowAt(const Editor& editor, int column, int row) {
+  const int pageRow = row - kFirstListRow;
+  if (column < kListColumn || column >= kListColumn + LineWidth(*editor.kind)) return std::nullopt;
+  if (pageRow < 0 || pageRow >= PageRows()) return std::nullopt;
+  if (editor.PageTop() + pageRow > editor.lastIndex) return std::nullopt;
+  return pageRow;
+}
+
+void CursorToPageRow(Editor& editor, int pageRow) {
+  if (pageRow == editor.cursorRow) return;
+  DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  editor.cursorIndex += pageRow - editor.cursorRow;
+  editor.cursorRow = pageRow;
+  ShowCursorLine(editor);
+}
+
+}  // namespace zorvan::engine
+
+namespace zorvan::engine {
+
+void CursorDown(Editor& editor) {
+  const bool onLastRow = editor.cursorRow == PageRows() - 1;
+  if (!onLastRow) DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  ++editor.cursorIndex;
+  if (onLastRow) {
+    DrawPageFrom(editor, editor.cursorIndex - (PageRows() - 1));
+  } else {
+    ++editor.cursorRow;
+  }
+  ShowCursorLine(editor);
+}
+
+void CursorUp(Editor& editor) {
+  const bool onFirstRow = editor.cursorRow == 0;
+  if (!onFirstRow) DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  --editor.cursorIndex;
+  if (onFirstRow) {
+    DrawPageFrom(editor, editor.cursorIndex);
+  } else {
+    --editor.cursorRow;
+  }
+  ShowCursorLine(editor);
+}
+
+void PageDown(Editor& editor) {
+  const int newTop = editor.PageTop() + PageRows();
+  DrawPageFrom(editor, newTop);
+  // On a short last page the cursor falls back to the last area.
+  if (editor.lastIndex < newTop + editor.cursorRow) {
+    editor.cursorIndex = editor.lastIndex;
+    editor.cursorRow = editor.lastIndex - newTop;
+  } else {
+    editor.cursorIndex = newTop + editor.cursorRow;
+  }
+  ShowCursorLine(editor);
+}
+
+void PageUp(Editor& editor) {
+  const int top = editor.PageTop();
+  if (top >= PageRows()) {
+    DrawPageFrom(editor, top - PageRows());
+  } else {
+    // The first page is never shown from a top other than 0.
+    DrawPageFrom(editor, 0);
+    editor.cursorRow = editor.cursorIndex - PageRows();
+  }
+  editor.cursorIndex -= PageRows();
+  ShowCursorLine(editor);
+}
+
+void GoFirst(Editor& editor) {
+  editor.cursorIndex = 0;
+  editor.cursorRow = 0;
+  DrawPageFrom(editor, 0);
+  ShowCursorLine(editor);
+}
+
+void GoLast(Editor& editor) {
+  if (editor.lastIndex < PageRows()) {
+    // A found area can head the page of a short list; End shows it from the first.
+    if (editor.PageTop() != 0) {
+      DrawPageFrom(editor, 0);
+    } else {
+      DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+    }
+    editor.cursorIndex = editor.lastIndex;
+    editor.cursorRow = editor.lastIndex;
+  } else {
+    DrawPageFrom(editor, editor.lastIndex - (PageRows() - 1));
+    editor.cursorIndex = editor.lastIndex;
+    editor.cursorRow = PageRows() - 1;
+  }
+  ShowCursorLine(editor);
+}
+
+// A mark drawn on the cursor's line stays green until the cursor leaves it, which
+// is what the operator sees when marking the last area.
+void ToggleMark(Editor& editor) {
+  auto& mark = editor.marks[static_cast<std::size_t>(editor.cursorIndex)];
+  DrawListLine(editor, mark ? kCursorLine : kMarkedLine);
+  mark = mark ? 0 : 1;
+}
+
+namespace {
+
+void SetAllMarks(Editor& editor, std::uint8_t value) {
+  std::fill_n(editor.marks.begin(), editor.lastIndex + 1, value);
+  DrawPageFrom(editor, editor.PageTop());
+  ShowCursorLine(editor);
+}
+
+struct HelpText {
+  int column;
+  int row;
+  const char* text;
+};
+
+// What the help pages show besides the keys' own lines.
+constexpr HelpText kHelpTitle{37, 3, " HELP "};
+constexpr HelpText kCtrlKeyTexts[] = {
+    {30, 3, " KEYPAD AND CTRL KEYS "},
+    {4, 5, "KEYPAD        CTRL KEY   COMMAND"},
+    {4, 16, "              Ctrl+L     REPAINT THE SCREEN"},
+    {4, 18, "THE KEYPAD KEYS WORK AS THEMSELVES IN"},
+    {4, 19, "kitty (keyboard protocol)     every keypad key, NumLock on or off"},
+    {4, 20, "xterm, tmux                   keypad + - * / and Enter, NumLock off"},
+    {4, 21, "other terminals, laptops      none: the Ctrl keys work everywhere"},
+};
+
+constexpr int kHelpBackground = 2;
+constexpr int kHelpForeground = 15;
+
+void WriteHelpText(int column, int row, std::string_view text) {
+  toolkit::WriteAt(column, row, kHelpBackground, kHelpForeground, text);
+}
+
+void WriteHelpTexts(std::span<const HelpText> texts) {
+  for (const HelpText& help : texts) WriteHelpText(help.column, help.row, help.text);
+}
+
+// "F6 - WRITE AREALIST (MESSAGES.LST)": {report} stands for the kind's report file.
+std::string HelpLineText(const toolkit::HelpLine& line, const AreaKind& kind) {
+  std::string command(line.command);
+  if (const auto at = command.find("{report}"); at != std::string::npos) {
+    command.replace(at, 8, kind.reportFile);
+  }
+  return std::string(line.key) + " - " + command;
+}
+
+// "+    (Num)    Ctrl+D     COPY AREA": the keypad key, its Ctrl letter, the command
+// and a note in a column of its own.
+std::string KeypadHelpText(const ListCommand& row) {
+  std::string text(row.keypadHelp.key);
+  text.resize(14, ' ');
+  text += std::string("Ctrl+") + platform::CtrlLetterOf(row.ctrl);
+  text.resize(25, ' ');
+  text += row.help.command;
+  if (!row.keypadHelp.command.empty()) {
+    text.resize(49, ' ');
+    text += row.keypadHelp.command;
+  }
+  return text;
+}
+
+void WriteFirstPage(const Editor& editor) {
+  WriteHelpTexts(std::span(&kHelpTitle, 1));
+  for (const ListCommand& row : ListCommands()) {
+    if (row.help.row == 0) continue;
+    WriteHelpText(row.help.column, row.help.row, HelpLineText(row.help, *editor.kind));
+  }
+  for (const toolkit::HelpLine& line : GlobalEditorHelp()) {
+    WriteHelpText(line.column, line.row, HelpLineText(line, *editor.kind));
+  }
+}
+
+void WriteKeypadPage() {
+  WriteHelpTexts(kCtrlKeyTexts);
+  for (const ListCommand& row : ListCommands()) {
+    if (row.keypadHelp.row != 0) {
+      WriteHelpText(row.keypadHelp.column, row.keypadHelp.row, KeypadHelpText(row));
+    }
+  }
+  WriteHelpText(
+      4, 23,
+      toolkit::KeypadTellsApart()
+          ? "THIS TERMINAL TELLS THE KEYPAD KEYS APART."
+          : "THIS TERMINAL DOES NOT TELL EVERY KEYPAD KEY APART: USE THE CTRL KEYS.");
+}
+
+// The help pages: PgDn (grey or keypad) shows the second page, PgUp the first, F1
+// the other one. Function keys and the keypad with NumLock off (ASCII 0) do not
+// close the help; every other key does, the grey keys included.
+struct HelpPages {
+  const Editor& editor;
+  int page = 1;
+  int shown = 0;
+  bool closed = false;
+};
+
+void TurnTo(HelpPages& help, int page) { help.page = page; }
+void CloseHelp(HelpPages& help) { help.closed = true; }
+
+using HelpCommand = toolkit::Command<HelpPages>;
+constexpr HelpCommand kFirstPageCommands[] = {
+    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); },
+     {"PgDn", "Keypad and Ctrl keys"}},
+    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); }},
+    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 2); }},
+    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
+};
+constexpr HelpCommand kSecondPageCommands[] = {
+    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); },
+     {"PgUp", "First page"}},
+    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); }},
+    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 1); }},
+    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
+};
+
+toolkit::CommandTable<HelpPages> PageCommands(int page) {
+  return page == 1 ? toolkit::CommandTable<HelpPages>(kFirstPageCommands)
+                   : toolkit::CommandTable<HelpPages>(kSecondPageCommands);
+}
+
+void DrawHelpPage(HelpPages& help) {
+  help.shown = help.page;
+  toolkit::DrawKeyLineOf(PageCommands(help.page));
+  toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, FrameBottom());
+  if (help.page == 1) {
+    WriteFirstPage(help.editor);
+  } else {
+    WriteKeypadPage();
+  }
+}
+
+}  // namespace
+
+void MarkAll(Editor& editor) { SetAllMarks(editor, 1); }
+
+void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
+
+void ShowHelp(const Editor& editor) {
+  toolkit::PushScreen();
+  HelpPages help{editor};
+  const toolkit::RedrawOnResize redraw([&help] { DrawHelpPage(help); });
+  DrawHelpPage(help);
+  while (!help.closed) {
+    toolkit::RunCommand(PageCommands(help.page), help, toolkit::ReadKey());
+    if (!help.closed && help.page != help.shown) DrawHelpPage(help);
+  }
+  toolkit::PopScreen();
+}
+
+}  // namespace zorvan::engine

@@ -1,0 +1,148 @@
+// The editor in a BBS directory that other sessions and other users share.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileedit/file_area_kind.h"
+#include "msgedit/message_area_kind.h"
+#include "platform/error_stop.h"
+#include "platform/file_lock.h"
+#include "platform/key_stroke.h"
+#include "platform/replacement_file.h"
+#include "tests/screens/browser_scenario.h"
+#include "tests/support/shared_directory.h"
+#include "tools/fixture_builder.h"
+
+namespace zorvan::engine {
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+
+const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
+const AreaKind& Files() { return fileedit::FileAreaKind(); }
+
+using EditorSharingTest = testing::EditorScenario;
+
+fixtures::Bytes ThreeAreas() { return fixtures::MessageAreas(fixtures::NumberedMessageAreas(3)); }
+
+// The lock another running editor holds: any other open file of the lock, even in
+// this process, is refused it.
+TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  platform::ExclusiveLock running("MESSAGES.ZLK");
+  ASSERT_TRUE(running.Held());
+
+  EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc}), 1);
+  EXPECT_EQ(message, "MESSAGES.PB is being edited by process " + std::to_string(getpid()) + " (" +
+                         platform::ProgramNameOf(getpid()) +
+                         "); it can be edited here once that has ended.");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), ThreeAreas());
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZRV"));
+  EXPECT_TRUE(console.frames.empty());
+
+  // The file-area editor has a lock of its own and runs beside it.
+  fixtures::WriteBytes("FILECFG.PRO", fixtures::FileAreas(fixtures::NumberedFileAreas(2)));
+  testing::ScenarioConsole files;
+  files.PushKey(keys::kEsc);
+  EXPECT_EQ(toolkit::RunProgram(files, [] { return EditorMain(Files(), {Files().launchWord}); },
+                                nullptr),
+            0);
+  EXPECT_TRUE(testing::PathExists("FILECFG.ZLK"));
+}
+
+// In a directory several users share, what one user's start makes (the lock file,
+// the backup) is as open as the area file, whatever that user's umask: the others
+// can still start, and a private area file gets private backups.
+TEST_F(EditorSharingTest, TheLockFileAndTheBackupsTakeTheAreaFilesPermissions) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  chmod(".", 0777);
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  // Owned by a sysop, shared with a group the other user belongs to.
+  ASSERT_EQ(chown("MESSAGES.PB", testing::kOtherUser + 1, testing::kOtherGroup), 0);
+  ASSERT_EQ(chmod("MESSAGES.PB", 0660), 0);
+  const mode_t old = umask(077);
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  umask(old);
+  for (const char* made : {"MESSAGES.ZLK", "MESSAGES.ZRV"}) {
+    SCOPED_TRACE(made);
+    struct stat info;
+    ASSERT_EQ(stat(made, &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(info.st_uid, testing::kOtherUser + 1);
+    EXPECT_EQ(info.st_gid, testing::kOtherGroup);
+  }
+
+  fixtures::WriteBytes("MESSAGES.PB", fixtures::MessageAreas(fixtures::NumberedMessageAreas(4)));
+  const int code = testing::RunAsOtherUser([] {
+    umask(022);
+    testing::ScenarioConsole other;
+    other.PushKey(keys::kEsc);
+    return toolkit::RunProgram(
+        other, [] { return EditorMain(Messages(), {Messages().launchWord}); }, nullptr);
+  });
+  EXPECT_EQ(code, 0);
+  struct stat backup;
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_uid, testing::kOtherUser);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), testing::ReadFileBytes("MESSAGES.PB"));
+}
+
+// Two BBS directories linking one configuration share its lock.
+TEST_F(EditorSharingTest, TheLockLiesBesideTheFileALinkLeadsTo) {
+  fs::create_directory("config");
+  fixtures::WriteBytes("config/MESSAGES.PB", ThreeAreas());
+  fs::create_symlink("config/MESSAGES.PB", "MESSAGES.PB");
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  EXPECT_TRUE(testing::PathExists("config/MESSAGES.ZLK"));
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZLK"));
+
+  platform::ExclusiveLock running("config/MESSAGES.ZLK");
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 1);
+}
+
+TEST_F(EditorSharingTest, ALinkPlantedUnderTheLockNameStopsTheStartAndCreatesNothing) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  fs::create_symlink("elsewhere", "MESSAGES.ZLK");
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), ELOOP);
+  EXPECT_EQ(message, "Runtime error " + std::to_string(ELOOP) + " at lock MESSAGES.ZLK.");
+  EXPECT_FALSE(testing::PathExists("elsewhere"));
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZRV"));
+}
+
+// A directory name holding escape codes reaches the error line as visible codes,
+// not as commands to the terminal (set the title, clear the screen).
+TEST_F(EditorSharingTest, ARunTimeErrorShowsControlBytesOfAPathAsCodes) {
+  const std::string hostile = "bbs\x1b]0;owned\x07\x1b[2J";
+  fs::create_directory(hostile);
+  fixtures::WriteBytes(hostile + "/MESSAGES.PB", ThreeAreas());
+  fs::create_symlink(hostile + "/MESSAGES.PB", "MESSAGES.PB");
+  // Every scratch name taken there: the delete cannot rebuild the file.
+  const std::string there = fs::canonical(hostile).string() + "/";
+  for (int attempt = 0; attempt < platform::kScratchFileAttempts; ++attempt) {
+    fs::create_directory(platform::ScratchFileName(there, attempt));
+  }
+  EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter}), EEXIST);
+  EXPECT_NE(message.find("bbs\\x1B]0;owned\\x07\\x1B[2J/ZORKAL."), std::string::npos) << message;
+  EXPECT_TRUE(std::none_of(message.begin(), message.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), ThreeAreas());
+}
+
+// A FIFO would make the open wait for a writer for ever.
+TEST_F(EditorSharingTest, AGroupFileThatIsAFifoStopsTheCommandInsteadOfHanging) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  ASSERT_EQ(mkfifo("MGROUPS.PB", 0600), 0);
+  EXPECT_EQ(Run(Messages(), {keys::kKeypadSlash}), platform::kNotARegularFile);
+  EXPECT_EQ(message, "Runtime error 22 at open MGROUPS.PB.");
+}
+
+}  // namespace
+}  // namespace zorvan::engine
