@@ -10,7 +10,7 @@
 
 namespace zorvan::engine {
 
-// Every area of the records with every column (engine/area_columns.h), for
+// Every area of the records with every column (model/area_columns.h), for
 // spreadsheets and scripts.
 
 // A header row of the column names, then one row per area; fields holding a comma,

@@ -12,7 +12,7 @@
 
 namespace zorvan::engine {
 
-// An exported area list (engine/area_export.h) read back: the values it gives, each
+// An exported area list (model/area_export.h) read back: the values it gives, each
 // with the line it stands on, checked and written into the areas they name. Columns
 // may be left out; a value the area already holds is not written, so the bytes a
 // list does not show (kept bytes, bytes behind the terminators) always stay.
