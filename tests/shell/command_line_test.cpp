@@ -90,7 +90,6 @@ TEST(CommandLine, UsageHelpAndVersion) {
       {{"export", "areas"}, 2, "messages"},
       {{"export", "files", "--format", "xml"}, 2, "xml"},
       {{"launch"}, 2, "launch"},
-      {{"add-echoes", "ECHO.NA"}, 2, "--path is required"},
       {{"add-echoes", "ECHO.NA", "--path", "C:\\JAM"}, 2, "{TAG}"},
       {{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--levels", "10,20"}, 2, "read,write,sysop"},
       // The parser repeats what it was given: shown, never sent to the terminal.
@@ -124,7 +123,8 @@ TEST(CommandLine, MessagesAreSignedAndSuccessIsSilentUnlessVerbose) {
       {{"import", "messages", "LIST", "--dry-run"}, kDone, ""},
       {{"-v", "report", "files"}, kDone, "zorvan: FILECFG.LST written, 2 areas"},
       {{"export"}, kWrongUsage, "zorvan: kind is required"},
-      {{"add-echoes", "ECHO.NA"}, kWrongUsage, "zorvan: --path is required"},
+      {{"add-echoes", "ECHO.NA", "--drive", "C=/x"}, kRefused,
+       "zorvan: --drive C=/x: is no \"C:=/linux/directory\" line; nothing written"},
       {{"import", "files", "NONE"}, kRefused, "zorvan: cannot read NONE: No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -230,8 +230,7 @@ TEST_F(SmallBbsCommand, AddEchoesDropsNoLineSilently) {
   // A line of neither kind stops the command there.
   WriteText("ECHO.NA", "GOOD one\nBAD\x01\n");
   EXPECT_EQ(Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}"}).err,
-            "zorvan: ECHO.NA: line 2: is no \"TAG description\" line of an echo list: BAD\\x01; "
-            "nothing written\n");
+            "zorvan: ECHO.NA: line 2: holds a control character: BAD\\x01; nothing written\n");
 }
 
 TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
