@@ -140,18 +140,21 @@ bool IsLink(std::string_view token) {
 }
 
 // The words of a line; with `quotes`, a word in double quotes may hold blanks and
-// quotes (it ends at a quote behind which a blank or the line ends), and comes
-// without them. Nothing for a quote left open.
+// pairs of quotes ("fsxNet "General" Chat": it ends at a quote behind which a blank
+// or the line ends, when the quotes inside are paired), and comes without them.
+// Nothing for a quote left open.
 std::optional<std::vector<std::string_view>> Words(std::string_view text, bool quotes = false) {
   std::vector<std::string_view> words;
   for (std::size_t at = text.find_first_not_of(kBlank); at != std::string_view::npos;) {
     std::size_t end;
     if (quotes && text[at] == '"') {
       end = at;
-      do {
+      for (int inner = 0;; ++inner) {
         end = text.find('"', end + 1);
-      } while (end != std::string_view::npos && end + 1 < text.size() && text[end + 1] != ' ');
-      if (end == std::string_view::npos) return std::nullopt;
+        if (end == std::string_view::npos) return std::nullopt;
+        const bool closes = end + 1 == text.size() || text[end + 1] == ' ';
+        if (closes && inner % 2 == 0) break;
+      }
       words.push_back(text.substr(at + 1, end - at - 1));
       ++end;
     } else {
