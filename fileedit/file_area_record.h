@@ -88,7 +88,7 @@ using ConstFileAreaView = BasicFileArea<std::span<const std::uint8_t>>;
 // The texts of dateFormat, indexed by the stored code.
 inline constexpr std::array<std::string_view, 3> kDateFormatTexts = {"MM\\DD\\YY", "YY\\MM\\DD",
                                                                      "DD\\MM\\YY"};
-inline constexpr toolkit::ValueChoices kDateFormatChoices{kDateFormatTexts, 8};
+inline constexpr platform::ValueChoices kDateFormatChoices{kDateFormatTexts, 8};
 // A code above 2 shows as "Code N".
 std::string DateFormatText(std::uint8_t dateFormat);
 
@@ -99,8 +99,8 @@ enum class YesNoReader { kFormDisplay, kFormEditing, kReport };
 // How the reader takes the byte of the field; the form edits each field with the
 // yes/no editor of its kFormEditing meaning (copyLocal any byte but 0, In TOPFILES
 // inverted).
-constexpr toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
-  using toolkit::YesNoMeaning;
+constexpr platform::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
+  using platform::YesNoMeaning;
   switch (field) {
     case YesNoField::kCopyLocal:
       return reader == YesNoReader::kReport ? YesNoMeaning::kOneIsYes

@@ -15,7 +15,7 @@ using engine::NumberParameter;
 using engine::ScreenPlace;
 using engine::ValueEditor;
 using engine::ValueEditorKind;
-using toolkit::YesNoMeaning;
+using platform::YesNoMeaning;
 
 constexpr NumberLimits kLevel{5, 64000};
 constexpr NumberLimits kGroupNumber{4, 127};
