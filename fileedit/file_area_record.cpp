@@ -11,10 +11,6 @@ bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value) {
   return platform::ReadsAsYes(MeaningOf(field, reader), value);
 }
 
-toolkit::FieldResult<int> pickDateFormat(int column, int row, int value) {
-  return toolkit::StepThroughChoices(column, row, kDateFormatChoices, value);
-}
-
 void BlankFileArea(std::span<std::uint8_t> record) {
   engine::BlankFields(record, kFileAreaFields, "dateFormat");
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/field_table.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::fileedit {
 
@@ -117,10 +117,6 @@ constexpr platform::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader)
 }
 // Whether the byte of the field reads as Yes ("In TOPFILES" for kNotInTopFiles).
 bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value);
-
-// The date format picker: Left and Right step through the formats (no further than
-// the last); the field is 8 wide.
-toolkit::FieldResult<int> pickDateFormat(int column, int row, int value);
 
 // Empties a file area in place; dateFormat, the kept tail and the text bytes behind
 // the new terminators keep what the buffer held.

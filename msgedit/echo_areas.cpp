@@ -9,7 +9,7 @@
 #include "model/rebuild.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::msgedit {
 

@@ -12,8 +12,12 @@ included_by() {
   sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
 
+# The command line reads and writes the areas without a terminal.
+command_line=(shell/command_line.cpp shell/backup_commands.cpp
+  msgedit/echo_areas.cpp fileedit/file_area_record.cpp msgedit/message_area_record.cpp)
+
 failed=0
-for start in model/*.h model/*.cpp; do
+for start in model/*.h model/*.cpp "${command_line[@]}"; do
   declare -A via=()
   via[$start]=
   queue=("$start")

@@ -18,7 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
 #include "shell/command_line.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::shell {
 
