@@ -10,7 +10,7 @@
 #include "model/area_file.h"
 #include "model/rebuild.h"
 #include "platform/cp437.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::msgedit {
 
@@ -22,7 +22,7 @@ using engine::ImportError;
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Upper(std::string_view text) { return toolkit::UpperCasedText(text); }
+std::string Upper(std::string_view text) { return platform::UpperCasedText(text); }
 
 const AreaColumn& ColumnNamed(const std::vector<AreaColumn>& columns, std::string_view name) {
   return *engine::FindColumn(columns, name);
