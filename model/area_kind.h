@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/field_table.h"
-#include "model/global_parameters.h"
 #include "model/report.h"
 
 namespace zorvan::engine {
@@ -41,6 +40,7 @@ struct SortMenuLayout {
 };
 
 struct AreaForm;
+struct GlobalParameter;
 
 // A column the list adds behind the names in a wide window: the field's text, or the
 // text of a code's choice, cut to the width; the caption stands in the frame above it.
@@ -83,7 +83,7 @@ struct AreaKind {
   // The full-screen form Enter opens on an area.
   const AreaForm* form = nullptr;
   // The global editor's parameter menu and dialogs, and the colours of its bar.
-  GlobalParameterTable globalParameters;
+  std::span<const GlobalParameter> globalParameters;
   int globalBarBackground = 7;
   int globalBarForeground = 15;
   // Empties an area in place: the kind's blank record.
