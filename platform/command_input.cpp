@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/error_stop.h"
+#include "platform/files.h"
 
 namespace zorvan::platform {
 
@@ -27,7 +28,8 @@ std::optional<std::string> EnterDirectory(const std::string& path) {
 
 InputPieces::InputPieces(std::string path)
     : path_(std::move(path)),
-      fd_(path_ == "-" ? STDIN_FILENO : open(path_.c_str(), O_RDONLY | O_CLOEXEC)),
+      fd_(path_ == "-" ? STDIN_FILENO
+                       : open(FollowedPath(path_).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)),
       block_(std::size_t{1} << 16) {
   if (fd_ < 0) {
     const int error = errno;

@@ -17,7 +17,8 @@ namespace zorvan::platform {
 std::optional<std::string> EnterDirectory(const std::string& path);
 
 // A file named on the command line, taken as given (relative to the current
-// directory, no case folding); "-" is standard input. It is opened and its first piece
+// directory, no case folding, links followed as RealFileName allows); "-" is standard
+// input. It is opened and its first piece
 // read when this is made, so that the name means what it meant where the command was
 // started, whatever directory is entered later; the rest comes in pieces of 64 KiB. A
 // file that cannot be opened or read, or is larger than kLargestInput, ends the
