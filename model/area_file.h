@@ -30,8 +30,9 @@ inline constexpr int kBackupGenerations = 10;
 std::string BackupFileName(const AreaKind& kind, int generation);
 // Makes the file's pieces, one after the other, the newest backup, the older ones
 // moved down, unless the newest already holds them; a generation that falls away is
-// held in `retired`.
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
+// held in `retired`. The generation the moves ended in (those before it are now one
+// step older, it is the oldest's when that fell away), or -1 when nothing was written.
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
                         platform::RetiredFiles& retired);
 
 // The record at a position of a buffer of whole records.

@@ -54,6 +54,14 @@ std::string AreasDiffering(const engine::AreaDiff& diff) {
   return text;
 }
 
+// Where the restored generation is once the others moved down, when it moved.
+std::string NowLying(const engine::AreaKind& kind, const RestoreOptions& restore,
+                     const engine::RestoreOutcome& outcome) {
+  if (outcome.restoredNow == restore.generation) return "";
+  if (outcome.restoredNow < 0) return " (no longer kept as a backup)";
+  return " (now " + engine::BackupFileName(kind, outcome.restoredNow) + ")";
+}
+
 int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(restore.kind);
@@ -72,8 +80,8 @@ int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
     const std::string kept = outcome.areaFileThere
                                  ? "; the areas as they were are " + engine::BackupFileName(kind, 0)
                                  : "";
-    context.Note(kind.areaFile + " restored from " + backup + ": " +
-                 AreasDiffering(outcome.changes) + kept);
+    context.Note(kind.areaFile + " restored from " + backup + NowLying(kind, restore, outcome) +
+                 ": " + AreasDiffering(outcome.changes) + kept);
   }
   return kDone;
 }

@@ -96,7 +96,7 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
   const Finished restore = RunInShell(Zorvan(bbs.path(), "--verbose restore messages"));
   EXPECT_EQ(restore.code, 0);
   EXPECT_EQ(restore.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 1 area differs; the areas as they were are "
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV (now MESSAGES.ZR1): 1 area differs; the areas as they were are "
             "MESSAGES.ZRV\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), original);
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages >" + listed)).code, 1);
