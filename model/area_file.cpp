@@ -38,6 +38,10 @@ int LastAreaIndex(const AreaKind& kind) {
   return static_cast<int>(count) - 1;
 }
 
+std::size_t LargestAreaFileSize(const AreaKind& kind) {
+  return kind.recordSize * (kMaxAreas + 1) - 1;
+}
+
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) {
   if (areas <= kMaxAreas) return;
   throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +

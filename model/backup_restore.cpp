@@ -38,9 +38,9 @@ AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
   const std::string name = BackupFileName(kind, generation);
   if (!platform::IsRegularFile(name)) Refuse("no backup " + name + " (no plain file of that name)");
   platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
-  // Any area file holds at most kMaxAreas areas and the bytes of an incomplete one.
-  const auto largest = static_cast<std::int64_t>(kind.recordSize) * (kMaxAreas + 1);
-  if (file.SizeInRecords() >= largest) Refuse(name + " is larger than any area file");
+  if (file.SizeInRecords() > static_cast<std::int64_t>(LargestAreaFileSize(kind))) {
+    Refuse(name + " is larger than any area file");
+  }
   return ReadWhole(std::move(file));
 }
 

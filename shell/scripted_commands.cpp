@@ -104,14 +104,14 @@ struct InputFile {
   platform::InputPieces pieces;
   std::string text;  // when read whole
 
-  InputFile(const std::string& given, bool whole)
-      : name(given), pieces(given), text(whole ? platform::WholeInput(pieces) : "") {}
+  InputFile(const std::string& given, std::size_t largest, bool whole)
+      : name(given), pieces(given, largest), text(whole ? platform::WholeInput(pieces) : "") {}
 };
 
 // The list, once the BBS directory is entered; nothing when it cannot be (said).
-std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const CommandContext& context,
-                                             bool whole = false) {
-  auto list = std::make_unique<InputFile>(name, whole);
+std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const engine::AreaKind& kind,
+                                             const CommandContext& context, bool whole = false) {
+  auto list = std::make_unique<InputFile>(name, engine::LargestListSize(kind), whole);
   if (!context.EnterBbsDirectory()) return nullptr;
   return list;
 }
@@ -160,9 +160,9 @@ struct ImportOptions {
 };
 
 int RunImport(const ImportOptions& options, const CommandContext& context) {
-  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, context);
-  if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
+  if (!list) return kRefused;
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
@@ -249,9 +249,10 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
 int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
   // Read whole before the BBS directory is entered: whether the list is UTF-8 or CP437
   // is told by all of it.
-  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context, /*whole=*/true);
-  if (!echoes) return kRefused;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  const std::unique_ptr<InputFile> echoes =
+      OpenListThenEnter(options.file, kind, context, /*whole=*/true);
+  if (!echoes) return kRefused;
   const msgedit::EchoList list = msgedit::ReadEchoList(echoes->text);
   if (list.error) return context.Refuse(echoes->name + ": " + list.error->Message());
   if (list.entries.empty()) return context.Refuse(echoes->name + " lists no echo area");

@@ -93,6 +93,9 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
     EXPECT_EQ(zorma.WaitForExit(), 0);
   }
   const std::string listed = bbs.path() + "/DIFF.TXT";
+  const Finished endless = RunInShell("yes | " + Zorvan(bbs.path(), "diff messages -"));
+  EXPECT_EQ(endless.code, 2);
+  EXPECT_EQ(endless.err, "zorvan: cannot read -: larger than the most areas take (16384499 bytes)\n");
   const Finished restore = RunInShell(Zorvan(bbs.path(), "--verbose restore messages"));
   EXPECT_EQ(restore.code, 0);
   EXPECT_EQ(restore.err,
