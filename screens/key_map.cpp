@@ -259,6 +259,13 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
   }
 }
 
+// Said as soon as undo has let steps go, while the operator may still count on them.
+void SayWhenOldestChangesWentForTheBudget(Editor& editor) {
+  if (!editor.undo.TakeOldestLetGo()) return;
+  toolkit::ShowMessageUntilKey("The oldest changes can no longer be undone.");
+  toolkit::UpdateScreen();
+}
+
 }  // namespace
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
@@ -273,6 +280,7 @@ void RunBrowser(Editor& editor) {
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
     editor.undo.Settle(*editor.kind, editor.wholeFile);
+    SayWhenOldestChangesWentForTheBudget(editor);
     const platform::InputEvent input = toolkit::ReadInput();
     const auto* mouse = std::get_if<platform::MouseEvent>(&input);
     key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);

@@ -96,23 +96,21 @@ std::optional<std::string> AkaOptionFault(const std::string& aka) {
   return fault ? std::optional("--aka " + *fault) : std::nullopt;
 }
 
-// A list the caller names, opened (and its first piece read, or all of it when it is
-// needed whole) before zorvan enters the BBS directory, so that a relative name means
+// A list the caller names, opened (and its first piece read) before zorvan enters the
+// BBS directory, so that a relative name means
 // what it means in the caller's shell: a file of that name in the BBS directory is not
 // the one the caller named.
 struct InputFile {
   std::string name;  // as given, for messages
   platform::InputPieces pieces;
-  std::string text;  // when read whole
 
-  InputFile(const std::string& given, bool whole)
-      : name(given), pieces(given), text(whole ? platform::WholeInput(pieces) : "") {}
+  InputFile(const std::string& given, std::size_t largest) : name(given), pieces(given, largest) {}
 };
 
 // The list, once the BBS directory is entered; nothing when it cannot be (said).
-std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const CommandContext& context,
-                                             bool whole = false) {
-  auto list = std::make_unique<InputFile>(name, whole);
+std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const engine::AreaKind& kind,
+                                             const CommandContext& context) {
+  auto list = std::make_unique<InputFile>(name, engine::LargestListSize(kind));
   if (!context.EnterBbsDirectory()) return nullptr;
   return list;
 }
@@ -161,9 +159,9 @@ struct ImportOptions {
 };
 
 int RunImport(const ImportOptions& options, const CommandContext& context) {
-  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, context);
-  if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
+  if (!list) return kRefused;
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
   AkaPositions akas;
@@ -305,9 +303,9 @@ void ListOutcome(const msgedit::EchoAreasOutcome& outcome, bool listsAll, const 
 }
 
 int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
-  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context);
-  if (!echoes) return kRefused;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, kind, context);
+  if (!echoes) return kRefused;
   const msgedit::EchoList list = msgedit::ReadEchoList(echoes->pieces, /*everyFault=*/options.dryRun);
   if (!list.faults.empty() && !options.dryRun) return RefuseLines(echoes->name, list.faults, false, context);
   if (list.entries.empty() && list.faults.empty()) return context.Refuse(echoes->name + " lists no echo area");

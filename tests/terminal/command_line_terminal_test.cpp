@@ -115,10 +115,13 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
     EXPECT_EQ(zorma.WaitForExit(), 0);
   }
   const std::string listed = bbs.path() + "/DIFF.TXT";
+  const Finished endless = RunInShell("yes | " + Zorvan(bbs.path(), "diff messages -"));
+  EXPECT_EQ(endless.code, 2);
+  EXPECT_EQ(endless.err, "zorvan: cannot read -: larger than the most areas take (16384499 bytes)\n");
   const Finished restore = RunInShell(Zorvan(bbs.path(), "--verbose restore messages"));
   EXPECT_EQ(restore.code, 0);
   EXPECT_EQ(restore.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 1 area differs; the areas as they were are "
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV (now MESSAGES.ZR1): 1 area differs; the areas as they were are "
             "MESSAGES.ZRV\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), original);
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages >" + listed)).code, 1);
