@@ -18,7 +18,7 @@ const std::string kUpDown = "\xE2\x86\x91\xE2\x86\x93";
 const std::string kLeftRight = "\xE2\x86\x90\xE2\x86\x92";
 
 const std::string kListLine =
-    " 1Help 2Global 3Column 4Search 5Sort 6Report ^Z Undo Enter Edit Esc Back";
+    " 1Help 2Global 3Column 4Search 5Sort 6Report 7Check ^Z Undo Enter Edit Esc Back";
 
 // The key names' colour as the terminal shows it: PC 11, bright cyan.
 constexpr int kLightCyan = 14;
