@@ -63,6 +63,8 @@ struct AreaCheck {
   std::optional<SharedValue> (*shared)(const CheckedArea&) = nullptr;
   // Areas without a name are not checked, but for a row that looks for them.
   bool unnamedAreas = false;
+  // The BBS refuses the area, so no command that writes may make it.
+  bool refused = false;
 };
 
 // As DOS compares file names: letters in either case alike, "/" and "\" alike, and a
@@ -201,7 +203,7 @@ const AreaCheck kAreaChecks[] = {
     {{"areaNumber"}, kError, "stored number {}, not its place; the BBS goes by the number",
      StoredNumberOff},
     {{"msgBase", "hudsonBase"}, kError, "a Hudson area past area 200, which the BBS refuses",
-     HudsonPastItsAreas},
+     HudsonPastItsAreas, nullptr, false, true},
     {{"msgBase", "hudsonBase"}, kError, "Hudson board {}, not one of 1 to 200",
      HudsonBoardOutOfRange},
     {{"msgBase", "hudsonBase"}, kError, "Hudson board {} is also area {other}'s", nullptr,
@@ -270,7 +272,8 @@ std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::u
       if (!named && !check.unnamedAreas) continue;
       if (check.fault) {
         if (const Fault fault = check.fault(area)) {
-          findings.push_back({position, check.severity, Words(kind, check, *fault, {}), {}});
+          findings.push_back(
+              {position, check.severity, Words(kind, check, *fault, {}), {}, check.refused});
         }
         continue;
       }
@@ -279,7 +282,8 @@ std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::u
       const auto [first, isFirst] = holders[row].try_emplace(value->key, position);
       if (!isFirst) {
         findings.push_back({position, check.severity,
-                            Words(kind, check, value->shown, first->second), first->second});
+                            Words(kind, check, value->shown, first->second), first->second,
+                            check.refused});
       }
     }
   }

@@ -23,6 +23,8 @@ struct AreaFinding {
   Severity severity;
   std::string message;  // in the sysop's words, without the area itself
   std::optional<int> other;  // position of the area it collides with
+  // The BBS refuses the whole area: the commands that write refuse to make one.
+  bool refused = false;
 };
 
 // What the checks look the areas' numbers up in, read once before they run.

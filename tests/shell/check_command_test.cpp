@@ -113,5 +113,47 @@ TEST(CheckCommand, NamesFromTheFileReachTheTerminalAsVisibleText) {
             "area 1's\n");
 }
 
+void WriteText(const std::string& name, const std::string& text) {
+  fixtures::WriteBytes(name, fixtures::Bytes(text.begin(), text.end()));
+}
+
+// The dry runs of the commands that write list the errors they would make; an area the
+// BBS refuses is refused, dry run or not, and nothing is written.
+TEST(CheckCommand, ImportAndAddEchoesSayTheErrorsTheyWouldMake) {
+  testing::ScratchDirectory directory;
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = fixtures::NumberedMessageAreas(202);
+  for (std::size_t index = 0; index < bbs.messageAreas.size(); ++index) {
+    bbs.messageAreas[index].path = "C:\\MSG\\A" + std::to_string(index + 1);
+  }
+  bbs.akas = {{2, 280, 1, 0}};
+  fixtures::WriteBbsDirectory(".", bbs);
+  const std::vector<std::uint8_t> before = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("paths.csv", "position,path\n3,c:/msg/a1\n");
+  WriteText("hudson.csv", "position,msgBase,hudsonBase\n202,hudson,7\n");
+  WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
+
+  const Outcome paths = Zorvan({"import", "messages", "paths.csv", "--dry-run"});
+  EXPECT_EQ(paths.code, 0);
+  EXPECT_EQ(paths.out,
+            "would make an error: area 3 'Area 3': message base C:/MSG/A1 is also area 1's\n"
+            "area 3, path: C:\\MSG\\A3 -> C:/MSG/A1\n");
+  const Outcome echoes =
+      Zorvan({"add-echoes", "ECHO.NA", "--path", "C:\\MSG\\{TAG}", "--group", "3", "--dry-run"});
+  EXPECT_EQ(echoes.code, 0);
+  EXPECT_EQ(echoes.out.substr(0, echoes.out.find('\n')),
+            "would make an error: area 203 'A new echo': group 3 has no name in MGROUPS.PB");
+  for (const bool dryRun : {true, false}) {
+    std::vector<std::string> args = {"import", "messages", "hudson.csv"};
+    if (dryRun) args.push_back("--dry-run");
+    const Outcome hudson = Zorvan(args);
+    EXPECT_EQ(hudson.code, 1);
+    EXPECT_EQ(hudson.err,
+              "zorvan: area 202 'Area 202': a Hudson area past area 200, which the BBS refuses; "
+              "nothing written\n");
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
 }  // namespace
 }  // namespace zorvan::shell
