@@ -10,6 +10,7 @@
 #include "platform/error_stop.h"
 #include "shell/backup_commands.h"
 #include "shell/check_command.h"
+#include "shell/echo_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
 #include "platform/version.h"
@@ -20,8 +21,8 @@ namespace {
 
 // Every command of the command line, each in its own place.
 constexpr CommandSetup kCommands[] = {SetUpReportCommand, SetUpExportCommand, SetUpImportCommand,
-                                      SetUpAddEchoesCommand, SetUpRestoreCommand, SetUpDiffCommand,
-                                      SetUpCheckCommand};
+                                      SetUpAddEchoesCommand, SetUpExportEchoesCommand, SetUpRestoreCommand,
+                                      SetUpDiffCommand, SetUpCheckCommand};
 
 constexpr std::string_view kProgramName = "zorvan: ";
 
