@@ -80,7 +80,7 @@ AreaBytes ReadKnownAreas(const Editor& editor, int first, int count) {
 }
 
 AreaBytes ReadAllAreas(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords());
   AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
   if (!records.empty()) file.Read(0, records);

@@ -78,6 +78,8 @@ fixtures::BbsContents SmallBbs() {
   bbs.messageAreas = fixtures::NumberedMessageAreas(3);
   bbs.messageAreas[1].echoTag = "LOCAL_ECHO";
   bbs.fileAreas = fixtures::NumberedFileAreas(2);
+  // The address echomail areas use, so that the new ones make no error.
+  bbs.akas = {{2, 280, 1, 0}};
   return bbs;
 }
 
@@ -541,7 +543,7 @@ TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
   WriteText("ECHO.NA", "NEW_ECHO\n");
   const Outcome noAka = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--aka", "2"});
   EXPECT_EQ(noAka.code, kRefused);
-  EXPECT_EQ(noAka.err, "zorvan: --aka 2 names no address: AKA.PRO holds 0 addresses; nothing written\n");
+  EXPECT_EQ(noAka.err, "zorvan: --aka 2 names no address: AKA.PRO holds 1 address; nothing written\n");
 }
 
 }  // namespace

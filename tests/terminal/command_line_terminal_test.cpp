@@ -158,6 +158,20 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
 }
 
 // Without a terminal the menu and the editors do not start, and say so by name.
+TEST(CommandLineTerminal, CheckFromCronSaysOnlyWhatNeedsALook) {
+  ScratchDirectory bbs;
+  fixtures::BbsContents contents = fixtures::DemoBbs();
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  EXPECT_EQ(RunCommand(Zorvan(bbs.path(), "check 2>&1; echo \"exit $?\"")), "exit 0\n");
+  // Areas 5 and 6 of the demo are a JAM and a Squish area.
+  contents.messageAreas[5].path = contents.messageAreas[4].path = "C:\\MSG\\SAME";
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  EXPECT_EQ(RunCommand(Zorvan(bbs.path(), "check messages 2>&1; echo \"exit $?\"")),
+            "MESSAGES.PB: error: area 6 'Pascal Programming': message base C:\\MSG\\SAME is also "
+            "area 5's\n"
+            "exit 1\n");
+}
+
 TEST(CommandLineTerminal, TheScreensWithoutATerminalEndWithOne) {
   ScratchDirectory bbs;
   fixtures::WriteBbsDirectory(bbs.path(), Bbs());
