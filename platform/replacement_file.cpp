@@ -225,7 +225,7 @@ void ReplacementFile::RemoveScratchFile() {
 
 void ReplacementFile::Append(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  file_->Write(written_, bytes);
+  file_->Write(written_, bytes, hash_);
   written_ += static_cast<std::int64_t>(bytes.size());
 }
 
@@ -242,7 +242,7 @@ void ReplacementFile::Flush() {
 }
 
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
-  file_->WritePieces(written_, pieces);
+  file_->WritePieces(written_, pieces, hash_);
   for (const auto& piece : pieces) written_ += static_cast<std::int64_t>(piece.size());
 }
 

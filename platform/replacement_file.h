@@ -74,6 +74,9 @@ class ReplacementFile {
   void Append(std::string_view text);
   // Adds the pieces one behind the other, in gathered writes.
   void AppendPieces(std::span<const std::span<const std::uint8_t>> pieces);
+  // From now on every byte appended is added to `hash` as it is written, so the
+  // content's hash costs no pass of its own. The hash must outlive the appends.
+  void HashWhatIsAppended(ContentHash& hash) { hash_ = &hash; }
   // Puts what was written so far on disk, with the attributes Commit gives, for a
   // caller with more to do before Commit.
   void Flush();
@@ -94,6 +97,7 @@ class ReplacementFile {
   std::string scratch_;
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
+  ContentHash* hash_ = nullptr;
   bool attributesTaken_ = false;
   std::int64_t flushed_ = -1;  // what written_ was at the last Flush
   int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1

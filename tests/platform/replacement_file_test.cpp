@@ -69,6 +69,30 @@ TEST(ReplacementFile, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
   EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (Bytes{4, 5}));
 }
 
+// The hash taken as the bytes go out is the hash of the file they make, whether they
+// come as one large append (written in several calls), as gathered small pieces or
+// as pieces large enough to be written where they lie.
+TEST(ReplacementFile, HashesWhatItAppendsAsTheFileHoldsIt) {
+  testing::ScratchDirectory directory;
+  Bytes large(3 << 19);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  const std::span<const std::uint8_t> all(large);
+  const std::span<const std::uint8_t> pieces[] = {all.subspan(5, 3), all.subspan(100, 200 << 10),
+                                                   all.subspan(9, 17), all.subspan(1 << 20)};
+  ContentHash hash;
+  {
+    ReplacementFile file("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo);
+    file.HashWhatIsAppended(hash);
+    file.Append(large);
+    file.AppendPieces(pieces);
+    file.Append(std::string_view("tail"));
+    file.Commit();
+  }
+  ContentHash ofFile;
+  ofFile.Add(ReadFileBytes("MESSAGES.PB"));
+  EXPECT_EQ(hash.Value(), ofFile.Value());
+}
+
 // A file system that cannot flush a directory says EINVAL, and the new file stands;
 // any other failure of the directory flush (EIO: the rename may not last) stops.
 TEST(ReplacementFile, OnlyADirectoryFlushTheFileSystemCannotDoIsPassedOver) {
