@@ -79,6 +79,17 @@ int WhereTheShownAreaIs(const AreaKind& kind, std::span<const std::uint8_t> reco
   return found;
 }
 
+// A file the editor wrote and watches needs no look at its content: the watch tells
+// of any write since it was set, just before the file took the name.
+bool WatchSaysUnwritten(KnownAreaFile& known, bool settled) {
+  if (known.watch->Written()) return false;
+  if (settled) {
+    known.contentToCompare = false;
+    known.watch.reset();
+  }
+  return true;
+}
+
 }  // namespace
 
 // Content just read is compared once more at the next look, whatever the clock says
@@ -100,6 +111,7 @@ bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
   if (!found || !(*found == *known.identity)) return false;
   if (!known.contentToCompare) return true;
   const bool settled = ClockHasPassed(known);
+  if (known.watch) return WatchSaysUnwritten(known, settled);
   const platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
   const platform::FileIdentity opened = platform::IdentityOf(file.descriptor(), name);
   if (!(opened == *known.identity) || HashOfFile(file, opened.size) != known.contentHash) return false;
@@ -112,15 +124,18 @@ void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
   editor.known = KnownContent(identity, records, tail);
 }
 
-// The file is looked at once it is in place: another program that writes it between
-// the rename and that look would go unseen by the identity, so its content is
-// compared once, at the next check.
-void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
-                         std::span<const std::uint8_t> tail) {
+// Without a watch the file is looked at once it is in place: another program that
+// writes it between the rename and that look would go unseen by the identity, so its
+// content is compared once, at the next check. With one, the identity is that of the
+// file written, and the watch tells of any write to it since before the rename.
+void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
+                         std::shared_ptr<platform::WriteWatch> watch) {
   KnownAreaFile& known = editor.known;
-  known.identity = platform::IdentityAt(platform::ResolveFileName(editor.kind->areaFile));
+  known.identity = watch ? std::optional(watch->Identity())
+                         : platform::IdentityAt(platform::ResolveFileName(editor.kind->areaFile));
   known.contentToCompare = known.identity.has_value();
-  known.contentHash = HashOf(pieces, tail);
+  known.contentHash = contentHash;
+  known.watch = std::move(watch);
 }
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
@@ -147,6 +162,10 @@ void ReadKnownAreaFile(Editor& editor) {
     throw AreaFileChanged{};
   }
   if (!known.contentToCompare) return;
+  if (known.watch) {
+    if (!WatchSaysUnwritten(known, settled)) throw AreaFileChanged{};
+    return;
+  }
   if (HashOf({&records, 1}, tail) != known.contentHash) throw AreaFileChanged{};
   if (settled) known.contentToCompare = false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -36,9 +37,10 @@ bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
 // The editor now knows this content of the area file.
 void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
                       std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
-// The editor has just put these bytes in place of the area file.
-void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
-                         std::span<const std::uint8_t> tail);
+// The editor has just put bytes of that hash in place of the area file, watched
+// from before the rename when the system gave a watch.
+void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
+                         std::shared_ptr<platform::WriteWatch> watch);
 
 // True while the area file is the one the editor knows.
 bool AreaFileIsAsKnown(Editor& editor);

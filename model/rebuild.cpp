@@ -26,16 +26,18 @@ void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record
 namespace {
 
 // lastLook, when given, runs once the new content is on disk, just before the rename;
-// it throws to keep the old file.
+// it throws to keep the old file. hash, when given, takes the content as it is written.
 void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
                        std::span<const std::uint8_t> tail, platform::RetiredFiles* retired,
-                       const std::function<void()>& lastLook = nullptr) {
+                       const std::function<void(platform::ReplacementFile&)>& lastLook = nullptr,
+                       platform::ContentHash* hash = nullptr) {
   platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  if (hash) file.HashWhatIsAppended(*hash);
   file.AppendPieces(pieces);
   file.Append(tail);
   if (lastLook) {
     file.Flush();
-    lastLook();
+    lastLook(file);
   }
   file.Commit(retired);
 }
@@ -52,7 +54,7 @@ void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
                          const std::function<void()>& beforeRename) {
   const std::span<const std::uint8_t> records = content.records;
   KnownAreaFile known = content.known;
-  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
+  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&](platform::ReplacementFile&) {
     RequireLockBeforeWriting(lock, kind);
     if (!StillAsKnown(known, kind)) {
       throw platform::ProgramExit{
@@ -93,9 +95,16 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   editor.wholeFile.Forget();
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
-  ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
-                    [&] { RequireAreaFileAsKnown(editor); });
-  NoteAreaFileWritten(editor, order.pieces(), tail);
+  platform::ContentHash hash;
+  std::shared_ptr<platform::WriteWatch> watch;
+  ReplaceWithPieces(
+      *editor.kind, order.pieces(), tail, &editor.retiredFiles,
+      [&](platform::ReplacementFile& file) {
+        RequireAreaFileAsKnown(editor);
+        watch = platform::WriteWatch::On(file.descriptor(), editor.kind->areaFile);
+      },
+      &hash);
+  NoteAreaFileWritten(editor, hash.Value(), std::move(watch));
   editor.undo.AfterWrite();
 }
 

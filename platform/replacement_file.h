@@ -87,6 +87,8 @@ class ReplacementFile {
   // The name the content goes to until Commit, and the name it then has.
   const std::string& scratchName() const { return scratch_; }
   const std::string& targetName() const { return target_; }
+  // The scratch file open for writing, until Commit.
+  int descriptor() const { return file_->descriptor(); }
 
  private:
   void RemoveScratchFile();
