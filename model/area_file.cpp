@@ -92,6 +92,7 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, 1);
   for (;;) {
+    auto watch = platform::WriteWatch::On(file.descriptor(), file.name());
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const auto size = static_cast<std::size_t>(before.size);
     RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / kind.recordSize));
@@ -103,7 +104,7 @@ AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
     if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
     if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
       file.Close();
-      content.known = KnownContent(before, content.records, content.tail);
+      content.known = KnownContent(before, content.records, content.tail, std::move(watch));
       return content;
     }
   }

@@ -15,9 +15,11 @@ void AreaFileBuffer::Refresh(const AreaKind& kind) {
   Read(kind);
 }
 
-platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
+platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind,
+                                            std::shared_ptr<platform::WriteWatch>* watch) {
   platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
   for (;;) {
+    if (watch) *watch = platform::WriteWatch::On(file.descriptor(), file.name());
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const auto size = static_cast<std::size_t>(before.size);
     RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / recordSize_));

@@ -96,11 +96,13 @@ bool WatchSaysUnwritten(KnownAreaFile& known, bool settled) {
 // now: a write in the tick of the file's change time while it was read could have
 // torn it and left the identity as it was.
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
-                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
+                           std::shared_ptr<platform::WriteWatch> watch) {
   KnownAreaFile known;
   known.identity = identity;
   known.contentToCompare = true;
-  known.contentHash = HashOf({&records, 1}, tail);
+  if (!watch) known.contentHash = HashOf({&records, 1}, tail);
+  known.watch = std::move(watch);
   return known;
 }
 
@@ -149,12 +151,14 @@ void RequireAreaFileAsKnown(Editor& editor) {
 
 void ReadKnownAreaFile(Editor& editor) {
   const bool settled = editor.known.identity && ClockHasPassed(editor.known);
-  const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind);
+  KnownAreaFile& known = editor.known;
+  std::shared_ptr<platform::WriteWatch> watch;
+  const platform::FileIdentity found =
+      editor.wholeFile.Read(*editor.kind, known.identity ? nullptr : &watch);
   const std::span<const std::uint8_t> records = editor.wholeFile.records();
   const auto tail = editor.wholeFile.tail();
-  KnownAreaFile& known = editor.known;
   if (!known.identity) {
-    NoteAreaFileRead(editor, found, records, tail);
+    known = KnownContent(found, records, tail, std::move(watch));
     return;
   }
   // The list's positions end with the file the editor knows.

@@ -29,9 +29,11 @@ struct WriteRefused {
 // What tells this content of the area file, read with this identity, from any later
 // state of the file; and whether the file is still in that state: one look at the
 // file, and after a read or a write, until the file clock has passed the file's
-// change time, a read of its content.
+// change time, a look at the watch set before the content was read or written, or
+// where there is none, a read of its content.
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
-                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
+                           std::shared_ptr<platform::WriteWatch> watch = nullptr);
 bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
 
 // The editor now knows this content of the area file.
