@@ -2,12 +2,13 @@
 # Installs the Debian packages the build and the tests need, where they are missing.
 set -euo pipefail
 # The build: g++, cmake, ninja-build, pkgconf, libcli11-dev, nlohmann-json3-dev,
-# libncurses-dev (the terminfo library libtinfo and its header), libxxhash-dev. The tests: libgtest-dev, libgmock-dev,
+# libncurses-dev (the terminfo library libtinfo and its header), libxxhash-dev,
+# rapidjson-dev. The tests: libgtest-dev, libgmock-dev,
 # libbenchmark-dev, tmux; util-linux: prlimit, for the file-size limit test, and
 # setpriv, for the tests run as another user. The package: dpkg-dev and file
 # (dpkg-shlibdeps finds the dependencies of the programs), lintian (Debian's checker).
 needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux
-  pkgconf libcli11-dev nlohmann-json3-dev libncurses-dev libxxhash-dev dpkg-dev file lintian)
+  pkgconf libcli11-dev nlohmann-json3-dev libncurses-dev libxxhash-dev rapidjson-dev dpkg-dev file lintian)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
