@@ -1,5 +1,7 @@
 #include "model/backup_restore.h"
 
+#include <algorithm>
+
 #include "model/area_file.h"
 #include "model/rebuild.h"
 #include "platform/error_stop.h"
@@ -50,16 +52,25 @@ AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
   return std::move(content.records);
 }
 
+// Two contents are held, the backup and the area file, and no copy of either: the
+// backup's records are what is written.
 RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
                                        platform::ExclusiveLock* lock) {
-  const AreaBytes chosen = ReadBackupGeneration(kind, generation);
+  AreaBytes chosen = ReadBackupGeneration(kind, generation);
   // An area file that is gone (deleted by mistake) is made again from the backup.
   const bool areaFileThere = platform::NameTaken(kind.areaFile);
   const AreaFileContent present = areaFileThere ? ReadAreaFileContent(kind) : AreaFileContent{};
-  AreaBytes presentBytes = present.records;
-  presentBytes.insert(presentBytes.end(), present.tail.begin(), present.tail.end());
+  // Only a file with an incomplete last record is joined up for the comparison.
+  AreaBytes joined;
+  std::span<const std::uint8_t> presentBytes = present.records;
+  if (!present.tail.empty()) {
+    joined = present.records;
+    joined.insert(joined.end(), present.tail.begin(), present.tail.end());
+    presentBytes = joined;
+  }
   RestoreOutcome outcome{DiffAreaContents(kind, presentBytes, chosen), areaFileThere,
-                         areaFileThere && presentBytes == chosen, false};
+                         areaFileThere && std::ranges::equal(presentBytes, chosen), false};
+  AreaBytes().swap(joined);
   if (dryRun || outcome.alreadyHeld) return outcome;
   outcome.restoredNow = generation;
   if (!areaFileThere) {
@@ -69,9 +80,10 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
     const std::span<const std::uint8_t> presentFile[] = {present.records, present.tail};
     // The generation written in place of the content just read, and only of that.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
-    const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
-                                      AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
-                                      present.known};
+    AreaFileContent replacement{{}, AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
+                                present.known};
+    chosen.resize(whole);
+    replacement.records = std::move(chosen);
     int movesEnded = -1;
     ReplaceReadAreaFile(kind, replacement, lock,
                         [&] { movesEnded = KeepAsNewestBackup(kind, presentFile, retired); });
