@@ -1,6 +1,9 @@
 #include "model/rebuild.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "model/area_file_watch.h"
 #include "model/area_lock.h"
@@ -25,15 +28,83 @@ void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record
 
 namespace {
 
+using Pieces = std::span<const std::span<const std::uint8_t>>;
+
+// How many bytes at the front and at the back the new content has in common with
+// the old, the two never overlapping in either.
+struct CommonEnds {
+  std::size_t front = 0;
+  std::size_t back = 0;
+};
+
+CommonEnds CommonEndsOf(Pieces pieces, std::span<const std::uint8_t> old) {
+  std::size_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  CommonEnds ends;
+  for (const auto& piece : pieces) {
+    const std::size_t length = std::min(piece.size(), old.size() - ends.front);
+    const auto differs = std::mismatch(piece.begin(), piece.begin() + static_cast<long>(length),
+                                       old.begin() + static_cast<long>(ends.front));
+    ends.front += static_cast<std::size_t>(differs.first - piece.begin());
+    if (differs.first != piece.end()) break;
+  }
+  const std::size_t room = std::min(total, old.size()) - ends.front;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend() && ends.back < room; ++piece) {
+    const std::size_t length = std::min(piece->size(), room - ends.back);
+    const auto differs = std::mismatch(piece->rbegin(), piece->rbegin() + static_cast<long>(length),
+                                       old.rbegin() + static_cast<long>(ends.back));
+    ends.back += static_cast<std::size_t>(differs.first - piece->rbegin());
+    if (differs.first != piece->rbegin() + static_cast<long>(piece->size())) break;
+  }
+  return ends;
+}
+
+// The pieces' bytes from `from` to `to`, as pieces.
+std::vector<std::span<const std::uint8_t>> PiecesBetween(Pieces pieces, std::size_t from,
+                                                          std::size_t to) {
+  std::vector<std::span<const std::uint8_t>> between;
+  std::size_t at = 0;
+  for (const auto& piece : pieces) {
+    const std::size_t start = std::max(from, at);
+    const std::size_t end = std::min(to, at + piece.size());
+    if (start < end) between.push_back(piece.subspan(start - at, end - start));
+    at += piece.size();
+  }
+  return between;
+}
+
+// The records, where the file system shares blocks and the old records are known:
+// what the new file has in common with the old at its front and its back is shared
+// with the old file, and only the rest written.
+bool AppendSharingWithOld(platform::ReplacementFile& file, const AreaKind& kind, Pieces pieces,
+                          std::span<const std::uint8_t> old) {
+  const platform::RecordFile oldFile = platform::RecordFile::OpenForReading(kind.areaFile, 1);
+  if (!platform::MayShareBlocks(oldFile.descriptor()) ||
+      oldFile.SizeInRecords() != static_cast<std::int64_t>(old.size())) {
+    return false;
+  }
+  std::size_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  const CommonEnds ends = CommonEndsOf(pieces, old);
+  file.AppendShared(old.first(ends.front), oldFile.descriptor(), 0);
+  file.AppendPieces(PiecesBetween(pieces, ends.front, total - ends.back));
+  file.AppendShared(old.last(ends.back), oldFile.descriptor(),
+                    static_cast<std::int64_t>(old.size() - ends.back));
+  return true;
+}
+
 // lastLook, when given, runs once the new content is on disk, just before the rename;
 // it throws to keep the old file. hash, when given, takes the content as it is written.
 void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
                        std::span<const std::uint8_t> tail, platform::RetiredFiles* retired,
                        const std::function<void(platform::ReplacementFile&)>& lastLook = nullptr,
-                       platform::ContentHash* hash = nullptr) {
+                       platform::ContentHash* hash = nullptr,
+                       std::optional<std::span<const std::uint8_t>> oldRecords = std::nullopt) {
   platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
   if (hash) file.HashWhatIsAppended(*hash);
-  file.AppendPieces(pieces);
+  if (!oldRecords || !tail.empty() || !AppendSharingWithOld(file, kind, pieces, *oldRecords)) {
+    file.AppendPieces(pieces);
+  }
   file.Append(tail);
   if (lastLook) {
     file.Flush();
@@ -103,7 +174,7 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
         RequireAreaFileAsKnown(editor);
         watch = platform::WriteWatch::On(file.descriptor(), editor.kind->areaFile);
       },
-      &hash);
+      &hash, editor.undo.RecordsNow());
   NoteAreaFileWritten(editor, hash.Value(), std::move(watch));
   editor.undo.AfterWrite();
 }

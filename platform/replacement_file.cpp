@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -239,6 +242,46 @@ void ReplacementFile::Flush() {
   TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
   if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush", scratch_);
   flushed_ = written_;
+}
+
+bool MayShareBlocks(int fd) {
+  constexpr long kXfs = 0x58465342;
+  constexpr long kBtrfs = 0x9123683E;
+  struct statfs info;
+  return fstatfs(fd, &info) == 0 && (info.f_type == kXfs || info.f_type == kBtrfs);
+}
+
+// Blocks are shared only where both offsets fall on a block boundary of the same
+// file system; a failed clone (no sharing there, another file system) writes.
+bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int source,
+                                   std::int64_t sourceAt) {
+  struct stat info;
+  if (bytes.empty() || fstat(file_->descriptor(), &info) != 0) {
+    Append(bytes);
+    return false;
+  }
+  const auto block = static_cast<std::int64_t>(info.st_blksize);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t lead = (block - written_ % block) % block;
+  struct stat sourceInfo;
+  const bool toSourceEnd = fstat(source, &sourceInfo) == 0 && sourceAt + size == sourceInfo.st_size;
+  const std::int64_t shared = toSourceEnd ? size - lead : (size - lead) / block * block;
+  if (lead >= size || (sourceAt + lead) % block != 0 || shared <= 0) {
+    Append(bytes);
+    return false;
+  }
+  Append(bytes.first(static_cast<std::size_t>(lead)));
+  file_clone_range clone{source, static_cast<__u64>(sourceAt + lead),
+                         toSourceEnd ? 0 : static_cast<__u64>(shared), static_cast<__u64>(written_)};
+  if (ioctl(file_->descriptor(), FICLONERANGE, &clone) != 0) {
+    Append(bytes.subspan(static_cast<std::size_t>(lead)));
+    return false;
+  }
+  const auto cloned = bytes.subspan(static_cast<std::size_t>(lead), static_cast<std::size_t>(shared));
+  if (hash_) hash_->Add(cloned);
+  written_ += shared;
+  Append(bytes.subspan(static_cast<std::size_t>(lead + shared)));
+  return true;
 }
 
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {

@@ -74,6 +74,12 @@ class ReplacementFile {
   void Append(std::string_view text);
   // Adds the pieces one behind the other, in gathered writes.
   void AppendPieces(std::span<const std::span<const std::uint8_t>> pieces);
+  // Adds `bytes`, which the open file `source` holds from `sourceAt` on, by sharing
+  // that file's blocks where the file system shares blocks between files (XFS with
+  // reflink, btrfs): the whole blocks are cloned, what lies beside them is written,
+  // and a file system that shares nothing gets all of them written. True when any
+  // block was shared. A `bytes` that reaches the end of `source` is cloned to its end.
+  bool AppendShared(std::span<const std::uint8_t> bytes, int source, std::int64_t sourceAt);
   // From now on every byte appended is added to `hash` as it is written, so the
   // content's hash costs no pass of its own. The hash must outlive the appends.
   void HashWhatIsAppended(ContentHash& hash) { hash_ = &hash; }
@@ -104,6 +110,10 @@ class ReplacementFile {
   std::int64_t flushed_ = -1;  // what written_ was at the last Flush
   int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1
 };
+
+// Whether the file open at fd lies on a file system that can share blocks between
+// files (XFS, btrfs), so that AppendShared may save writing them.
+bool MayShareBlocks(int fd);
 
 // For a program without a terminal (the command line), for the life of the object:
 // SIGTERM, SIGHUP and SIGINT remove the scratch files being written and then end the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +12,9 @@ namespace zorvan::platform {
 // Tells whether anyone has written to a file since the watch was set, at the cost of
 // one system call and no look at its content: a change notification (inotify) on the
 // file itself, whatever name it comes to have, and the file held open, so that its
-// identity is always that of the file watched.
+// identity is always that of the file watched. All watches share one notification
+// instance for the life of the process: closing one waits for the system to retire
+// it, which can take many milliseconds.
 class WriteWatch {
  public:
   // Watches the file open at fd from now on; none where the system gives no watch
@@ -28,12 +31,13 @@ class WriteWatch {
   FileIdentity Identity() const;
 
  private:
-  WriteWatch(int file, int notify, std::string name) : file_(file), notify_(notify), name_(std::move(name)) {}
+  WriteWatch(int file, int watch, std::uint64_t eventsBefore, std::string name)
+      : file_(file), watch_(watch), eventsBefore_(eventsBefore), name_(std::move(name)) {}
 
   int file_;
-  int notify_;
+  int watch_;  // the watch descriptor, shared by the watches of one file
+  std::uint64_t eventsBefore_;  // the file's events when this watch was set
   std::string name_;
-  bool written_ = false;
 };
 
 }  // namespace zorvan::platform

@@ -44,5 +44,24 @@ TEST(WriteWatch, SeesWritesAndTruncationsButNotTheWritersOwnRenameAndClose) {
   }
 }
 
+// Watches of one file share the system's watch: one that ends leaves the other
+// watching, and a watch set after a write does not count it.
+TEST(WriteWatch, WatchesOfOneFileEachCountFromTheirOwnStart) {
+  testing::ScratchDirectory directory;
+  const int fd = ::open("AREAS.PB", O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  auto first = WriteWatch::On(fd, "AREAS.PB");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(::pwrite(fd, "a", 1, 0), 1);
+  const auto second = WriteWatch::On(fd, "AREAS.PB");
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(first->Written());
+  EXPECT_FALSE(second->Written());
+  first.reset();
+  ASSERT_EQ(::pwrite(fd, "b", 1, 0), 1);
+  EXPECT_TRUE(second->Written());
+  ::close(fd);
+}
+
 }  // namespace
 }  // namespace zorvan::platform
