@@ -1,6 +1,7 @@
 #include "model/rebuild.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,6 +31,13 @@ namespace {
 
 using Pieces = std::span<const std::span<const std::uint8_t>>;
 
+platform::ContentHash HashOf(Pieces pieces, std::span<const std::uint8_t> tail) {
+  platform::ContentHash hash;
+  for (const auto& piece : pieces) hash.Add(piece);
+  hash.Add(tail);
+  return hash;
+}
+
 // How many bytes at the front and at the back the new content has in common with
 // the old, the two never overlapping in either.
 struct CommonEnds {
@@ -37,24 +45,46 @@ struct CommonEnds {
   std::size_t back = 0;
 };
 
+// How many of the first `length` bytes of a and b agree, from the front or, with
+// `fromBack`, from the back: compared a page at a time (memcmp is many times a loop
+// over bytes), the page that differs then byte by byte.
+std::size_t AgreeingBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t length,
+                          bool fromBack) {
+  constexpr std::size_t kPage = 4096;
+  std::size_t agree = 0;
+  while (agree < length) {
+    const std::size_t part = std::min(kPage, length - agree);
+    const std::size_t at = fromBack ? length - agree - part : agree;
+    if (std::memcmp(a + at, b + at, part) == 0) {
+      agree += part;
+      continue;
+    }
+    for (std::size_t i = 0; i < part; ++i) {
+      const std::size_t byte = fromBack ? at + part - 1 - i : at + i;
+      if (a[byte] != b[byte]) return agree + i;
+    }
+  }
+  return agree;
+}
+
 CommonEnds CommonEndsOf(Pieces pieces, std::span<const std::uint8_t> old) {
   std::size_t total = 0;
   for (const auto& piece : pieces) total += piece.size();
   CommonEnds ends;
   for (const auto& piece : pieces) {
     const std::size_t length = std::min(piece.size(), old.size() - ends.front);
-    const auto differs = std::mismatch(piece.begin(), piece.begin() + static_cast<long>(length),
-                                       old.begin() + static_cast<long>(ends.front));
-    ends.front += static_cast<std::size_t>(differs.first - piece.begin());
-    if (differs.first != piece.end()) break;
+    const std::size_t agree = AgreeingBytes(piece.data(), old.data() + ends.front, length, false);
+    ends.front += agree;
+    if (agree != piece.size()) break;
   }
   const std::size_t room = std::min(total, old.size()) - ends.front;
   for (auto piece = pieces.rbegin(); piece != pieces.rend() && ends.back < room; ++piece) {
     const std::size_t length = std::min(piece->size(), room - ends.back);
-    const auto differs = std::mismatch(piece->rbegin(), piece->rbegin() + static_cast<long>(length),
-                                       old.rbegin() + static_cast<long>(ends.back));
-    ends.back += static_cast<std::size_t>(differs.first - piece->rbegin());
-    if (differs.first != piece->rbegin() + static_cast<long>(piece->size())) break;
+    const std::size_t agree =
+        AgreeingBytes(piece->data() + piece->size() - length,
+                      old.data() + old.size() - ends.back - length, length, true);
+    ends.back += agree;
+    if (agree != piece->size()) break;
   }
   return ends;
 }
@@ -173,6 +203,7 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
       [&](platform::ReplacementFile& file) {
         RequireAreaFileAsKnown(editor);
         watch = platform::WriteWatch::On(file.descriptor(), editor.kind->areaFile);
+        if (!watch && !file.hashHoldsAll()) hash = HashOf(order.pieces(), tail);
       },
       &hash, editor.undo.RecordsNow());
   NoteAreaFileWritten(editor, hash.Value(), std::move(watch));

@@ -277,8 +277,7 @@ bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int sour
     Append(bytes.subspan(static_cast<std::size_t>(lead)));
     return false;
   }
-  const auto cloned = bytes.subspan(static_cast<std::size_t>(lead), static_cast<std::size_t>(shared));
-  if (hash_) hash_->Add(cloned);
+  hashHoldsAll_ = false;
   written_ += shared;
   Append(bytes.subspan(static_cast<std::size_t>(lead + shared)));
   return true;

@@ -79,10 +79,14 @@ class ReplacementFile {
   // reflink, btrfs): the whole blocks are cloned, what lies beside them is written,
   // and a file system that shares nothing gets all of them written. True when any
   // block was shared. A `bytes` that reaches the end of `source` is cloned to its end.
+  // Shared blocks are not added to the hash (see hashHoldsAll).
   bool AppendShared(std::span<const std::uint8_t> bytes, int source, std::int64_t sourceAt);
   // From now on every byte appended is added to `hash` as it is written, so the
   // content's hash costs no pass of its own. The hash must outlive the appends.
   void HashWhatIsAppended(ContentHash& hash) { hash_ = &hash; }
+  // False once shared blocks went past the hash: whoever needs it then takes it from
+  // the bytes themselves.
+  bool hashHoldsAll() const { return hashHoldsAll_; }
   // Puts what was written so far on disk, with the attributes Commit gives, for a
   // caller with more to do before Commit.
   void Flush();
@@ -106,6 +110,7 @@ class ReplacementFile {
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
   ContentHash* hash_ = nullptr;
+  bool hashHoldsAll_ = true;
   bool attributesTaken_ = false;
   std::int64_t flushed_ = -1;  // what written_ was at the last Flush
   int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1
