@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <variant>
 
@@ -16,6 +17,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -26,6 +28,7 @@ using toolkit::AsCharacter;
 using toolkit::ByAscii;
 using toolkit::ByScan;
 using toolkit::Exactly;
+using toolkit::Reaction;
 namespace keys = platform::keys;
 
 bool CanGoDown(const Editor& e) { return e.cursorIndex < e.lastIndex; }
@@ -66,10 +69,9 @@ void MarkAndStepDown(Editor& editor) {
   if (CanGoDown(editor)) CursorDown(editor);
 }
 
-// While an area is carried: the editor, and whether Tab or Enter set it down.
+// While an area is carried.
 struct Carry {
   Editor& editor;
-  bool setDown = false;
 };
 
 bool CarryCanGoDown(const Carry& c) { return CanGoDown(c.editor); }
@@ -88,8 +90,8 @@ const toolkit::Command<Carry> kCarryCommands[] = {
      {"PgUp PgDn", "Carry a page"}, {}, CarryCanPageUp},
     {AsCharacter(keys::kPageDown), [](Carry& c) { MoveAreaPageDown(c.editor); }, {}, {},
      CarryCanPageDown},
-    {AsCharacter(keys::kTab), [](Carry& c) { c.setDown = true; }, {"Tab/Enter", "Set down"}},
-    {AsCharacter(keys::kEnter), [](Carry& c) { c.setDown = true; }},
+    {AsCharacter(keys::kTab), [](Carry&) { return Reaction::kClose; }, {"Tab/Enter", "Set down"}},
+    {AsCharacter(keys::kEnter), [](Carry&) { return Reaction::kClose; }},
 };
 
 void ShowCarrying(Editor& editor) {
@@ -105,9 +107,7 @@ void CarryArea(Editor& editor) {
   });
   ShowCarrying(editor);
   Carry carry{editor};
-  while (!carry.setDown) {
-    toolkit::RunCommand<Carry>(kCarryCommands, carry, toolkit::ReadKey());
-  }
+  toolkit::RunScreen(carry, toolkit::ScreenLoop<Carry>{.keys = kCarryCommands});
   DrawListKeyLine();
   ShowCursorLine(editor);
 }
@@ -189,7 +189,12 @@ const ListCommand kListCommands[] = {
      {4, 22, "Delete    ", "DELETE AREA"}},
     {ByAscii(keys::kTab), CarryArea, {}, {}, nullptr,
      {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"}},
-    {ByAscii(keys::kEsc), [](Editor&) { toolkit::FlushKeyboard(); }, {"Esc", "Back"}, {}, nullptr,
+    {ByAscii(keys::kEsc),
+     [](Editor&) {
+       toolkit::FlushKeyboard();
+       return Reaction::kClose;
+     },
+     {"Esc", "Back"}, {}, nullptr,
      {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
 };
 
@@ -263,34 +268,46 @@ std::span<const ListCommand> ListCommands() { return kListCommands; }
 
 void DrawListKeyLine() { toolkit::DrawKeyLineOf<Editor>(kListCommands); }
 
+namespace {
+
+// The file the last command replaced is let go once the screen shows its result.
+void SettleLastEvent(Editor& editor) {
+  toolkit::UpdateScreen();
+  editor.retiredFiles.ReleaseAll();
+  editor.undo.Settle(*editor.kind, editor.wholeFile);
+}
+
+// Each event is one undo step, run on the file as last read: an event met by a file
+// changed outside did nothing, Esc included. Auto-repeat and type-ahead never pile up
+// moves behind a slow command.
+Reaction RunOnTheListsFile(Editor& editor, const platform::InputEvent& input,
+                           const std::function<Reaction()>& dispatch) {
+  const auto* mouse = std::get_if<platform::MouseEvent>(&input);
+  Reaction reaction = Reaction::kStay;
+  editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
+  const bool done = RunOnKnownAreaFile(editor, [&] {
+    if (!mouse) {
+      AutosearchStep(editor, std::get<KeyStroke>(input));
+      reaction = dispatch();
+    } else if (toolkit::MouseCommandFor<Editor>(kListMouseCommands, editor, *mouse)) {
+      reaction = dispatch();
+      // Like any key that is no typed text, a mouse command ends an autosearch.
+      AutosearchStep(editor, KeyStroke{});
+    }
+  });
+  editor.undo.EndKey();
+  if (!mouse) toolkit::FlushKeyboard();
+  return done ? reaction : Reaction::kStay;
+}
+
+}  // namespace
+
 void RunBrowser(Editor& editor) {
   const toolkit::RedrawOnResize redraw([&editor] { RedrawBrowser(editor); });
-  KeyStroke key;
-  do {
-    // The file the last command replaced is let go once the screen shows its result.
-    toolkit::UpdateScreen();
-    editor.retiredFiles.ReleaseAll();
-    editor.undo.Settle(*editor.kind, editor.wholeFile);
-    const platform::InputEvent input = toolkit::ReadInput();
-    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
-    key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);
-    editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
-    const bool done = RunOnKnownAreaFile(editor, [&] {
-      if (!mouse) {
-        AutosearchStep(editor, key);
-        toolkit::RunCommand<Editor>(kListCommands, editor, key);
-      } else if (toolkit::RunMouseCommand<Editor>(kListMouseCommands, editor, *mouse)) {
-        // Like any key that is no typed text, a mouse command ends an autosearch.
-        AutosearchStep(editor, KeyStroke{});
-      }
-    });
-    editor.undo.EndKey();
-    // A key met by a file changed outside did nothing, Esc included.
-    if (!done) key = {};
-    if (mouse) continue;
-    // Auto-repeat and type-ahead never pile up moves behind a slow command.
-    toolkit::FlushKeyboard();
-  } while (!toolkit::IsEsc(key));
+  toolkit::RunScreen(editor, toolkit::ScreenLoop<Editor>{.keys = kListCommands,
+                                                         .mouse = kListMouseCommands,
+                                                         .waiting = SettleLastEvent,
+                                                         .around = RunOnTheListsFile});
 }
 
 }  // namespace zorvan::engine

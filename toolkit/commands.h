@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/key_stroke.h"
@@ -56,6 +57,54 @@ constexpr KeyPattern WithoutCharacter(KeyStroke key) {
 // Every key with a character; the key named is the one a test presses.
 constexpr KeyPattern AnyCharacter(KeyStroke example) { return {example, key_tests::AnyCharacter}; }
 
+// What a row tells the screen loop once it has run.
+enum class Reaction {
+  kStay,    // the screen goes on reading keys
+  kRedraw,  // the screen draws its state anew, then goes on
+  kClose,   // the screen is done: its loop returns
+};
+
+// What a row does, in the form it needs: with or without the key (or the mouse event)
+// it answers, and with or without a reaction (none is kStay).
+template <class Screen, class Input>
+class Action {
+ public:
+  template <class Run>
+  constexpr Action(Run run) {  // NOLINT: a row names its function or lambda as it is
+    if constexpr (std::is_convertible_v<Run, Reacts>) {
+      reacts_ = run;
+    } else if constexpr (std::is_convertible_v<Run, Takes>) {
+      takes_ = run;
+    } else if constexpr (std::is_convertible_v<Run, Closes>) {
+      closes_ = run;
+    } else {
+      static_assert(std::is_convertible_v<Run, Does>, "a row runs a function of its screen");
+      does_ = run;
+    }
+  }
+
+  Reaction operator()(Screen& screen, Input input) const {
+    if (reacts_) return reacts_(screen, input);
+    if (closes_) return closes_(screen);
+    if (takes_) {
+      takes_(screen, input);
+    } else {
+      does_(screen);
+    }
+    return Reaction::kStay;
+  }
+
+ private:
+  using Reacts = Reaction (*)(Screen&, Input);
+  using Takes = void (*)(Screen&, Input);
+  using Closes = Reaction (*)(Screen&);
+  using Does = void (*)(Screen&);
+  Reacts reacts_ = nullptr;
+  Takes takes_ = nullptr;
+  Closes closes_ = nullptr;
+  Does does_ = nullptr;
+};
+
 // A line of a help page at its place: the key (padded to the page's column), and
 // what it does there.
 struct HelpLine {
@@ -72,7 +121,7 @@ struct HelpLine {
 template <class Screen>
 struct Command {
   KeyPattern key;
-  void (*run)(Screen& screen);
+  Action<Screen, KeyStroke> run;
   KeyLineEntry keyLine = {};
   KeyStroke ctrl = {};
   bool (*applies)(const Screen& screen) = nullptr;
@@ -102,7 +151,7 @@ const Command<Screen>* CommandFor(CommandTable<Screen> table, const Screen& scre
 template <class Screen>
 bool RunCommand(CommandTable<Screen> table, Screen& screen, KeyStroke pressed) {
   const Command<Screen>* row = CommandFor(table, screen, pressed);
-  if (row) row->run(screen);
+  if (row) row->run(screen, pressed);
   return row != nullptr;
 }
 
@@ -136,22 +185,28 @@ std::vector<KeyLineEntry> KeyLineOf(CommandTable<Screen> table, const Screen& sc
 template <class Screen>
 struct MouseCommand {
   bool (*answers)(const Screen& screen, const platform::MouseEvent& event);
-  void (*run)(Screen& screen, const platform::MouseEvent& event);
+  Action<Screen, const platform::MouseEvent&> run;
 };
 
 template <class Screen>
 using MouseTable = std::span<const MouseCommand<Screen>>;
 
+// The first row that answers the event; nullptr when none does.
+template <class Screen>
+const MouseCommand<Screen>* MouseCommandFor(MouseTable<Screen> table, const Screen& screen,
+                                            const platform::MouseEvent& event) {
+  for (const MouseCommand<Screen>& row : table) {
+    if (row.answers(screen, event)) return &row;
+  }
+  return nullptr;
+}
+
 // Runs the first row that answers the event; false when none does.
 template <class Screen>
 bool RunMouseCommand(MouseTable<Screen> table, Screen& screen, const platform::MouseEvent& event) {
-  for (const MouseCommand<Screen>& row : table) {
-    if (row.answers(screen, event)) {
-      row.run(screen, event);
-      return true;
-    }
-  }
-  return false;
+  const MouseCommand<Screen>* row = MouseCommandFor(table, screen, event);
+  if (row) row->run(screen, event);
+  return row != nullptr;
 }
 
 namespace mouse_tests {
