@@ -4,6 +4,7 @@
 #include "toolkit/commands.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -16,25 +17,33 @@ constexpr int kMenuTextColumn = 33;
 // The sort menu: Down and Up move round the ends, Enter sorts by the key chosen, Esc
 // sorts by none (0).
 struct SortMenu {
+  const AreaKind& kind;
   int items;
   int selected = 0;
-  bool done = false;
+  int shown = 0;  // the item highlighted on the screen
   int chosen = 0;
 };
 
+using toolkit::Reaction;
+
+Reaction Select(SortMenu& m, int item) {
+  m.selected = item;
+  return Reaction::kRedraw;
+}
+
 constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
     {toolkit::ByScan(platform::keys::kDown),
-     [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
-     {"\x18\x19", "Choose key"}},
+     [](SortMenu& m) { return Select(m, (m.selected + 1) % m.items); }, {"\x18\x19", "Choose key"}},
     {toolkit::ByScan(platform::keys::kUp),
-     [](SortMenu& m) { m.selected = (m.selected + m.items - 1) % m.items; }},
+     [](SortMenu& m) { return Select(m, (m.selected + m.items - 1) % m.items); }},
     {toolkit::ByAscii(platform::keys::kEnter),
      [](SortMenu& m) {
        m.chosen = m.selected + 1;
-       m.done = true;
+       return Reaction::kClose;
      },
      {"Enter", "Sort"}},
-    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu& m) { m.done = true; }, {"Esc", "Cancel"}},
+    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu&) { return Reaction::kClose; },
+     {"Esc", "Cancel"}},
 };
 
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {
@@ -42,24 +51,25 @@ void DrawMenuText(const AreaKind& kind, int item, bool selected) {
                    selected ? 0 : 14, kind.sortKeys[static_cast<std::size_t>(item)].menuText);
 }
 
+void DrawSelection(SortMenu& m) {
+  DrawMenuText(m.kind, m.shown, false);
+  DrawMenuText(m.kind, m.selected, true);
+  m.shown = m.selected;
+}
+
 }  // namespace
 
 int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLineOf<SortMenu>(kSortMenuCommands);
   toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
   toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
-  SortMenu sortMenu{items};
+  SortMenu sortMenu{kind, items};
   for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == sortMenu.selected);
-  while (!sortMenu.done) {
-    const int previous = sortMenu.selected;
-    if (!toolkit::RunCommand<SortMenu>(kSortMenuCommands, sortMenu, toolkit::ReadKey())) continue;
-    DrawMenuText(kind, previous, false);
-    DrawMenuText(kind, sortMenu.selected, true);
-  }
-  toolkit::PopScreen();
+  toolkit::RunScreen(sortMenu,
+                     toolkit::ScreenLoop<SortMenu>{.keys = kSortMenuCommands, .draw = DrawSelection});
   return sortMenu.chosen;
 }
 
