@@ -15,6 +15,7 @@
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -22,6 +23,7 @@ namespace {
 
 using platform::KeyStroke;
 using toolkit::FieldResult;
+using toolkit::Reaction;
 namespace keys = platform::keys;
 
 constexpr int kWindowBackground = 1;
@@ -174,41 +176,62 @@ struct DialogTarget {
 // The box of the flag sets: Down and Up move without wrapping; Enter takes the
 // highlighted set, Esc none.
 struct FlagSetBox {
-  int count;
+  std::span<const FlagSetChoice> sets;
   int chosen = 0;
+  int shown = 0;  // the set highlighted on the screen
   bool taken = false;
-  bool cancelled = false;
+
+  int Count() const { return static_cast<int>(sets.size()); }
 };
 
+Reaction ChooseSet(FlagSetBox& b, int set) {
+  b.chosen = set;
+  return Reaction::kRedraw;
+}
+
 constexpr toolkit::Command<FlagSetBox> kFlagSetCommands[] = {
-    {toolkit::ByScan(keys::kDown), [](FlagSetBox& b) { ++b.chosen; }, {"\x18\x19", "Choose"}, {},
-     [](const FlagSetBox& b) { return b.chosen + 1 < b.count; }},
-    {toolkit::ByScan(keys::kUp), [](FlagSetBox& b) { --b.chosen; }, {}, {},
+    {toolkit::ByScan(keys::kDown), [](FlagSetBox& b) { return ChooseSet(b, b.chosen + 1); },
+     {"\x18\x19", "Choose"}, {}, [](const FlagSetBox& b) { return b.chosen + 1 < b.Count(); }},
+    {toolkit::ByScan(keys::kUp), [](FlagSetBox& b) { return ChooseSet(b, b.chosen - 1); }, {}, {},
      [](const FlagSetBox& b) { return b.chosen > 0; }},
-    {toolkit::ByAscii(keys::kEnter), [](FlagSetBox& b) { b.taken = true; }, {"Enter", "Take"}},
-    {toolkit::ByAscii(keys::kEsc), [](FlagSetBox& b) { b.cancelled = true; }, {"Esc", "Cancel"}},
+    {toolkit::ByAscii(keys::kEnter),
+     [](FlagSetBox& b) {
+       b.taken = true;
+       return Reaction::kClose;
+     },
+     {"Enter", "Take"}},
+    {toolkit::ByAscii(keys::kEsc), [](FlagSetBox&) { return Reaction::kClose; }, {"Esc", "Cancel"}},
 };
+
+void DrawFlagSet(const FlagSetBox& box, int set, bool highlighted) {
+  toolkit::WriteAt(28, 9 + set, highlighted ? 7 : 1, highlighted ? 0 : 14,
+                   box.sets[static_cast<std::size_t>(set)].item);
+}
+
+void DrawChosenSet(FlagSetBox& box) {
+  DrawFlagSet(box, box.shown, false);
+  DrawFlagSet(box, box.chosen, true);
+  box.shown = box.chosen;
+}
+
+// The index of the set taken; none on Esc.
+std::optional<int> PickFlagSet(std::span<const FlagSetChoice> sets) {
+  const toolkit::Overlay overlay;
+  toolkit::DrawKeyLineOf<FlagSetBox>(kFlagSetCommands);
+  toolkit::DrawBox(1, 14, 27, 8, 40, 12);
+  FlagSetBox box{sets};
+  for (int set = 0; set < box.Count(); ++set) DrawFlagSet(box, set, set == 0);
+  toolkit::RunScreen(box, toolkit::ScreenLoop<FlagSetBox>{.keys = kFlagSetCommands,
+                                                          .draw = DrawChosenSet});
+  if (!box.taken) return std::nullopt;
+  return box.chosen;
+}
 
 std::optional<DialogTarget> ChooseFlagSet(const GlobalParameter& parameter) {
   const std::span<const FlagSetChoice> sets = parameter.flagSets;
-  toolkit::PushScreen();
-  toolkit::DrawKeyLineOf<FlagSetBox>(kFlagSetCommands);
-  toolkit::DrawBox(1, 14, 27, 8, 40, 12);
-  auto drawSet = [&](int set, bool highlighted) {
-    toolkit::WriteAt(28, 9 + set, highlighted ? 7 : 1, highlighted ? 0 : 14,
-                     sets[static_cast<std::size_t>(set)].item);
-  };
-  for (int set = 0; set < static_cast<int>(sets.size()); ++set) drawSet(set, set == 0);
-  FlagSetBox box{static_cast<int>(sets.size())};
-  while (!box.taken && !box.cancelled) {
-    const int previous = box.chosen;
-    if (!toolkit::RunCommand<FlagSetBox>(kFlagSetCommands, box, toolkit::ReadKey())) continue;
-    drawSet(previous, false);
-    drawSet(box.chosen, true);
-  }
-  toolkit::PopScreen();
-  if (box.cancelled) return std::nullopt;
-  const FlagSetChoice& set = sets[static_cast<std::size_t>(box.chosen)];
+  const std::optional<int> chosen = PickFlagSet(sets);
+  if (!chosen) return std::nullopt;
+  const FlagSetChoice& set = sets[static_cast<std::size_t>(*chosen)];
   DialogText label = parameter.singleText;
   label.text = set.label;
   return DialogTarget{set.field, label};
@@ -264,7 +287,7 @@ void ShowSameParametersError() {
   toolkit::DrawKeyLine(kSameParametersKeyLine);
   toolkit::WriteAt(18, 15, kDialogBackground, kBlinkingYellow, kSameParametersText);
   toolkit::Beep();
-  toolkit::ReadKey();
+  toolkit::WaitForAnyKey();
 }
 
 void DrawDialog(const GlobalParameter& parameter, bool groupMode) {
@@ -290,6 +313,7 @@ std::string AreasChangedText(int changed) {
 // dialog ended without START.
 std::optional<std::string> RunParameterDialog(Editor& editor, const GlobalParameter& parameter,
                                               int group) {
+  const toolkit::Overlay overlay;
   const bool groupMode = group > 0;
   DrawDialog(parameter, groupMode);
   std::optional<DialogTarget> target = DialogTarget{parameter.field, parameter.singleText};
@@ -324,26 +348,35 @@ struct ParameterMenu {
   Editor& editor;
   GlobalParameterTable parameters;
   int index = 0;
+  int shown = 0;  // the parameter highlighted on the screen
   int group = 0;
-  bool done = false;
 
   int Last() const { return static_cast<int>(parameters.size()) - 1; }
 };
 
 void OpenDialog(ParameterMenu& menu) {
-  toolkit::PushScreen();
   const std::optional<std::string> done = RunParameterDialog(
       menu.editor, menu.parameters[static_cast<std::size_t>(menu.index)], menu.group);
-  toolkit::PopScreen();
   if (done) toolkit::ShowMessageUntilKey(*done);
+}
+
+Reaction SelectParameter(ParameterMenu& menu, int index) {
+  menu.index = index;
+  return Reaction::kRedraw;
+}
+
+void DrawSelectedParameter(ParameterMenu& menu) {
+  DrawMenuItem(menu.parameters[static_cast<std::size_t>(menu.shown)], false);
+  DrawMenuItem(menu.parameters[static_cast<std::size_t>(menu.index)], true);
+  menu.shown = menu.index;
 }
 
 constexpr toolkit::Command<ParameterMenu> kMenuCommands[] = {
     {toolkit::ByScan(keys::kDown),
-     [](ParameterMenu& m) { m.index = m.index == m.Last() ? 0 : m.index + 1; },
+     [](ParameterMenu& m) { return SelectParameter(m, m.index == m.Last() ? 0 : m.index + 1); },
      {"\x18\x19", "Parameter"}, {}, nullptr, {45, 7, "CursorUp/Down", "SELECT PARAMETER"}},
     {toolkit::ByScan(keys::kUp),
-     [](ParameterMenu& m) { m.index = m.index == 0 ? m.Last() : m.index - 1; }},
+     [](ParameterMenu& m) { return SelectParameter(m, m.index == 0 ? m.Last() : m.index - 1); }},
     {toolkit::ByAscii(keys::kEnter), OpenDialog, {"Enter", "Edit it"}, {}, nullptr,
      {45, 8, "Enter        ", "EDIT VALUES"}},
     {toolkit::ByAscii(keys::kTab),
@@ -351,7 +384,8 @@ constexpr toolkit::Command<ParameterMenu> kMenuCommands[] = {
        m.group = pickGroup(*m.editor.kind, kTargetColumn, kTargetRow, m.group, true).value;
      },
      {"Tab", "Group"}, {}, nullptr, {45, 6, "Tab          ", "SELECT GROUP"}},
-    {toolkit::ByAscii(keys::kEsc), [](ParameterMenu& m) { m.done = true; }, {"Esc", "Back"}},
+    {toolkit::ByAscii(keys::kEsc), [](ParameterMenu&) { return Reaction::kClose; },
+     {"Esc", "Back"}},
 };
 
 }  // namespace
@@ -368,19 +402,14 @@ void runGlobalEditor(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const GlobalParameterTable parameters = kind.globalParameters;
   if (parameters.empty()) return;
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLineOf<ParameterMenu>(kMenuCommands);
   // A group file that cannot be read stops the editor here, before the menu.
   countGroups(kind);
   DrawMenu(parameters);
   ParameterMenu menu{editor, parameters};
-  while (!menu.done) {
-    const int previous = menu.index;
-    toolkit::RunCommand<ParameterMenu>(kMenuCommands, menu, toolkit::ReadKey());
-    DrawMenuItem(parameters[static_cast<std::size_t>(previous)], false);
-    DrawMenuItem(parameters[static_cast<std::size_t>(menu.index)], true);
-  }
-  toolkit::PopScreen();
+  toolkit::RunScreen(menu, toolkit::ScreenLoop<ParameterMenu>{.keys = kMenuCommands,
+                                                              .draw = DrawSelectedParameter});
 }
 
 }  // namespace zorvan::engine
