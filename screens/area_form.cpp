@@ -249,17 +249,19 @@ void RunAreaForm(FormSession& session, int firstRow) {
 
 namespace {
 
+bool AskToSave() {
+  const toolkit::Overlay overlay;
+  toolkit::DrawSaveQuestionFrame();
+  return toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons);
+}
+
 // After the form: the save question when the area changed, and SAVE writes it. -1
 // when the edit is over, else the row the kind sends the form back to.
 int SaveIfChosen(FormSession& session) {
   Editor& editor = session.editor;
   const AreaKind& kind = *editor.kind;
   if (!AreaChanged(session.form, kind.fields, editor.current, editor.editCopy)) return -1;
-  toolkit::PushScreen();
-  toolkit::DrawSaveQuestionFrame();
-  const bool save = toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons);
-  toolkit::PopScreen();
-  if (!save) return -1;
+  if (!AskToSave()) return -1;
   if (session.form.beforeSave) {
     const int back = session.form.beforeSave(session);
     if (back >= 0) return back;
@@ -276,9 +278,8 @@ void EditArea(Editor& editor) {
   FormSession session{editor, *editor.kind->form, {}};
   if (session.form.onOpen) session.form.onOpen(session);
   for (int row = 0; row >= 0; row = SaveIfChosen(session)) {
-    toolkit::PushScreen();
+    const toolkit::Overlay overlay;
     RunAreaForm(session, row);
-    toolkit::PopScreen();
   }
   ShowCursorLine(editor);
 }

@@ -105,13 +105,20 @@ bool Autosearch(Editor& editor, const std::string& text) {
 // The text of the last search is offered again; searched again, it finds the next
 // match after the cursor's area, going round to the top. A new text is looked for
 // from the top.
-void SearchAreas(Editor& editor) {
-  toolkit::PushScreen();
+namespace {
+
+toolkit::FieldResult<std::string> AskForCriteria(const std::string& lastText) {
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLine(kSearchPromptKeyLine);
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
-  const auto criteria = toolkit::EditLine(41, 12, 24, 79, editor.lastSearchText, true);
-  toolkit::PopScreen();
+  return toolkit::EditLine(41, 12, 24, 79, lastText, true);
+}
+
+}  // namespace
+
+void SearchAreas(Editor& editor) {
+  const auto criteria = AskForCriteria(editor.lastSearchText);
   if (toolkit::IsEsc(criteria.key)) return;
   const std::string& text = criteria.value;
   const bool again = !text.empty() && text == editor.lastSearchText;
