@@ -88,12 +88,21 @@ void DrawForm(FormSession& session) {
   }
 }
 
-// What the form does with the keys that end a field; row 25 shows them behind the
-// keys of the field the cursor is in, and each list and box of a field names its own
-// while it is open.
-constexpr toolkit::KeyLineEntry kFormEnds[] = {
-    {"\x18\x19", "Next field"},
-    {"Esc", "End form"},
+// What the form does with a key that ends a field: Up and Down go to the next field
+// that can be edited, Esc ends the form, Enter edits the same field again.
+enum class FormMove { kNextField, kEndForm, kSameField };
+
+FormMove MoveOf(toolkit::KeyStroke key) {
+  if (toolkit::IsEsc(key)) return FormMove::kEndForm;
+  if (toolkit::MovesDown(key) || toolkit::MovesUp(key)) return FormMove::kNextField;
+  return FormMove::kSameField;
+}
+
+// Row 25 shows them behind the keys of the field the cursor is in, and each list and
+// box of a field names its own while it is open.
+constexpr toolkit::FieldEndWord<FormMove> kFormEndWords[] = {
+    {FormMove::kNextField, "Next field"},
+    {FormMove::kEndForm, "End form"},
 };
 
 toolkit::FieldKeys KeysOf(const FormRow& row) {
@@ -143,10 +152,11 @@ void RunFieldLoop(FormSession& session, int current) {
   const toolkit::FieldClicks clicks;
   for (;;) {
     const FormRow& row = form.rows[static_cast<std::size_t>(current)];
-    toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(row), kFormEnds));
+    toolkit::DrawKeyLine(
+        toolkit::FieldKeyLine(KeysOf(row), toolkit::FieldEndsLine<FormMove>(kFormEndWords, MoveOf)));
     const toolkit::KeyStroke key =
         row.ownEditor ? row.ownEditor(session, row) : RunRowEditor(session, row);
-    if (toolkit::IsEsc(key)) {
+    if (MoveOf(key) == FormMove::kEndForm) {
       const int goOn = form.beforeEnd ? form.beforeEnd(session, current) : -1;
       if (goOn < 0) return;
       current = goOn;

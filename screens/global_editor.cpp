@@ -73,47 +73,63 @@ toolkit::FieldKeys KeysOf(ValueEditorKind kind) {
   return toolkit::FieldKeys::kText;
 }
 
-// What the keys that end a value's editor do in the dialog: go on to the START
-// question, cancel the dialog, or (Up, where the parameter says so) something else.
-struct DialogEnds {
-  std::string_view goOn;
-  std::string_view cancel;
-};
-
-// By the rule that lets the dialog go on, and whether Up has a meaning of its own.
-DialogEnds EndsOf(GoesOnWith rule, bool upOfItsOwn) {
-  switch (rule) {
-    case GoesOnWith::kAnyKeyButEsc:
-      return upOfItsOwn ? DialogEnds{"Enter \x19", "Esc"} : DialogEnds{"Enter \x18\x19", "Esc"};
-    case GoesOnWith::kEnter:
-      return upOfItsOwn ? DialogEnds{"Enter", "\x19 Esc"} : DialogEnds{"Enter", "\x18\x19 Esc"};
-    case GoesOnWith::kEnterOrDown:
-      return upOfItsOwn ? DialogEnds{"Enter \x19", "Esc"} : DialogEnds{"Enter \x19", "\x18 Esc"};
-    case GoesOnWith::kAnyKey:
-      return upOfItsOwn ? DialogEnds{"Enter \x19 Esc", ""} : DialogEnds{"Enter \x18\x19 Esc", ""};
-  }
-  return {};
-}
-
 // Which of a dialog's editors runs: From, To, the one value, or the cursor area's
 // value shown in the From field.
 enum class DialogStep { kFrom, kTo, kValue, kAreaValue };
 
+// What a key that ends a value's editor does in the dialog: go on (to the next
+// field or the START question), something of Up's own where the parameter gives it
+// one, or cancel the dialog.
+enum class DialogMove { kGoOn, kOwnUp, kCancel };
+
+bool GoesOn(GoesOnWith rule, KeyStroke key) {
+  switch (rule) {
+    case GoesOnWith::kAnyKeyButEsc:
+      return !toolkit::IsEsc(key);
+    case GoesOnWith::kEnter:
+      return toolkit::IsEnter(key);
+    case GoesOnWith::kEnterOrDown:
+      return toolkit::IsEnter(key) || toolkit::MovesDown(key);
+    case GoesOnWith::kAnyKey:
+      return true;
+  }
+  return false;
+}
+
+bool UpHasItsOwnMeaning(const GlobalParameter& parameter, DialogStep step) {
+  return (step == DialogStep::kTo && parameter.upGoesBackToFrom) ||
+         (step == DialogStep::kValue && parameter.upShowsCursorValue);
+}
+
+// The one place that says what each key ending an editor does at each step; the
+// dialog acts on it and row 25 is drawn from it.
+DialogMove MoveOf(const GlobalParameter& parameter, DialogStep step, KeyStroke key) {
+  if (step == DialogStep::kAreaValue) return DialogMove::kGoOn;
+  if (step == DialogStep::kFrom) {
+    return toolkit::IsEsc(key) && !parameter.toFollowsEveryKey ? DialogMove::kCancel
+                                                              : DialogMove::kGoOn;
+  }
+  if (toolkit::MovesUp(key) && UpHasItsOwnMeaning(parameter, step)) return DialogMove::kOwnUp;
+  return GoesOn(parameter.goesOn, key) ? DialogMove::kGoOn : DialogMove::kCancel;
+}
+
+std::string_view GoOnWord(DialogStep step) {
+  switch (step) {
+    case DialogStep::kFrom: return "To";
+    case DialogStep::kAreaValue: return "Back to the value";
+    default: return "Go on";
+  }
+}
+
 std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& parameter,
                                                   DialogStep step) {
-  if (step == DialogStep::kAreaValue) return {{"Enter \x18\x19 Esc", "Back to the value"}};
-  if (step == DialogStep::kFrom) {
-    if (parameter.toFollowsEveryKey) return {{"Enter \x18\x19 Esc", "To"}};
-    return {{"Enter \x18\x19", "To"}, {"Esc", "Cancel"}};
-  }
-  const bool upToFrom = step == DialogStep::kTo && parameter.upGoesBackToFrom;
-  const bool upShowsArea = step == DialogStep::kValue && parameter.upShowsCursorValue;
-  const DialogEnds ends = EndsOf(parameter.goesOn, upToFrom || upShowsArea);
-  std::vector<toolkit::KeyLineEntry> line{{ends.goOn, "Go on"}};
-  if (upToFrom) line.push_back({"\x18", "From"});
-  if (upShowsArea) line.push_back({"\x18", "Area's value"});
-  if (!ends.cancel.empty()) line.push_back({ends.cancel, "Cancel"});
-  return line;
+  const toolkit::FieldEndWord<DialogMove> words[] = {
+      {DialogMove::kGoOn, GoOnWord(step)},
+      {DialogMove::kOwnUp, step == DialogStep::kTo ? "From" : "Area's value"},
+      {DialogMove::kCancel, "Cancel"},
+  };
+  return toolkit::FieldEndsLine<DialogMove>(
+      words, [&](KeyStroke key) { return MoveOf(parameter, step, key); });
 }
 
 // A list left with Esc gives back the value it opened on and no key, so that a form
@@ -150,20 +166,6 @@ FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
     }
   }
   return {value, {}};
-}
-
-bool GoesOn(GoesOnWith rule, KeyStroke key) {
-  switch (rule) {
-    case GoesOnWith::kAnyKeyButEsc:
-      return !toolkit::IsEsc(key);
-    case GoesOnWith::kEnter:
-      return toolkit::IsEnter(key);
-    case GoesOnWith::kEnterOrDown:
-      return toolkit::IsEnter(key) || toolkit::MovesDown(key);
-    case GoesOnWith::kAnyKey:
-      return true;
-  }
-  return false;
 }
 
 // What the dialog asks for: the flag set when the parameter has a choice of them,
@@ -250,13 +252,15 @@ std::optional<GlobalChange> CollectFromAndTo(const GlobalParameter& parameter,
     const FieldResult<GlobalValue> fromField = EditValue(
         parameter.editor, parameter.fromAt, from, DialogEndsLine(parameter, DialogStep::kFrom));
     from = fromField.value;
-    if (toolkit::IsEsc(fromField.key) && !parameter.toFollowsEveryKey) return std::nullopt;
+    if (MoveOf(parameter, DialogStep::kFrom, fromField.key) == DialogMove::kCancel) {
+      return std::nullopt;
+    }
     const FieldResult<GlobalValue> toField =
         EditValue(parameter.editor, parameter.toAt, to, DialogEndsLine(parameter, DialogStep::kTo));
     to = toField.value;
     last = toField.key;
-  } while (parameter.upGoesBackToFrom && toolkit::MovesUp(last));
-  if (!GoesOn(parameter.goesOn, last)) return std::nullopt;
+  } while (MoveOf(parameter, DialogStep::kTo, last) == DialogMove::kOwnUp);
+  if (MoveOf(parameter, DialogStep::kTo, last) != DialogMove::kGoOn) return std::nullopt;
   change.from = from;
   change.to = to;
   return change;
@@ -274,11 +278,11 @@ std::optional<GlobalChange> CollectValue(const Editor& editor, const GlobalParam
         parameter.editor, parameter.valueAt, value, DialogEndsLine(parameter, DialogStep::kValue));
     value = field.value;
     last = field.key;
-    if (!parameter.upShowsCursorValue || !toolkit::MovesUp(last)) break;
+    if (MoveOf(parameter, DialogStep::kValue, last) != DialogMove::kOwnUp) break;
     EditValue(parameter.editor, parameter.fromAt, {0, ReadTextField(editor.current, *target.field)},
               DialogEndsLine(parameter, DialogStep::kAreaValue));
   }
-  if (!GoesOn(parameter.goesOn, last)) return std::nullopt;
+  if (MoveOf(parameter, DialogStep::kValue, last) != DialogMove::kGoOn) return std::nullopt;
   change.to = value;
   return change;
 }

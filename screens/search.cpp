@@ -19,12 +19,27 @@ namespace {
 using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
 
-constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
-    {"Enter", "Search"},
-    {"Esc", "Cancel"},
-    {"\x1B\x1A", "Move"},
-    {"BkSp Del", "Erase"},
+// What the search prompt does with a key that ends its field: Esc cancels, every
+// other key searches, though row 25 names Enter alone for it.
+enum class PromptEnd { kSearch, kAlsoSearch, kCancel };
+
+PromptEnd EndOf(toolkit::KeyStroke key) {
+  if (toolkit::IsEsc(key)) return PromptEnd::kCancel;
+  return toolkit::IsEnter(key) ? PromptEnd::kSearch : PromptEnd::kAlsoSearch;
+}
+
+constexpr toolkit::FieldEndWord<PromptEnd> kPromptEndWords[] = {
+    {PromptEnd::kSearch, "Search"},
+    {PromptEnd::kCancel, "Cancel"},
 };
+
+// The prompt's own keys first, then the line editor's.
+std::vector<toolkit::KeyLineEntry> SearchPromptKeyLine() {
+  std::vector<toolkit::KeyLineEntry> line = toolkit::FieldEndsLine<PromptEnd>(kPromptEndWords, EndOf);
+  const std::vector<toolkit::KeyLineEntry> editing = toolkit::FieldKeyLine(toolkit::FieldKeys::kText, {});
+  line.insert(line.end(), editing.begin(), editing.end());
+  return line;
+}
 
 // Tests a name as it is stored, up to its first NUL.
 using NameTest = std::function<bool(std::string_view name)>;
@@ -109,7 +124,7 @@ namespace {
 
 toolkit::FieldResult<std::string> AskForCriteria(const std::string& lastText) {
   const toolkit::Overlay overlay;
-  toolkit::DrawKeyLine(kSearchPromptKeyLine);
+  toolkit::DrawKeyLine(SearchPromptKeyLine());
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
   return toolkit::EditLine(41, 12, 24, 79, lastText, true);
@@ -119,7 +134,7 @@ toolkit::FieldResult<std::string> AskForCriteria(const std::string& lastText) {
 
 void SearchAreas(Editor& editor) {
   const auto criteria = AskForCriteria(editor.lastSearchText);
-  if (toolkit::IsEsc(criteria.key)) return;
+  if (EndOf(criteria.key) == PromptEnd::kCancel) return;
   const std::string& text = criteria.value;
   const bool again = !text.empty() && text == editor.lastSearchText;
   editor.lastSearchText = text;

@@ -1,6 +1,7 @@
 #include "toolkit/field_editors.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <iterator>
@@ -497,6 +498,44 @@ FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& cho
   value = static_cast<int>(field.value);
   DrawInactiveField(column, row, choices.width, ChoiceText(choices, value));
   return {value, key};
+}
+
+namespace {
+
+// The name of a key on row 25.
+std::string_view FieldEndKeyName(KeyStroke key) {
+  if (MovesUp(key)) return "\x18";
+  if (MovesDown(key)) return "\x19";
+  return IsEsc(key) ? "Esc" : "Enter";
+}
+
+bool IsArrowName(std::string_view name) { return name == "\x18" || name == "\x19"; }
+
+// Names part by a blank, save that the arrows stand together.
+std::string JoinedKeyNames(unsigned keys) {
+  std::string joined;
+  std::string_view last;
+  for (unsigned i = 0; i < std::size(kFieldEndKeys); ++i) {
+    if ((keys & (1U << i)) == 0) continue;
+    const std::string_view name = FieldEndKeyName(kFieldEndKeys[i]);
+    if (!joined.empty() && !(IsArrowName(last) && IsArrowName(name))) joined += ' ';
+    joined += name;
+    last = name;
+  }
+  return joined;
+}
+
+constexpr unsigned kFieldEndKeySets = 1U << std::size(kFieldEndKeys);
+
+}  // namespace
+
+std::string_view FieldEndKeyNames(unsigned keys) {
+  static const std::array<std::string, kFieldEndKeySets> names = [] {
+    std::array<std::string, kFieldEndKeySets> all;
+    for (unsigned set = 0; set < kFieldEndKeySets; ++set) all[set] = JoinedKeyNames(set);
+    return all;
+  }();
+  return names.at(keys);
 }
 
 KeyStroke WaitForFieldEnd() {
