@@ -11,7 +11,7 @@
 #include "shell/backup_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
-#include "toolkit/screen.h"
+#include "platform/version.h"
 
 namespace zorvan::shell {
 
@@ -100,7 +100,7 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostre
   CLI::App app{"ZORVAN: the message and file areas of a ProBoard BBS.\n"
                "Without a command, the full-screen menu; with one, no terminal is needed.",
                "zorvan"};
-  app.set_version_flag("--version", std::string(toolkit::kProgramVersion));
+  app.set_version_flag("--version", std::string(platform::kProgramVersion));
   app.require_subcommand(0, 1);
   app.fallthrough();
   GlobalOptions options;
