@@ -117,7 +117,9 @@ struct HelpLine {
 // One command of a screen: the key it answers and the Ctrl letter that stands in
 // for a keypad key every terminal cannot send, when it applies, what it does, its
 // entry on row 25 (none where the word is empty), its line on a help page and, for
-// a keypad key, its line on the page of keypad keys (whose command is a note).
+// a keypad key, its line on the page of keypad keys (whose command is a note), and
+// the name of the change it makes, which the screen gives to what keeps the changes
+// (undo says what it undid).
 template <class Screen>
 struct Command {
   KeyPattern key;
@@ -127,6 +129,7 @@ struct Command {
   bool (*applies)(const Screen& screen) = nullptr;
   HelpLine help = {};
   HelpLine keypadHelp = {};
+  std::string_view change = {};
 
   bool Answers(const Screen& screen, KeyStroke pressed) const {
     const bool named = key.Answers(pressed) || (ctrl != KeyStroke{} && pressed == ctrl);
@@ -181,11 +184,12 @@ std::vector<KeyLineEntry> KeyLineOf(CommandTable<Screen> table, const Screen& sc
 }
 
 // What a screen does with the mouse: the events a row answers (a kind of event at a
-// place of the screen) and what it does with one.
+// place of the screen), what it does with one, and the name of the change it makes.
 template <class Screen>
 struct MouseCommand {
   bool (*answers)(const Screen& screen, const platform::MouseEvent& event);
   Action<Screen, const platform::MouseEvent&> run;
+  std::string_view change = {};
 };
 
 template <class Screen>
