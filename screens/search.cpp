@@ -19,23 +19,9 @@ namespace {
 using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
 
-// What the search prompt does with a key that ends its field: Esc cancels, every
-// other key searches, though row 25 names Enter alone for it.
-enum class PromptEnd { kSearch, kAlsoSearch, kCancel };
-
-PromptEnd EndOf(toolkit::KeyStroke key) {
-  if (toolkit::IsEsc(key)) return PromptEnd::kCancel;
-  return toolkit::IsEnter(key) ? PromptEnd::kSearch : PromptEnd::kAlsoSearch;
-}
-
-constexpr toolkit::FieldEndWord<PromptEnd> kPromptEndWords[] = {
-    {PromptEnd::kSearch, "Search"},
-    {PromptEnd::kCancel, "Cancel"},
-};
-
 // The prompt's own keys first, then the line editor's.
 std::vector<toolkit::KeyLineEntry> SearchPromptKeyLine() {
-  std::vector<toolkit::KeyLineEntry> line = toolkit::FieldEndsLine<PromptEnd>(kPromptEndWords, EndOf);
+  std::vector<toolkit::KeyLineEntry> line = toolkit::PromptEndsLine("Search", "Cancel");
   const std::vector<toolkit::KeyLineEntry> editing = toolkit::FieldKeyLine(toolkit::FieldKeys::kText, {});
   line.insert(line.end(), editing.begin(), editing.end());
   return line;
@@ -134,7 +120,7 @@ toolkit::FieldResult<std::string> AskForCriteria(const std::string& lastText) {
 
 void SearchAreas(Editor& editor) {
   const auto criteria = AskForCriteria(editor.lastSearchText);
-  if (EndOf(criteria.key) == PromptEnd::kCancel) return;
+  if (toolkit::PromptEndOf(criteria.key) == toolkit::PromptEnd::kCancel) return;
   const std::string& text = criteria.value;
   const bool again = !text.empty() && text == editor.lastSearchText;
   editor.lastSearchText = text;
@@ -154,26 +140,30 @@ void SearchAreas(Editor& editor) {
 
 namespace {
 
-// Esc leaves the file alone; the column typed stays in use until the file is read again.
-constexpr toolkit::KeyLineEntry kColumnPromptKeyLine[] = {
-    {"0-9", "Column"},
-    {"BkSp", "Erase"},
-    {"Enter", "Save"},
-    {"Esc", "Don't save"},
-};
+// The digits named for what they give, then the keys that end the prompt: Esc leaves
+// the file alone, and the column typed stays in use until the file is read again.
+std::vector<toolkit::KeyLineEntry> ColumnPromptKeyLine() {
+  std::vector<toolkit::KeyLineEntry> line = {{"0-9", "Column"}, {"BkSp", "Erase"}};
+  const std::vector<toolkit::KeyLineEntry> ends = toolkit::PromptEndsLine("Save", "Don't save");
+  line.insert(line.end(), ends.begin(), ends.end());
+  return line;
+}
+
+toolkit::FieldResult<std::int32_t> AskForColumn(std::int32_t column) {
+  const toolkit::Overlay overlay;
+  toolkit::DrawKeyLine(ColumnPromptKeyLine());
+  toolkit::DrawBox(1, 14, 20, 10, 60, 14);
+  toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
+  return toolkit::EditNumber(55, 12, column, 2, kMaxAutosearchColumn);
+}
 
 }  // namespace
 
 void EditAutosearchColumn(Editor& editor) {
   LoadSettings(editor);
-  toolkit::PushScreen();
-  toolkit::DrawKeyLine(kColumnPromptKeyLine);
-  toolkit::DrawBox(1, 14, 20, 10, 60, 14);
-  toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
-  const auto column = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxAutosearchColumn);
-  toolkit::PopScreen();
+  const auto column = AskForColumn(editor.autosearchColumn);
   // Esc keeps the column in use for this run but leaves the file as it was.
-  if (toolkit::IsEsc(column.key)) {
+  if (toolkit::PromptEndOf(column.key) == toolkit::PromptEnd::kCancel) {
     editor.autosearchColumn = static_cast<std::uint16_t>(column.value);
     return;
   }

@@ -1,6 +1,5 @@
 #include "screens/sort_menu.h"
 
-#include <cctype>
 #include <string>
 
 #include "model/sort.h"
@@ -82,14 +81,9 @@ int ChooseSortKey(const AreaKind& kind) {
 
 namespace {
 
-// What undo calls a sort: the key as its progress title names it ("sort by name").
-std::string UndoNameOf(const SortKey& key) {
-  const std::size_t from = key.title.find("by ");
-  const std::size_t to = key.title.find(',');
-  if (from == std::string::npos || to == std::string::npos || to < from) return "sort";
-  std::string name = key.title.substr(from + 3, to - from - 3);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return "sort by " + name;
+SortPass SortInProgressWindow(Editor& editor, const SortKey& key) {
+  const ProgressWindow window(key.title);
+  return SortByKey(editor, key, [](int done, int total) { ShowProgress(done, total); });
 }
 
 // The question asked before a layout that loses named areas.
@@ -106,12 +100,8 @@ void SortAreas(Editor& editor, int key) {
   if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
   const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
 
-  editor.undo.Name(UndoNameOf(sortKey));
-  toolkit::PushScreen();
-  ShowProgressWindow(sortKey.title);
-  const SortPass pass =
-      SortByKey(editor, sortKey, [](int done, int total) { ShowProgress(done, total); });
-  toolkit::PopScreen();
+  editor.undo.Name(sortKey.undoName);
+  const SortPass pass = SortInProgressWindow(editor, sortKey);
   if (pass.count <= 1) return;
 
   if (sortKey.layout) {

@@ -507,6 +507,16 @@ std::string_view FieldEndKeyNames(unsigned keys) {
   return names.at(keys);
 }
 
+PromptEnd PromptEndOf(KeyStroke key) {
+  if (IsEsc(key)) return PromptEnd::kCancel;
+  return IsEnter(key) ? PromptEnd::kTake : PromptEnd::kAlsoTake;
+}
+
+std::vector<KeyLineEntry> PromptEndsLine(std::string_view take, std::string_view cancel) {
+  const FieldEndWord<PromptEnd> words[] = {{PromptEnd::kTake, take}, {PromptEnd::kCancel, cancel}};
+  return FieldEndsLine<PromptEnd>(words, PromptEndOf);
+}
+
 KeyStroke WaitForFieldEnd() {
   struct Waiting {} waiting;
   return RunField<Waiting>(waiting, {});

@@ -119,6 +119,14 @@ struct FieldEndWord {
   std::string_view word;
 };
 
+// What a prompt of one field does with the keys that end it: Esc cancels, every other
+// key takes what was typed, though row 25 names Enter alone for it.
+enum class PromptEnd { kTake, kAlsoTake, kCancel };
+PromptEnd PromptEndOf(KeyStroke key);
+// Row 25's entries for them: Enter with the word for taking, Esc with the one for
+// cancelling.
+std::vector<KeyLineEntry> PromptEndsLine(std::string_view take, std::string_view cancel);
+
 // Row 25's entries for the keys that end a field, from what the screen does with each:
 // one entry a meaning, in the order of the words, naming the keys that have it.
 template <class Meaning, class MeaningOf>
