@@ -1,10 +1,10 @@
 #include "screens/area_form.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "model/area_file.h"
 #include "screens/browser.h"
+#include "screens/field_editing.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -32,9 +32,8 @@ std::string CutTo(std::string text, int width) {
 
 constexpr int kFormInsideEnd = 79;  // the column of the box's right side
 
-// The cells a row's value may take: up to the next label text or value on its screen
-// row, or the box's side, so that a number longer than its digits shows whole where
-// the gap beside the field holds it.
+}  // namespace
+
 int RoomOf(const AreaForm& form, const FormRow& row) {
   int end = kFormInsideEnd;
   for (const FormLabel& label : form.labels) {
@@ -49,6 +48,8 @@ int RoomOf(const AreaForm& form, const FormRow& row) {
   }
   return end - row.column;
 }
+
+namespace {
 
 // The value of a row as the form shows it when it opens.
 std::string ShownText(const FormSession& session, const FormRow& row) {
@@ -105,31 +106,6 @@ constexpr toolkit::FieldEndWord<FormMove> kFormEndWords[] = {
     {FormMove::kEndForm, "End form"},
 };
 
-toolkit::FieldKeys KeysOf(const FormRow& row) {
-  switch (row.editor) {
-    case FormEditor::kLine: return toolkit::FieldKeys::kText;
-    case FormEditor::kNumber: return toolkit::FieldKeys::kNumber;
-    case FormEditor::kYesNo: return toolkit::FieldKeys::kYesNo;
-    case FormEditor::kFlags: return toolkit::FieldKeys::kFlags;
-    case FormEditor::kStepper: return toolkit::FieldKeys::kChoices;
-    // The kinds' own editors of whole rows are pickers.
-    case FormEditor::kValuePicker:
-    case FormEditor::kOwn: return toolkit::FieldKeys::kList;
-  }
-  return toolkit::FieldKeys::kText;
-}
-
-// The cells a row's field takes on the form.
-int FieldWidth(const FormRow& row) {
-  switch (row.editor) {
-    case FormEditor::kYesNo: return 3;
-    case FormEditor::kFlags: return 32;
-    case FormEditor::kValuePicker:
-    case FormEditor::kStepper: return row.choices ? row.choices->width : row.width;
-    default: return std::max(row.width, row.shownWidth);
-  }
-}
-
 // The row whose field was clicked; the current one where the click hit none that
 // can be edited now.
 int ClickedRow(const AreaForm& form, FieldTable fields, std::span<const std::uint8_t> editCopy,
@@ -137,7 +113,7 @@ int ClickedRow(const AreaForm& form, FieldTable fields, std::span<const std::uin
   for (std::size_t at = 0; at < form.rows.size(); ++at) {
     const FormRow& row = form.rows[at];
     if (click.row == row.row && click.column >= row.column &&
-        click.column < row.column + FieldWidth(row) && !Skipped(row, fields, editCopy)) {
+        click.column < row.column + EditingOf(row.editor).width(row) && !Skipped(row, fields, editCopy)) {
       return static_cast<int>(at);
     }
   }
@@ -153,7 +129,7 @@ void RunFieldLoop(FormSession& session, int current) {
   for (;;) {
     const FormRow& row = form.rows[static_cast<std::size_t>(current)];
     toolkit::DrawKeyLine(
-        toolkit::FieldKeyLine(KeysOf(row), toolkit::FieldEndsLine<FormMove>(kFormEndWords, MoveOf)));
+        EditingOf(row.editor).keyLine(toolkit::FieldEndsLine<FormMove>(kFormEndWords, MoveOf)));
     const toolkit::KeyStroke key =
         row.ownEditor ? row.ownEditor(session, row) : RunRowEditor(session, row);
     if (MoveOf(key) == FormMove::kEndForm) {
@@ -212,44 +188,7 @@ toolkit::KeyStroke EditTextRow(FormSession& session, const FormRow& row, std::st
 }
 
 toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
-  const int column = row.column;
-  const int line = row.row;
-  switch (row.editor) {
-    case FormEditor::kLine:
-      return EditTextRow(session, row, ReadTextField(session.editCopy(), session.FieldOf(row)));
-    case FormEditor::kNumber: {
-      const auto edited =
-          toolkit::EditNumber(column, line, static_cast<std::int32_t>(session.ValueOf(row)),
-                              row.width, static_cast<std::uint32_t>(row.limit),
-                              RoomOf(session.form, row));
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kYesNo: {
-      const auto edited = toolkit::EditYesNo(
-          column, line, static_cast<std::uint8_t>(session.ValueOf(row)), row.meaning);
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kFlags: {
-      const auto edited =
-          toolkit::EditFlags(column, line, static_cast<std::uint32_t>(session.ValueOf(row)));
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kValuePicker:
-    case FormEditor::kStepper: {
-      const int value = static_cast<int>(session.ValueOf(row));
-      const auto edited = row.editor == FormEditor::kValuePicker
-                              ? toolkit::pickValue(column, line, *row.choices, value)
-                              : toolkit::StepThroughChoices(column, line, *row.choices, value);
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kOwn:
-      break;
-  }
-  throw std::logic_error("the row of " + std::string(row.field) + " has an editor of its own");
+  return EditingOf(row.editor).editRow(session, row);
 }
 
 void RunAreaForm(FormSession& session, int firstRow) {

@@ -8,6 +8,7 @@
 
 #include "model/global_apply.h"
 #include "screens/global_parameters.h"
+#include "screens/field_editing.h"
 #include "screens/groups.h"
 #include "screens/progress.h"
 #include "toolkit/commands.h"
@@ -77,24 +78,7 @@ void WriteDialogText(const DialogText& text) {
   toolkit::WriteAt(text.at.column, text.at.row, kDialogBackground, text.foreground, text.text);
 }
 
-template <class Value>
-FieldResult<GlobalValue> AsNumber(const FieldResult<Value>& result) {
-  return {{static_cast<std::int64_t>(result.value), {}}, result.key};
-}
 
-// The parameter's editor on one value. A number above the field's limit is typed
-// again: the dialog starts from 0, which would otherwise pass for a value given.
-toolkit::FieldKeys KeysOf(ValueEditorKind kind) {
-  switch (kind) {
-    case ValueEditorKind::kNumber: return toolkit::FieldKeys::kNumber;
-    case ValueEditorKind::kYesNo: return toolkit::FieldKeys::kYesNo;
-    case ValueEditorKind::kFlags: return toolkit::FieldKeys::kFlags;
-    case ValueEditorKind::kLine: return toolkit::FieldKeys::kText;
-    case ValueEditorKind::kValuePicker:
-    case ValueEditorKind::kPicker: return toolkit::FieldKeys::kList;
-  }
-  return toolkit::FieldKeys::kText;
-}
 
 // Which of a dialog's editors runs: From, To, the one value, or the cursor area's
 // value shown in the From field.
@@ -155,40 +139,13 @@ std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& paramet
       words, [&](KeyStroke key) { return MoveOf(parameter, step, key); });
 }
 
-// A list left with Esc gives back the value it opened on and no key, so that a form
-// stays on the field; in a dialog that Esc cancels, as the list's key line says.
-FieldResult<GlobalValue> CancelledInTheList(FieldResult<GlobalValue> picked) {
-  if (picked.key == KeyStroke{}) picked.key = platform::keys::kEsc;
-  return picked;
-}
-
+// The parameter's editor on one value, over the keys that end it.
 FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
                                    const GlobalValue& value,
                                    std::span<const toolkit::KeyLineEntry> ends) {
-  toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(editor.kind), ends));
-  const int column = at.column;
-  const int row = at.row;
-  const auto number = static_cast<int>(value.number);
-  switch (editor.kind) {
-    case ValueEditorKind::kNumber:
-      return AsNumber(
-          toolkit::EditNumberUntilAccepted(column, row, number, editor.digits, editor.largest));
-    case ValueEditorKind::kValuePicker:
-      return CancelledInTheList(AsNumber(toolkit::pickValue(column, row, *editor.choices, number)));
-    case ValueEditorKind::kYesNo:
-      return AsNumber(toolkit::EditYesNo(column, row, static_cast<std::uint8_t>(number),
-                                         editor.meaning));
-    case ValueEditorKind::kFlags:
-      return AsNumber(toolkit::EditFlags(column, row, static_cast<std::uint32_t>(value.number)));
-    case ValueEditorKind::kPicker:
-      return CancelledInTheList(AsNumber(editor.pick(column, row, number)));
-    case ValueEditorKind::kLine: {
-      const FieldResult<std::string> line = toolkit::EditLine(
-          column, row, editor.width, editor.maxLength, value.text, editor.upperCase);
-      return {{0, line.value}, line.key};
-    }
-  }
-  return {value, {}};
+  const FieldEditing& editing = EditingOf(editor.kind);
+  toolkit::DrawKeyLine(editing.keyLine(ends));
+  return editing.editValue(editor, at, value);
 }
 
 // What the dialog asks for: the flag set when the parameter has a choice of them,

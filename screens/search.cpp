@@ -22,7 +22,7 @@ constexpr int kNameColumn = 9;  // screen column of a list line's first name cha
 // The prompt's own keys first, then the line editor's.
 std::vector<toolkit::KeyLineEntry> SearchPromptKeyLine() {
   std::vector<toolkit::KeyLineEntry> line = toolkit::PromptEndsLine("Search", "Cancel");
-  const std::vector<toolkit::KeyLineEntry> editing = toolkit::FieldKeyLine(toolkit::FieldKeys::kText, {});
+  const std::vector<toolkit::KeyLineEntry> editing = toolkit::TextFieldKeys({});
   line.insert(line.end(), editing.begin(), editing.end());
   return line;
 }

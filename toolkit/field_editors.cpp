@@ -345,16 +345,23 @@ constexpr Command<ValueField> kListCommands[] = {
 
 }  // namespace
 
-std::vector<KeyLineEntry> FieldKeyLine(FieldKeys field, std::span<const KeyLineEntry> around) {
-  switch (field) {
-    case FieldKeys::kText: return KeyLineOf<LineEditor>(kLineCommands, around);
-    case FieldKeys::kNumber: return KeyLineOf<NumberField>(kNumberCommands, around);
-    case FieldKeys::kYesNo: return KeyLineOf<ValueField>(kYesNoCommands, around);
-    case FieldKeys::kFlags: return KeyLineOf<ValueField>(kFlagsCommands, around);
-    case FieldKeys::kChoices: return KeyLineOf<ValueField>(kChoiceCommands, around);
-    case FieldKeys::kList: return KeyLineOf<ValueField>(kListCommands, around);
-  }
-  return {around.begin(), around.end()};
+std::vector<KeyLineEntry> TextFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<LineEditor>(kLineCommands, around);
+}
+std::vector<KeyLineEntry> NumberFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<NumberField>(kNumberCommands, around);
+}
+std::vector<KeyLineEntry> YesNoFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kYesNoCommands, around);
+}
+std::vector<KeyLineEntry> FlagsFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kFlagsCommands, around);
+}
+std::vector<KeyLineEntry> ChoicesFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kChoiceCommands, around);
+}
+std::vector<KeyLineEntry> PickerFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kListCommands, around);
 }
 
 FieldClicks::FieldClicks() { ++Clicks().takers; }

@@ -92,12 +92,16 @@ FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags);
 // last or beyond; the field is the choices' width and shows the choice's text.
 FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value);
 
-// The kinds of field, each with keys of its own while it is edited.
-enum class FieldKeys { kText, kNumber, kYesNo, kFlags, kChoices, kList };
-
-// Row 25 while a field of the kind is edited: its own keys, then those with which the
-// screen around it takes the keys that end the field.
-std::vector<KeyLineEntry> FieldKeyLine(FieldKeys field, std::span<const KeyLineEntry> around);
+// Row 25 while a field is edited: the keys of its editor, then those with which the
+// screen around it takes the keys that end the field. A picker's field names the
+// key that opens its list.
+using FieldKeyLine = std::vector<KeyLineEntry> (*)(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> TextFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> NumberFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> YesNoFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> FlagsFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> ChoicesFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> PickerFieldKeys(std::span<const KeyLineEntry> around);
 
 // Reads keys until one ends a field (Down, Up, Enter, Esc) and returns it: the pickers
 // wait so before they open their list on Enter.
