@@ -150,14 +150,6 @@ const Command<Screen>* CommandFor(CommandTable<Screen> table, const Screen& scre
   return nullptr;
 }
 
-// Runs the row that answers the key; false when no row does, so nothing changed.
-template <class Screen>
-bool RunCommand(CommandTable<Screen> table, Screen& screen, KeyStroke pressed) {
-  const Command<Screen>* row = CommandFor(table, screen, pressed);
-  if (row) row->run(screen, pressed);
-  return row != nullptr;
-}
-
 // Row 25 of the table: its named rows in table order, then the keys the screen
 // around it handles.
 template <class Screen>
@@ -203,14 +195,6 @@ const MouseCommand<Screen>* MouseCommandFor(MouseTable<Screen> table, const Scre
     if (row.answers(screen, event)) return &row;
   }
   return nullptr;
-}
-
-// Runs the first row that answers the event; false when none does.
-template <class Screen>
-bool RunMouseCommand(MouseTable<Screen> table, Screen& screen, const platform::MouseEvent& event) {
-  const MouseCommand<Screen>* row = MouseCommandFor(table, screen, event);
-  if (row) row->run(screen, event);
-  return row != nullptr;
 }
 
 namespace mouse_tests {
