@@ -43,6 +43,8 @@ const engine::AreaKind& FileAreaKind() {
                .field = &FileField("accessLevel")},
           },
       .sortMenu = {.top = 9, .bottom = 15, .captionRow = 10, .firstItemRow = 12},
+      .wideColumns = {{"File location", &FileField("fileLocation"), 40},
+                      {"Listing file", &FileField("listingFile"), 0}},
       .form = &FileAreaForm(),
       .globalParameters = FileGlobalParameters(),
       .globalBarBackground = 5,

@@ -5,6 +5,7 @@
 
 #include "model/area_commands.h"
 #include "model/area_file_watch.h"
+#include "screens/area_check_list.h"
 #include "screens/area_form.h"
 #include "screens/browser.h"
 #include "screens/outside_change.h"
@@ -51,6 +52,13 @@ void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
     ShowListOutcome(editor, command(editor));
   }
   ShowCursorLine(editor);
+}
+
+// A form save that makes a new error says so on row 25, and saves all the same.
+void EditAreaNotingErrors(Editor& editor) {
+  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
+  EditArea(editor);
+  NoteNewErrors(editor, before);
 }
 
 ListOutcome CopyCurrentArea(Editor& editor) {
@@ -159,12 +167,16 @@ const ListCommand kListCommands[] = {
      .run = [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      .keyLine = {"F6", "Report", "6"},
      .help = {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {.key = ByScan(keys::kF7),
+     .run = ShowAreaChecks,
+     .keyLine = {"F7", "Check", "7"},
+     .help = {45, 20, "F7", "CHECK AREAS"}},
     {.key = Exactly(keys::kCtrlZ),
      .run = UndoLastChange,
      .keyLine = {"^Z", "Undo"},
      .help = {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
     {.key = Exactly(keys::kEnter),
-     .run = EditArea,
+     .run = EditAreaNotingErrors,
      .keyLine = {"Enter", "Edit"},
      .help = {4, 8, "Enter     ", "EDIT AREA"},
      .change = "area edit"},
@@ -201,12 +213,12 @@ const ListCommand kListCommands[] = {
     {.key = Exactly(keys::kKeypadStar),
      .run = MarkAll,
      .ctrl = keys::kCtrlE,
-     .help = {4, 11, "x    (Num)", "SELECT ALL AREAS"},
+     .help = {4, 11, "*    (Num)", "SELECT ALL AREAS"},
      .keypadHelp = {4, 9, "*    (Num)"}},
     {.key = Exactly(keys::kKeypadSlash),
      .run = selectGroup,
      .ctrl = keys::kCtrlG,
-     .help = {4, 12, "\xF6    (Num)", "SELECT GROUP"},
+     .help = {4, 12, "/    (Num)", "SELECT GROUP"},
      .keypadHelp = {4, 10, "/    (Num)"}},
     {.key = Exactly(keys::kKeypadMinus),
      .run = UnmarkAll,
@@ -216,14 +228,14 @@ const ListCommand kListCommands[] = {
     {.key = Exactly(keys::kKeypadIns),
      .run = MoveMarkedCommand,
      .ctrl = keys::kCtrlO,
-     .help = {4, 14, "Ins. (Num)", "MOVE ALL SEL. AREAS"},
+     .help = {4, 14, "0/Ins(Num)", "MOVE ALL SEL. AREAS"},
      .keypadHelp = {4, 12, "0/Ins(Num)", "(NumLock on)"},
      .change = "move selected areas"},
     {.key = Exactly(keys::kKeypadDecimal),
      .run = DeleteMarkedCommand,
      .ctrl = keys::kCtrlX,
      .applies = MoreThanOneArea,
-     .help = {4, 15, "Del  (Num)", "DELETE ALL SEL. AREAS"},
+     .help = {4, 15, "./Del(Num)", "DELETE ALL SEL. AREAS"},
      .keypadHelp = {4, 13, "./Del(Num)", "(NumLock on)"},
      .change = "delete selected areas"},
     {.key = Exactly(keys::kInsert),
@@ -277,7 +289,7 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      },
      [](Editor& e, const platform::MouseEvent& m) {
        CursorToClicked(e, m);
-       EditArea(e);
+       EditAreaNotingErrors(e);
      },
      "area edit"},
     {[](const Editor& e, const platform::MouseEvent& m) {
@@ -316,6 +328,13 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
   }
 }
 
+// Said as soon as undo has let steps go, while the operator may still count on them.
+void SayWhenOldestChangesWentForTheBudget(Editor& editor) {
+  if (!editor.undo.TakeOldestLetGo()) return;
+  toolkit::ShowMessageUntilKey("The oldest changes can no longer be undone.");
+  toolkit::UpdateScreen();
+}
+
 }  // namespace
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
@@ -329,6 +348,7 @@ void SettleLastEvent(Editor& editor) {
   toolkit::UpdateScreen();
   editor.retiredFiles.ReleaseAll();
   editor.undo.Settle(*editor.kind, editor.wholeFile);
+  SayWhenOldestChangesWentForTheBudget(editor);
 }
 
 // Undo says what it undid by the name of the row that made the change.
