@@ -22,8 +22,10 @@ constexpr std::int64_t kBlockRecords = 2048;
 struct Notice {};
 toolkit::Reaction CloseNotice(Notice&) { return toolkit::Reaction::kClose; }
 constexpr toolkit::Command<Notice> kNoticeCommands[] = {
-    {toolkit::ByAscii(platform::keys::kEnter), CloseNotice, {"Enter/Esc", "Back to the form"}},
-    {toolkit::ByAscii(platform::keys::kEsc), CloseNotice},
+    {.key = toolkit::ByAscii(platform::keys::kEnter),
+     .run = CloseNotice,
+     .keyLine = {"Enter/Esc", "Back to the form"}},
+    {.key = toolkit::ByAscii(platform::keys::kEsc), .run = CloseNotice},
 };
 
 }  // namespace

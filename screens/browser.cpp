@@ -457,15 +457,23 @@ toolkit::Reaction TurnTo(HelpPages& help, int page) {
 
 using HelpCommand = toolkit::Command<HelpPages>;
 constexpr HelpCommand kHelpCommands[] = {
-    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { return TurnTo(h, 2); },
-     {"PgDn", "Keypad and Ctrl keys"}, {}, OnFirstPage},
-    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { return TurnTo(h, 1); },
-     {"PgUp", "First page"}, {}, OnSecondPage},
-    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { return TurnTo(h, 2); }},
-    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { return TurnTo(h, 1); }},
-    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { return TurnTo(h, 3 - h.page); }},
-    {toolkit::AnyCharacter(platform::keys::kEsc), [](HelpPages&) { return toolkit::Reaction::kClose; },
-     {"Esc", "Close"}},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageDown),
+     .run = [](HelpPages& h) { return TurnTo(h, 2); },
+     .keyLine = {"PgDn", "Keypad and Ctrl keys"},
+     .applies = OnFirstPage},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageUp),
+     .run = [](HelpPages& h) { return TurnTo(h, 1); },
+     .keyLine = {"PgUp", "First page"},
+     .applies = OnSecondPage},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageDown),
+     .run = [](HelpPages& h) { return TurnTo(h, 2); }},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageUp),
+     .run = [](HelpPages& h) { return TurnTo(h, 1); }},
+    {.key = toolkit::Exactly(platform::keys::kF1),
+     .run = [](HelpPages& h) { return TurnTo(h, 3 - h.page); }},
+    {.key = toolkit::AnyCharacter(platform::keys::kEsc),
+     .run = [](HelpPages&) { return toolkit::Reaction::kClose; },
+     .keyLine = {"Esc", "Close"}},
 };
 
 void DrawHelpPage(HelpPages& help) {

@@ -172,17 +172,23 @@ Reaction ChooseSet(FlagSetBox& b, int set) {
 }
 
 constexpr toolkit::Command<FlagSetBox> kFlagSetCommands[] = {
-    {toolkit::ByScan(keys::kDown), [](FlagSetBox& b) { return ChooseSet(b, b.chosen + 1); },
-     {"\x18\x19", "Choose"}, {}, [](const FlagSetBox& b) { return b.chosen + 1 < b.Count(); }},
-    {toolkit::ByScan(keys::kUp), [](FlagSetBox& b) { return ChooseSet(b, b.chosen - 1); }, {}, {},
-     [](const FlagSetBox& b) { return b.chosen > 0; }},
-    {toolkit::ByAscii(keys::kEnter),
-     [](FlagSetBox& b) {
-       b.taken = true;
-       return Reaction::kClose;
-     },
-     {"Enter", "Take"}},
-    {toolkit::ByAscii(keys::kEsc), [](FlagSetBox&) { return Reaction::kClose; }, {"Esc", "Cancel"}},
+    {.key = toolkit::ByScan(keys::kDown),
+     .run = [](FlagSetBox& b) { return ChooseSet(b, b.chosen + 1); },
+     .keyLine = {"\x18\x19", "Choose"},
+     .applies = [](const FlagSetBox& b) { return b.chosen + 1 < b.Count(); }},
+    {.key = toolkit::ByScan(keys::kUp),
+     .run = [](FlagSetBox& b) { return ChooseSet(b, b.chosen - 1); },
+     .applies = [](const FlagSetBox& b) { return b.chosen > 0; }},
+    {.key = toolkit::ByAscii(keys::kEnter),
+     .run =
+         [](FlagSetBox& b) {
+           b.taken = true;
+           return Reaction::kClose;
+         },
+     .keyLine = {"Enter", "Take"}},
+    {.key = toolkit::ByAscii(keys::kEsc),
+     .run = [](FlagSetBox&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
 void DrawFlagSet(const FlagSetBox& box, int set, bool highlighted) {
@@ -366,20 +372,30 @@ void DrawSelectedParameter(ParameterMenu& menu) {
 }
 
 constexpr toolkit::Command<ParameterMenu> kMenuCommands[] = {
-    {toolkit::ByScan(keys::kDown),
-     [](ParameterMenu& m) { return SelectParameter(m, m.index == m.Last() ? 0 : m.index + 1); },
-     {"\x18\x19", "Parameter"}, {}, nullptr, {45, 7, "CursorUp/Down", "SELECT PARAMETER"}},
-    {toolkit::ByScan(keys::kUp),
-     [](ParameterMenu& m) { return SelectParameter(m, m.index == 0 ? m.Last() : m.index - 1); }},
-    {toolkit::ByAscii(keys::kEnter), OpenDialog, {"Enter", "Edit it"}, {}, nullptr,
-     {45, 8, "Enter        ", "EDIT VALUES"}},
-    {toolkit::ByAscii(keys::kTab),
-     [](ParameterMenu& m) {
-       m.group = pickGroup(*m.editor.kind, kTargetColumn, kTargetRow, m.group, true).value;
-     },
-     {"Tab", "Group"}, {}, nullptr, {45, 6, "Tab          ", "SELECT GROUP"}},
-    {toolkit::ByAscii(keys::kEsc), [](ParameterMenu&) { return Reaction::kClose; },
-     {"Esc", "Back"}},
+    {.key = toolkit::ByScan(keys::kDown),
+     .run =
+         [](ParameterMenu& m) { return SelectParameter(m, m.index == m.Last() ? 0 : m.index + 1); },
+     .keyLine = {"\x18\x19", "Parameter"},
+     .help = {45, 7, "CursorUp/Down", "SELECT PARAMETER"}},
+    {.key = toolkit::ByScan(keys::kUp),
+     .run =
+         [](ParameterMenu& m) {
+           return SelectParameter(m, m.index == 0 ? m.Last() : m.index - 1);
+         }},
+    {.key = toolkit::ByAscii(keys::kEnter),
+     .run = OpenDialog,
+     .keyLine = {"Enter", "Edit it"},
+     .help = {45, 8, "Enter        ", "EDIT VALUES"}},
+    {.key = toolkit::ByAscii(keys::kTab),
+     .run =
+         [](ParameterMenu& m) {
+           m.group = pickGroup(*m.editor.kind, kTargetColumn, kTargetRow, m.group, true).value;
+         },
+     .keyLine = {"Tab", "Group"},
+     .help = {45, 6, "Tab          ", "SELECT GROUP"}},
+    {.key = toolkit::ByAscii(keys::kEsc),
+     .run = [](ParameterMenu&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Back"}},
 };
 
 }  // namespace

@@ -73,10 +73,13 @@ toolkit::Reaction OpenGroupList(GroupPrompt& prompt) {
 }
 
 constexpr toolkit::Command<GroupPrompt> kGroupPromptCommands[] = {
-    {toolkit::ByAscii(keys::kEnter), OpenGroupList, {"Enter", "Choose group"}},
-    {toolkit::ByAscii(keys::kTab), OpenGroupList},
-    {toolkit::ByAscii(keys::kEsc), [](GroupPrompt&) { return toolkit::Reaction::kClose; },
-     {"Esc", "Cancel"}},
+    {.key = toolkit::ByAscii(keys::kEnter),
+     .run = OpenGroupList,
+     .keyLine = {"Enter", "Choose group"}},
+    {.key = toolkit::ByAscii(keys::kTab), .run = OpenGroupList},
+    {.key = toolkit::ByAscii(keys::kEsc),
+     .run = [](GroupPrompt&) { return toolkit::Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
 // The prompt in its box over the list.

@@ -87,15 +87,24 @@ bool CarryCanPageUp(const Carry& c) { return CanPageUp(c.editor); }
 // then its scan code, and the capital letters P, H, I and Q carry the area like the
 // cursor keys. Only Tab or Enter set the area down; no flush happens between keys.
 const toolkit::Command<Carry> kCarryCommands[] = {
-    {AsCharacter(keys::kDown), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaDown(c.editor)); }, {"\x18\x19", "Carry area"},
-     {}, CarryCanGoDown},
-    {AsCharacter(keys::kUp), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaUp(c.editor)); }, {}, {}, CarryCanGoUp},
-    {AsCharacter(keys::kPageUp), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageUp(c.editor)); },
-     {"PgUp PgDn", "Carry a page"}, {}, CarryCanPageUp},
-    {AsCharacter(keys::kPageDown), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageDown(c.editor)); }, {}, {},
-     CarryCanPageDown},
-    {AsCharacter(keys::kTab), [](Carry&) { return Reaction::kClose; }, {"Tab/Enter", "Set down"}},
-    {AsCharacter(keys::kEnter), [](Carry&) { return Reaction::kClose; }},
+    {.key = AsCharacter(keys::kDown),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaDown(c.editor)); },
+     .keyLine = {"\x18\x19", "Carry area"},
+     .applies = CarryCanGoDown},
+    {.key = AsCharacter(keys::kUp),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaUp(c.editor)); },
+     .applies = CarryCanGoUp},
+    {.key = AsCharacter(keys::kPageUp),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageUp(c.editor)); },
+     .keyLine = {"PgUp PgDn", "Carry a page"},
+     .applies = CarryCanPageUp},
+    {.key = AsCharacter(keys::kPageDown),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageDown(c.editor)); },
+     .applies = CarryCanPageDown},
+    {.key = AsCharacter(keys::kTab),
+     .run = [](Carry&) { return Reaction::kClose; },
+     .keyLine = {"Tab/Enter", "Set down"}},
+    {.key = AsCharacter(keys::kEnter), .run = [](Carry&) { return Reaction::kClose; }},
 };
 
 void ShowCarrying(Editor& editor) {
@@ -284,20 +293,24 @@ void CursorToClicked(Editor& e, const platform::MouseEvent& event) {
 // A click on an area line takes the cursor there; a double click edits the area,
 // as Enter does.
 const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
-    {[](const Editor& e, const platform::MouseEvent& m) {
-       return toolkit::mouse_tests::DoubleClick(m) && OnAreaLine(e, m);
-     },
-     [](Editor& e, const platform::MouseEvent& m) {
-       CursorToClicked(e, m);
-       EditAreaNotingErrors(e);
-     },
-     "area edit"},
-    {[](const Editor& e, const platform::MouseEvent& m) {
-       return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
-     },
-     CursorToClicked},
-    {[](const Editor&, const platform::MouseEvent& m) { return toolkit::mouse_tests::Wheel(m); },
-     WheelMove},
+    {.answers =
+         [](const Editor& e, const platform::MouseEvent& m) {
+           return toolkit::mouse_tests::DoubleClick(m) && OnAreaLine(e, m);
+         },
+     .run =
+         [](Editor& e, const platform::MouseEvent& m) {
+           CursorToClicked(e, m);
+           EditAreaNotingErrors(e);
+         },
+     .change = "area edit"},
+    {.answers =
+         [](const Editor& e, const platform::MouseEvent& m) {
+           return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
+         },
+     .run = CursorToClicked},
+    {.answers = [](const Editor&,
+                   const platform::MouseEvent& m) { return toolkit::mouse_tests::Wheel(m); },
+     .run = WheelMove},
 };
 
 // Keypad plus, minus, star and the Ins/0 key are commands, not typed text.

@@ -38,18 +38,21 @@ Reaction Select(SortMenu& m, int item) {
 }
 
 constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
-    {toolkit::ByScan(platform::keys::kDown),
-     [](SortMenu& m) { return Select(m, (m.selected + 1) % m.items); }, {"\x18\x19", "Choose key"}},
-    {toolkit::ByScan(platform::keys::kUp),
-     [](SortMenu& m) { return Select(m, (m.selected + m.items - 1) % m.items); }},
-    {toolkit::ByAscii(platform::keys::kEnter),
-     [](SortMenu& m) {
-       m.chosen = m.selected + 1;
-       return Reaction::kClose;
-     },
-     {"Enter", "Sort"}},
-    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu&) { return Reaction::kClose; },
-     {"Esc", "Cancel"}},
+    {.key = toolkit::ByScan(platform::keys::kDown),
+     .run = [](SortMenu& m) { return Select(m, (m.selected + 1) % m.items); },
+     .keyLine = {"\x18\x19", "Choose key"}},
+    {.key = toolkit::ByScan(platform::keys::kUp),
+     .run = [](SortMenu& m) { return Select(m, (m.selected + m.items - 1) % m.items); }},
+    {.key = toolkit::ByAscii(platform::keys::kEnter),
+     .run =
+         [](SortMenu& m) {
+           m.chosen = m.selected + 1;
+           return Reaction::kClose;
+         },
+     .keyLine = {"Enter", "Sort"}},
+    {.key = toolkit::ByAscii(platform::keys::kEsc),
+     .run = [](SortMenu&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {

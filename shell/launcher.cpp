@@ -65,13 +65,17 @@ toolkit::Reaction EndMenu(LauncherMenu& menu, std::uint8_t endingChar) {
 }
 
 constexpr toolkit::Command<LauncherMenu> kMenuCommands[] = {
-    {toolkit::AsCharacter(platform::keys::kDown), [](LauncherMenu& m) { Select(m, 2); },
-     {"\x18\x19", "Choose"}},
-    {toolkit::AsCharacter(platform::keys::kUp), [](LauncherMenu& m) { Select(m, 1); }},
-    {toolkit::AsCharacter(platform::keys::kEnter), [](LauncherMenu& m) { return EndMenu(m, kEnter); },
-     {"Enter", "Start"}},
-    {toolkit::AsCharacter(platform::keys::kEsc), [](LauncherMenu& m) { return EndMenu(m, kEsc); },
-     {"Esc", "Quit"}},
+    {.key = toolkit::AsCharacter(platform::keys::kDown),
+     .run = [](LauncherMenu& m) { Select(m, 2); },
+     .keyLine = {"\x18\x19", "Choose"}},
+    {.key = toolkit::AsCharacter(platform::keys::kUp),
+     .run = [](LauncherMenu& m) { Select(m, 1); }},
+    {.key = toolkit::AsCharacter(platform::keys::kEnter),
+     .run = [](LauncherMenu& m) { return EndMenu(m, kEnter); },
+     .keyLine = {"Enter", "Start"}},
+    {.key = toolkit::AsCharacter(platform::keys::kEsc),
+     .run = [](LauncherMenu& m) { return EndMenu(m, kEsc); },
+     .keyLine = {"Esc", "Quit"}},
 };
 
 // Each missing name but the first carries its comma whether or not a name was

@@ -50,12 +50,18 @@ Reaction Answer(Choice& c, bool first) {
 }
 
 constexpr Command<Choice> kChoiceCommands[] = {
-    {ByScan(keys::kLeft), [](Choice& c) { return Choose(c, true); }, {"\x1B\x1A Tab", "Choose"}},
-    {ByScan(keys::kRight), [](Choice& c) { return Choose(c, false); }},
-    {ByAscii(keys::kTab), [](Choice& c) { return Choose(c, !c.firstChosen); }},
-    {ByAscii(keys::kEnter), [](Choice&) { return Reaction::kClose; }, {"Enter", "Answer"}},
-    {ByAscii(keys::kEsc), [](Choice& c) { return Answer(c, false); }, {"Esc", "No"}, {},
-     EscTakesSecond},
+    {.key = ByScan(keys::kLeft),
+     .run = [](Choice& c) { return Choose(c, true); },
+     .keyLine = {"\x1B\x1A Tab", "Choose"}},
+    {.key = ByScan(keys::kRight), .run = [](Choice& c) { return Choose(c, false); }},
+    {.key = ByAscii(keys::kTab), .run = [](Choice& c) { return Choose(c, !c.firstChosen); }},
+    {.key = ByAscii(keys::kEnter),
+     .run = [](Choice&) { return Reaction::kClose; },
+     .keyLine = {"Enter", "Answer"}},
+    {.key = ByAscii(keys::kEsc),
+     .run = [](Choice& c) { return Answer(c, false); },
+     .keyLine = {"Esc", "No"},
+     .applies = EscTakesSecond},
 };
 
 bool OnFirst(const Choice& c, const platform::MouseEvent& m) {
@@ -72,8 +78,8 @@ bool OnSecond(const Choice& c, const platform::MouseEvent& m) {
 
 // A click on a button answers with it.
 constexpr MouseCommand<Choice> kChoiceMouseCommands[] = {
-    {OnFirst, [](Choice& c) { return Answer(c, true); }},
-    {OnSecond, [](Choice& c) { return Answer(c, false); }},
+    {.answers = OnFirst, .run = [](Choice& c) { return Answer(c, true); }},
+    {.answers = OnSecond, .run = [](Choice& c) { return Answer(c, false); }},
 };
 
 void DrawChoice(Choice& c) { DrawButtons(*c.buttons, c.firstChosen); }

@@ -64,10 +64,10 @@ Reaction EndField(Field&) {
 // the key.
 template <class Field>
 constexpr Command<Field> kFieldEnds[] = {
-    {ByScan(keys::kDown), EndField<Field>},
-    {ByScan(keys::kUp), EndField<Field>},
-    {ByAscii(keys::kEnter), EndField<Field>},
-    {ByAscii(keys::kEsc), EndField<Field>},
+    {.key = ByScan(keys::kDown), .run = EndField<Field>},
+    {.key = ByScan(keys::kUp), .run = EndField<Field>},
+    {.key = ByAscii(keys::kEnter), .run = EndField<Field>},
+    {.key = ByAscii(keys::kEsc), .run = EndField<Field>},
 };
 
 template <class Field>
@@ -200,16 +200,21 @@ class LineEditor {
 // A key that carries a printable character is typed text and nothing else, so the
 // keypad comma (scan code of Delete) types a comma and deletes nothing.
 constexpr Command<LineEditor> kLineCommands[] = {
-    {{keys::kLetterA,
-      [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
-     [](LineEditor& e, KeyStroke key) { e.TypeKey(key); }},
-    {ByScan(keys::kLeft), [](LineEditor& e) { e.Left(); }, {"\x1B\x1A", "Move"}, {},
-     [](const LineEditor& e) { return e.position_ > 0; }},
-    {ByScan(keys::kRight), [](LineEditor& e) { e.Right(); }, {}, {},
-     [](const LineEditor& e) { return e.position_ < e.Length(); }},
-    {ByAscii(keys::kBackspace), [](LineEditor& e) { e.Backspace(); }, {"BkSp Del", "Erase"},
-     {}, [](const LineEditor& e) { return e.position_ > 0; }},
-    {ByScan(keys::kDelete), [](LineEditor& e) { e.Delete(); }},
+    {.key = {keys::kLetterA,
+             [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
+     .run = [](LineEditor& e, KeyStroke key) { e.TypeKey(key); }},
+    {.key = ByScan(keys::kLeft),
+     .run = [](LineEditor& e) { e.Left(); },
+     .keyLine = {"\x1B\x1A", "Move"},
+     .applies = [](const LineEditor& e) { return e.position_ > 0; }},
+    {.key = ByScan(keys::kRight),
+     .run = [](LineEditor& e) { e.Right(); },
+     .applies = [](const LineEditor& e) { return e.position_ < e.Length(); }},
+    {.key = ByAscii(keys::kBackspace),
+     .run = [](LineEditor& e) { e.Backspace(); },
+     .keyLine = {"BkSp Del", "Erase"},
+     .applies = [](const LineEditor& e) { return e.position_ > 0; }},
+    {.key = ByScan(keys::kDelete), .run = [](LineEditor& e) { e.Delete(); }},
 };
 
 // Nothing for a text that holds another character than a digit (the minus sign of
@@ -235,13 +240,16 @@ struct FlagBox {
 };
 
 constexpr Command<FlagBox> kFlagBoxCommands[] = {
-    {{keys::kLetterA, [](KeyStroke, KeyStroke p) { return FlagBit(p.ascii) >= 0; }},
-     [](FlagBox& b, KeyStroke key) {
-       b.flags = FlipFlag(b.flags, FlagBit(key.ascii));
-       return Reaction::kRedraw;
-     },
-     {"A-Z 1-6", "Set or clear the flag"}},
-    {ByAscii(keys::kEnter), [](FlagBox&) { return Reaction::kClose; }, {"Enter", "Done"}},
+    {.key = {keys::kLetterA, [](KeyStroke, KeyStroke p) { return FlagBit(p.ascii) >= 0; }},
+     .run =
+         [](FlagBox& b, KeyStroke key) {
+           b.flags = FlipFlag(b.flags, FlagBit(key.ascii));
+           return Reaction::kRedraw;
+         },
+     .keyLine = {"A-Z 1-6", "Set or clear the flag"}},
+    {.key = ByAscii(keys::kEnter),
+     .run = [](FlagBox&) { return Reaction::kClose; },
+     .keyLine = {"Enter", "Done"}},
 };
 
 void DrawFlagRow(FlagBox& box) {
@@ -292,22 +300,27 @@ struct NumberField {
 };
 
 constexpr Command<NumberField> kNumberCommands[] = {
-    {{keys::kDigit0, [](KeyStroke, KeyStroke p) { return p.ascii >= '0' && p.ascii <= '9'; }},
-     [](NumberField& f, KeyStroke key) {
-       f.digits.push_back(static_cast<char>(key.ascii));
-       GotoXY(f.column, f.row);
-       WriteText(f.digits);
-     },
-     {"0-9", "Digits"}, {},
-     [](const NumberField& f) { return static_cast<int>(f.digits.size()) < f.maxDigits; }},
-    {ByAscii(keys::kBackspace),
-     [](NumberField& f) {
-       f.digits.pop_back();
-       GotoXY(f.column, f.row);
-       WriteText(FieldPart(f.digits, f.width - 1));
-       WriteText("\xB1\x08");
-     },
-     {"BkSp", "Erase"}, {}, [](const NumberField& f) { return !f.digits.empty(); }},
+    {.key = {keys::kDigit0,
+             [](KeyStroke, KeyStroke p) { return p.ascii >= '0' && p.ascii <= '9'; }},
+     .run =
+         [](NumberField& f, KeyStroke key) {
+           f.digits.push_back(static_cast<char>(key.ascii));
+           GotoXY(f.column, f.row);
+           WriteText(f.digits);
+         },
+     .keyLine = {"0-9", "Digits"},
+     .applies =
+         [](const NumberField& f) { return static_cast<int>(f.digits.size()) < f.maxDigits; }},
+    {.key = ByAscii(keys::kBackspace),
+     .run =
+         [](NumberField& f) {
+           f.digits.pop_back();
+           GotoXY(f.column, f.row);
+           WriteText(FieldPart(f.digits, f.width - 1));
+           WriteText("\xB1\x08");
+         },
+     .keyLine = {"BkSp", "Erase"},
+     .applies = [](const NumberField& f) { return !f.digits.empty(); }},
 };
 
 Reaction Show(ValueField& f, std::int64_t value) {
@@ -317,30 +330,36 @@ Reaction Show(ValueField& f, std::int64_t value) {
 
 // Left shows No, Right Yes; the value stored for each is the field's own.
 constexpr Command<ValueField> kYesNoCommands[] = {
-    {ByScan(keys::kLeft), [](ValueField& f) { return Show(f, f.other); }, {"\x1B\x1A", "No Yes"}},
-    {ByScan(keys::kRight), [](ValueField& f) { return Show(f, f.last); }},
+    {.key = ByScan(keys::kLeft),
+     .run = [](ValueField& f) { return Show(f, f.other); },
+     .keyLine = {"\x1B\x1A", "No Yes"}},
+    {.key = ByScan(keys::kRight), .run = [](ValueField& f) { return Show(f, f.last); }},
 };
 
 // Left steps to the previous choice unless at 0, Right to the next unless at the last.
 constexpr Command<ValueField> kChoiceCommands[] = {
-    {ByScan(keys::kLeft), [](ValueField& f) { return Show(f, f.value - 1); }, {"\x1B\x1A", "Choose"},
-     {}, [](const ValueField& f) { return f.value > 0; }},
-    {ByScan(keys::kRight), [](ValueField& f) { return Show(f, f.value + 1); }, {}, {},
-     [](const ValueField& f) { return f.value < f.last; }},
+    {.key = ByScan(keys::kLeft),
+     .run = [](ValueField& f) { return Show(f, f.value - 1); },
+     .keyLine = {"\x1B\x1A", "Choose"},
+     .applies = [](const ValueField& f) { return f.value > 0; }},
+    {.key = ByScan(keys::kRight),
+     .run = [](ValueField& f) { return Show(f, f.value + 1); },
+     .applies = [](const ValueField& f) { return f.value < f.last; }},
 };
 
 // Enter opens the flag box (and then ends the field, as it ends every field).
 constexpr Command<ValueField> kFlagsCommands[] = {
-    {ByAscii(keys::kEnter),
-     [](ValueField& f) {
-       f.value = EditFlagsInBox(f.column, f.row, static_cast<std::uint32_t>(f.value));
-     },
-     {"Enter", "Flag box"}},
+    {.key = ByAscii(keys::kEnter),
+     .run =
+         [](ValueField& f) {
+           f.value = EditFlagsInBox(f.column, f.row, static_cast<std::uint32_t>(f.value));
+         },
+     .keyLine = {"Enter", "Flag box"}},
 };
 
 // Enter opens the list of all choices.
 constexpr Command<ValueField> kListCommands[] = {
-    {ByAscii(keys::kEnter), [](ValueField&) {}, {"Enter", "Open list"}},
+    {.key = ByAscii(keys::kEnter), .run = [](ValueField&) {}, .keyLine = {"Enter", "Open list"}},
 };
 
 }  // namespace

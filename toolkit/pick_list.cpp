@@ -94,12 +94,19 @@ class OpenList {
 
 // Down and Up choose, Enter takes, Esc keeps the old; the list does not wrap.
 constexpr Command<OpenList> kPickListCommands[] = {
-    {ByScan(platform::keys::kDown), [](OpenList& l) { l.Move(+1); }, {"\x18\x19", "Choose"},
-     {}, [](const OpenList& l) { return l.current_ < l.list_.count - 1; }},
-    {ByScan(platform::keys::kUp), [](OpenList& l) { l.Move(-1); }, {},
-     {}, [](const OpenList& l) { return l.current_ > 0; }},
-    {ByAscii(platform::keys::kEnter), [](OpenList&) { return Reaction::kClose; }, {"Enter", "Take"}},
-    {ByAscii(platform::keys::kEsc), [](OpenList&) { return Reaction::kClose; }, {"Esc", "Cancel"}},
+    {.key = ByScan(platform::keys::kDown),
+     .run = [](OpenList& l) { l.Move(+1); },
+     .keyLine = {"\x18\x19", "Choose"},
+     .applies = [](const OpenList& l) { return l.current_ < l.list_.count - 1; }},
+    {.key = ByScan(platform::keys::kUp),
+     .run = [](OpenList& l) { l.Move(-1); },
+     .applies = [](const OpenList& l) { return l.current_ > 0; }},
+    {.key = ByAscii(platform::keys::kEnter),
+     .run = [](OpenList&) { return Reaction::kClose; },
+     .keyLine = {"Enter", "Take"}},
+    {.key = ByAscii(platform::keys::kEsc),
+     .run = [](OpenList&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
 std::span<const Command<OpenList>> OpenList::Commands() { return kPickListCommands; }
@@ -111,17 +118,20 @@ bool CanMove(const OpenList& l, int step) {
 // A click highlights the item, a double click takes it as Enter does; the wheel
 // moves the highlight an item a notch.
 constexpr MouseCommand<OpenList> kPickListMouseCommands[] = {
-    {[](const OpenList& l, const platform::MouseEvent& m) {
-       return mouse_tests::LeftPress(m) && l.ItemAt(m).has_value();
-     },
-     [](OpenList& l, const platform::MouseEvent& m) {
-       l.Highlight(*l.ItemAt(m));
-       return m.doubleClick ? Reaction::kClose : Reaction::kStay;
-     }},
-    {[](const OpenList& l, const platform::MouseEvent& m) {
-       return mouse_tests::Wheel(m) && CanMove(l, mouse_tests::WheelStep(m));
-     },
-     [](OpenList& l, const platform::MouseEvent& m) { l.Move(mouse_tests::WheelStep(m)); }},
+    {.answers =
+         [](const OpenList& l, const platform::MouseEvent& m) {
+           return mouse_tests::LeftPress(m) && l.ItemAt(m).has_value();
+         },
+     .run =
+         [](OpenList& l, const platform::MouseEvent& m) {
+           l.Highlight(*l.ItemAt(m));
+           return m.doubleClick ? Reaction::kClose : Reaction::kStay;
+         }},
+    {.answers =
+         [](const OpenList& l, const platform::MouseEvent& m) {
+           return mouse_tests::Wheel(m) && CanMove(l, mouse_tests::WheelStep(m));
+         },
+     .run = [](OpenList& l, const platform::MouseEvent& m) { l.Move(mouse_tests::WheelStep(m)); }},
 };
 
 std::span<const MouseCommand<OpenList>> OpenList::MouseCommands() { return kPickListMouseCommands; }
