@@ -30,10 +30,14 @@ AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
   const std::string name = BackupFileName(kind, generation);
   if (!platform::IsRegularFile(name)) Refuse("no backup " + name + " (no plain file of that name)");
   platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
-  // Any area file holds at most kMaxAreas areas and the bytes of an incomplete one.
-  const auto largest = static_cast<std::int64_t>(kind.recordSize) * (kMaxAreas + 1);
-  if (file.SizeInRecords() >= largest) Refuse(name + " is larger than any area file");
+  RefuseLargerThanAnyAreaFile(kind, file.SizeInRecords(), name);
   return ReadWhole(std::move(file));
+}
+
+// Any area file holds at most kMaxAreas areas and the bytes of an incomplete one.
+void RefuseLargerThanAnyAreaFile(const AreaKind& kind, std::int64_t size, const std::string& name) {
+  const auto largest = static_cast<std::int64_t>(kind.recordSize) * (kMaxAreas + 1);
+  if (size >= largest) Refuse(name + " is larger than any area file");
 }
 
 AreaBytes ReadAreaFileBytes(const AreaKind& kind) {

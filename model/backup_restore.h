@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/area_diff.h"
@@ -14,6 +15,11 @@ namespace zorvan::engine {
 // or one larger than any area file, ends the command with exit code 1 and a line
 // naming it.
 AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation);
+
+// Ends the command with exit code 1 and a line naming the file when `size` bytes are
+// more than any area file holds (its most areas and an incomplete one): the size as
+// the system gives it, before it is narrowed to one in memory.
+void RefuseLargerThanAnyAreaFile(const AreaKind& kind, std::int64_t size, const std::string& name);
 
 // The area file's whole content, the bytes of an incomplete last record included; a
 // file of more areas than an editor takes is refused before it is read.

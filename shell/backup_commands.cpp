@@ -80,10 +80,14 @@ int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
 
 // An area file named on the command line, read in pieces straight into the bytes
 // compared.
-engine::AreaBytes ReadGivenAreas(const std::string& path) {
+// Read no further than the first piece that makes it larger than any area file.
+engine::AreaBytes ReadGivenAreas(const engine::AreaKind& kind, const std::string& path) {
   platform::InputPieces input(path);
   engine::AreaBytes bytes;
   for (std::string_view piece; !(piece = input.Next()).empty();) {
+    engine::RefuseLargerThanAnyAreaFile(
+        kind, static_cast<std::int64_t>(bytes.size()) + static_cast<std::int64_t>(piece.size()),
+        path == "-" ? "the standard input" : path);
     bytes.insert(bytes.end(), piece.begin(), piece.end());
   }
   return bytes;
@@ -94,9 +98,9 @@ engine::AreaBytes ReadGivenAreas(const std::string& path) {
 int RunDiff(const DiffOptions& diff, const CommandContext& context) {
   try {
     const bool fromFile = !diff.file.empty();
-    engine::AreaBytes given = fromFile ? ReadGivenAreas(diff.file) : engine::AreaBytes();
-    if (!context.EnterBbsDirectory()) return kTrouble;
     const engine::AreaKind& kind = KindNamed(diff.kind);
+    engine::AreaBytes given = fromFile ? ReadGivenAreas(kind, diff.file) : engine::AreaBytes();
+    if (!context.EnterBbsDirectory()) return kTrouble;
     const engine::AreaBytes earlier =
         fromFile ? std::move(given) : engine::ReadBackupGeneration(kind, diff.generation);
     const engine::AreaDiff found =
