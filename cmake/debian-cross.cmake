@@ -4,8 +4,13 @@
 # qemu-user to run what was built, so that ctest runs the tests for the target.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${ZORVAN_TRIPLET}-g++)
+# No root path: the target's libraries are found in its multiarch directories
+# (/usr/lib/<triplet>), and the headers of the header-only libraries (CLI11,
+# nlohmann-json) serve every architecture.
 set(CMAKE_LIBRARY_ARCHITECTURE ${ZORVAN_TRIPLET})
-# The headers of the host's header-only libraries (CLI11, nlohmann-json) serve every
-# architecture; the libraries come from the target's directories only.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+# GCC notes on ARM that the way some arguments are passed changed in GCC 7.1: it
+# matters only to code built by an older compiler, of which nothing is linked here.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORVAN_QEMU};-L;/usr/${ZORVAN_TRIPLET})
+# The package is made for the target, whatever the machine that builds it.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZORVAN_DEBIAN_ARCH})

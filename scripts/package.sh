@@ -2,10 +2,28 @@
 # Builds the Debian package of the three programs, without the tests:
 # build-package/zorvan_<version>_<arch>.deb. An optional argument names the build
 # directory.
+#   --arch armhf|arm64   the package for that architecture, cross-built (in
+#                        build-package-<arch> unless a directory is named), its
+#                        dependencies those of the target's libraries
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-package}
-cmake --no-warn-unused-cli -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+arch=""
+if [ "${1:-}" = --arch ]; then
+  arch=${2:?"--arch needs armhf or arm64"}
+  shift 2
+fi
+build=${1:-build-package${arch:+-$arch}}
+cross=()
+if [ -n "$arch" ]; then
+  scripts/install-deps.sh --arch "$arch" >&2
+  cross=(-DCMAKE_TOOLCHAIN_FILE=cmake/$arch.cmake)
+  # dpkg-shlibdeps looks for the libraries in the target's directories.
+  export DEB_HOST_ARCH=$arch
+  DEB_HOST_MULTIARCH=$(dpkg-architecture -a "$arch" -q DEB_HOST_MULTIARCH 2>/dev/null)
+  export DEB_HOST_MULTIARCH
+fi
+cmake --no-warn-unused-cli -S . -B "$build" -G Ninja "${cross[@]}" -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target zorvan zorma zorda >&2
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/zorvan_*.deb
