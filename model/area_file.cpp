@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
-#include "toolkit/screen.h"
 
 namespace zorvan::engine {
 
@@ -30,12 +29,20 @@ int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records) {
   return static_cast<int>(records.size() / kind.recordSize);
 }
 
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  return ReadTextField(record, *kind.name);
+}
+
 int LastAreaIndex(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
   const auto count = file.SizeInRecords();
   file.Close();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
   return static_cast<int>(count) - 1;
+}
+
+std::size_t LargestAreaFileSize(const AreaKind& kind) {
+  return kind.recordSize * (kMaxAreas + 1) - 1;
 }
 
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) {
@@ -80,7 +87,7 @@ AreaBytes ReadKnownAreas(const Editor& editor, int first, int count) {
 }
 
 AreaBytes ReadAllAreas(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords());
   AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
   if (!records.empty()) file.Read(0, records);
@@ -178,8 +185,8 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // A backup is as private or as shared as the area file it copies. The oldest
 // generation, when the moves drop it, is held for the editor to let go after the
 // list shows.
-void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
-                              platform::RetiredFiles& retired) {
+int WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
+                             platform::RetiredFiles& retired) {
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
   backup.AppendPieces(file);
@@ -191,13 +198,14 @@ void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
                               BackupFileName(kind, generation));
   }
   backup.Commit(&retired);
+  return fill;
 }
 
 }  // namespace
 
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
-                        platform::RetiredFiles& retired) {
-  if (!NewestBackupHolds(kind, file)) WriteNewBackupGeneration(kind, file, retired);
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
+                       platform::RetiredFiles& retired) {
+  return NewestBackupHolds(kind, file) ? -1 : WriteNewBackupGeneration(kind, file, retired);
 }
 
 // The backup is the whole-file buffer's first read, which faults its pages in for
@@ -205,8 +213,6 @@ void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
 // last record too, so that copying it back gives the file as it was.
 void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  toolkit::PushScreen();
-  toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
@@ -215,7 +221,6 @@ void BackUpAreaFile(Editor& editor) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());
   }
-  toolkit::PopScreen();
 }
 
 }  // namespace zorvan::engine

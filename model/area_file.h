@@ -12,6 +12,9 @@ namespace zorvan::engine {
 
 // A file of more areas than the editors take is refused by every command, before
 // anything is allocated for its records: exit code 1 and a line saying so.
+// The most bytes an area file can hold: kMaxAreas areas and those of an incomplete one.
+std::size_t LargestAreaFileSize(const AreaKind& kind);
+
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 
 // An area file of `size` bytes as it is held in memory: its whole records, and the
@@ -29,7 +32,7 @@ int LastAreaIndex(const AreaKind& kind);
 void ReadCurrentArea(Editor& editor);
 // Writes the current record over the record at the cursor index.
 void WriteCurrentArea(Editor& editor);
-// Copies the area file to the kind's backup, under a wait notice, when the newest
+// Copies the area file to the kind's backup when the newest
 // backup does not already hold it; the older backups move one generation down first.
 void BackUpAreaFile(Editor& editor);
 
@@ -39,8 +42,9 @@ inline constexpr int kBackupGenerations = 10;
 std::string BackupFileName(const AreaKind& kind, int generation);
 // Makes the file's pieces, one after the other, the newest backup, the older ones
 // moved down, unless the newest already holds them; a generation that falls away is
-// held in `retired`.
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
+// held in `retired`. The generation the moves ended in (those before it are now one
+// step older, it is the oldest's when that fell away), or -1 when nothing was written.
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
                         platform::RetiredFiles& retired);
 
 // The record at a position of a buffer of whole records.
@@ -55,6 +59,8 @@ inline std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBy
   return RecordAt(kind, std::span<const std::uint8_t>(records), index);
 }
 int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records);
+// The name field read as text up to its terminating zero (at most the field width).
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);

@@ -31,7 +31,7 @@ struct PickerLayout {
 
 constexpr GlobalParameter PickerParameter(std::string_view menuText, engine::ScreenPlace menuAt,
                                           const engine::FieldSpec& field,
-                                          const toolkit::ValueChoices& choices,
+                                          const platform::ValueChoices& choices,
                                           std::string_view title, std::string_view groupPrompt,
                                           std::string_view markedPrompt, PickerLayout layout,
                                           std::string_view progress) {
@@ -132,7 +132,7 @@ constexpr GlobalParameter kParameters[] = {
         .pattern = DialogPattern::kFromTo,
         .field = &MessageField("aka"),
         .editor = {.kind = ValueEditorKind::kPicker, .pick = pickAka},
-        .title = " GLOBAL EDIT - AKA's ",
+        .title = " GLOBAL EDIT - AKAs ",
         .groupPrompt = "Update AKA : ",
         .markedPrompt = "Update AKA to : ",
         .groupTexts = {{{"................            TO            ................", {12, 10}}}},
@@ -140,7 +140,7 @@ constexpr GlobalParameter kParameters[] = {
         .toAt = {50, 10},
         .singleText = {"................", {31, 10}},
         .valueAt = {31, 10},
-        .progress = {"Update AKA's ! Please wait a second...", {15, 12}},
+        .progress = {"Update AKAs ! Please wait a second...", {15, 12}},
     },
     NumberParameter("REPLY AREA", {35, 14}, MessageField("replyArea"), 0, kAreaNumber,
                     " GLOBAL EDIT - REPLY AREA ", "Update REPLY AREA : ",

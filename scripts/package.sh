@@ -17,13 +17,22 @@ cross=()
 if [ -n "$arch" ]; then
   scripts/install-deps.sh --arch "$arch" >&2
   cross=(-DCMAKE_TOOLCHAIN_FILE=cmake/$arch.cmake)
-  # dpkg-shlibdeps looks for the libraries in the target's directories.
+  # The flags are the target's, dpkg-shlibdeps looks for the libraries in the
+  # target's directories, and the target's strip strips.
   export DEB_HOST_ARCH=$arch
   DEB_HOST_MULTIARCH=$(dpkg-architecture -a "$arch" -q DEB_HOST_MULTIARCH 2>/dev/null)
-  export DEB_HOST_MULTIARCH
+  STRIP=$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)-strip
+  export DEB_HOST_MULTIARCH STRIP
 fi
+# Built with the flags Debian builds its packages with, all of its hardening included
+# (fortified functions, stack protector, read-only relocations bound at start, PIE),
+# and stripped as Debian strips.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake --no-warn-unused-cli -S . -B "$build" -G Ninja "${cross[@]}" -DBUILD_TESTING=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zorvan zorma zorda >&2
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_STRIP="$PWD/packaging/strip.sh" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zorvan zorma zorda manpages changelog >&2
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/zorvan_*.deb

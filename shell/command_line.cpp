@@ -9,9 +9,11 @@
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
 #include "shell/backup_commands.h"
+#include "shell/check_command.h"
+#include "shell/echo_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
-#include "toolkit/screen.h"
+#include "platform/version.h"
 
 namespace zorvan::shell {
 
@@ -19,7 +21,8 @@ namespace {
 
 // Every command of the command line, each in its own place.
 constexpr CommandSetup kCommands[] = {SetUpReportCommand, SetUpExportCommand, SetUpImportCommand,
-                                      SetUpAddEchoesCommand, SetUpRestoreCommand, SetUpDiffCommand};
+                                      SetUpAddEchoesCommand, SetUpExportEchoesCommand, SetUpRestoreCommand,
+                                      SetUpDiffCommand, SetUpCheckCommand};
 
 constexpr std::string_view kProgramName = "zorvan: ";
 
@@ -100,7 +103,7 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostre
   CLI::App app{"ZORVAN: the message and file areas of a ProBoard BBS.\n"
                "Without a command, the full-screen menu; with one, no terminal is needed.",
                "zorvan"};
-  app.set_version_flag("--version", std::string(toolkit::kProgramVersion));
+  app.set_version_flag("--version", std::string(platform::kProgramVersion));
   app.require_subcommand(0, 1);
   app.fallthrough();
   GlobalOptions options;

@@ -4,10 +4,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "model/area_checks.h"
 #include "model/area_export.h"
 #include "model/area_file.h"
 #include "model/area_import.h"
 #include "model/area_lock.h"
+#include "model/drive_map.h"
 #include "model/rebuild.h"
 #include "model/report.h"
 #include "msgedit/aka.h"
@@ -18,7 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
 #include "shell/command_line.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::shell {
 
@@ -43,7 +45,7 @@ std::size_t AreasChanged(const std::vector<engine::ValueChange>& changes) {
 // JAM, "fido" is Fido *.MSG.
 std::string CodeOf(std::span<const std::string_view> texts, std::string_view word) {
   for (std::size_t code = 0; code < texts.size(); ++code) {
-    if (toolkit::UpperCasedText(texts[code]).starts_with(toolkit::UpperCasedText(word))) {
+    if (platform::UpperCasedText(texts[code]).starts_with(platform::UpperCasedText(word))) {
       return std::to_string(code);
     }
   }
@@ -95,23 +97,21 @@ std::optional<std::string> AkaOptionFault(const std::string& aka) {
   return fault ? std::optional("--aka " + *fault) : std::nullopt;
 }
 
-// A list the caller names, opened (and its first piece read, or all of it when it is
-// needed whole) before zorvan enters the BBS directory, so that a relative name means
+// A list the caller names, opened (and its first piece read) before zorvan enters the
+// BBS directory, so that a relative name means
 // what it means in the caller's shell: a file of that name in the BBS directory is not
 // the one the caller named.
 struct InputFile {
   std::string name;  // as given, for messages
   platform::InputPieces pieces;
-  std::string text;  // when read whole
 
-  InputFile(const std::string& given, bool whole)
-      : name(given), pieces(given), text(whole ? platform::WholeInput(pieces) : "") {}
+  InputFile(const std::string& given, std::size_t largest) : name(given), pieces(given, largest) {}
 };
 
 // The list, once the BBS directory is entered; nothing when it cannot be (said).
-std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const CommandContext& context,
-                                             bool whole = false) {
-  auto list = std::make_unique<InputFile>(name, whole);
+std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const engine::AreaKind& kind,
+                                             const CommandContext& context) {
+  auto list = std::make_unique<InputFile>(name, engine::LargestListSize(kind));
   if (!context.EnterBbsDirectory()) return nullptr;
   return list;
 }
@@ -151,6 +151,29 @@ int RunExport(const ExportOptions& options, const CommandContext& context) {
   return context.OutputWritten() ? kDone : kRefused;
 }
 
+// The errors a command's change of the records makes, checked before anything is
+// written. A dry run lists them; an area the BBS refuses (a Hudson area past area 200)
+// refuses the change, dry run or not. The kReady result lets the command go on.
+constexpr int kReady = -1;
+
+int ErrorsOfChange(const engine::AreaKind& kind, const engine::AreaBytes& before,
+                   const engine::AreaBytes& after, bool dryRun, const CommandContext& context) {
+  const engine::CheckLookups lookups = engine::ReadCheckLookups(kind);
+  const std::vector<engine::AreaFinding> fresh = engine::NewFindings(
+      engine::CheckAreas(kind, before, lookups), engine::CheckAreas(kind, after, lookups));
+  for (const engine::AreaFinding& finding : fresh) {
+    const std::string line = engine::FindingLine(kind, after, finding);
+    if (finding.refused) return context.Refuse(platform::Cp437TextToUtf8(line));
+  }
+  if (!dryRun) return kReady;
+  for (const engine::AreaFinding& finding : fresh) {
+    if (finding.severity != engine::Severity::kError) continue;
+    Show(context.out, platform::Cp437TextToUtf8("would make an error: " +
+                                                engine::FindingLine(kind, after, finding)));
+  }
+  return kReady;
+}
+
 // import
 
 struct ImportOptions {
@@ -160,11 +183,12 @@ struct ImportOptions {
 };
 
 int RunImport(const ImportOptions& options, const CommandContext& context) {
-  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, context);
-  if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
+  if (!list) return kRefused;
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::AreaBytes asRead = content.records;
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ImportList(
       kind, content.records, list->pieces,
@@ -174,6 +198,10 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
+  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+      refused != kReady) {
+    return refused;
+  }
   if (options.dryRun) {
     for (const engine::ValueChange& change : outcome.changes) {
       Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
@@ -194,10 +222,13 @@ struct EchoOptions {
   std::string file;
   std::string base = "jam";
   std::string pathTemplate;
+  std::vector<std::string> drives;
   std::string aka = "0";
   std::string group = "0";
   std::string levels = "0,0,0";  // read, write, sysop
   bool dryRun = false;
+  bool compare = false;
+  bool update = false;
 };
 
 // Three levels: read, write and sysop.
@@ -211,10 +242,12 @@ std::string CheckPathTemplate(const std::string& path) {
   return "the path must hold {TAG} or {TAG8}, so that every area gets its own";
 }
 
-msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
+msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options, engine::DriveMap drives) {
   const std::vector<std::string> levels = SplitAtCommas(options.levels);
   msgedit::EchoAreaSettings settings;
   settings.pathTemplate = options.pathTemplate;
+  settings.drives = std::move(drives);
+  settings.update = options.update;
   settings.values = {
       {"msgKind", CodeOf(msgedit::kMsgKindTexts, "Echomail")},
       {"msgBase", CodeOf(msgedit::kMsgBaseTexts, options.base)},
@@ -246,47 +279,98 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
   return notes;
 }
 
-int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
-  // Read whole before the BBS directory is entered: whether the list is UTF-8 or CP437
-  // is told by all of it.
-  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context, /*whole=*/true);
-  if (!echoes) return kRefused;
-  const engine::AreaKind& kind = msgedit::MessageAreaKind();
-  const msgedit::EchoList list = msgedit::ReadEchoList(echoes->text);
-  if (list.error) return context.Refuse(echoes->name + ": " + list.error->Message());
-  if (list.entries.empty()) return context.Refuse(echoes->name + " lists no echo area");
-  if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
-  const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const msgedit::EchoAreasOutcome outcome =
-      msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
-  if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
-  // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
-  // sysop has to look at.
-  const bool listsAll = options.dryRun || context.options.verbose;
+// The lines a list holds besides its areas, said under --verbose.
+std::string PassedOverNote(const msgedit::EchoList& list) {
+  if (list.passedOver == 0) return "";
+  return "; " + Plural(static_cast<std::size_t>(list.passedOver), "line", "lines") +
+         " of text or other areas passed over";
+}
+
+// Every line refused, on standard output in a dry run, else the first as the fault.
+int RefuseLines(const std::string& name, const std::vector<engine::ImportError>& faults, bool dryRun,
+                const CommandContext& context) {
+  if (!dryRun) return context.Refuse(name + ": " + faults.front().Message());
+  for (const engine::ImportError& fault : faults) Show(context.out, "refused " + fault.Message());
+  if (!context.OutputWritten()) return kRefused;
+  return context.Refuse(name + ": " + Plural(faults.size(), "line is", "lines are") + " refused (dry run)");
+}
+
+// Like diff: what only the list holds, then what only the BBS holds; 1 when anything.
+int CompareWithList(const engine::AreaKind& kind, const msgedit::EchoList& list, const CommandContext& context) {
+  const msgedit::EchoComparison comparison = msgedit::CompareEchoAreas(kind, engine::ReadAllAreas(kind), list);
+  for (const msgedit::EchoEntry& entry : comparison.listOnly) {
+    Show(context.out, "list only: " + platform::Cp437TextToUtf8(entry.tag) + " (line " + std::to_string(entry.line) + ")");
+  }
+  for (const msgedit::BbsEchoArea& area : comparison.bbsOnly) {
+    Show(context.out, kind.areaFile + " only: " + platform::Cp437TextToUtf8(area.tag) + " (area " +
+                          std::to_string(area.position) + ")");
+  }
+  if (!context.OutputWritten()) return kRefused;
+  return comparison.listOnly.empty() && comparison.bbsOnly.empty() ? kDone : kRefused;
+}
+
+void ListOutcome(const msgedit::EchoAreasOutcome& outcome, bool listsAll, const std::string& name,
+                 const CommandContext& context) {
   if (listsAll) {
     for (const msgedit::NewEchoArea& area : outcome.added) {
-      Show(context.out, "area " + std::to_string(area.position) + ": " +
-                            platform::Cp437TextToUtf8(area.tag) + "  " +
-                            platform::Cp437TextToUtf8(area.path) + "  " +
-                            platform::Cp437TextToUtf8(area.name));
+      Show(context.out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
+                            "  " + platform::Cp437TextToUtf8(area.path) + "  " + platform::Cp437TextToUtf8(area.name));
+    }
+    for (const msgedit::RenamedEchoArea& area : outcome.renamed) {
+      Show(context.out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
+                            " renamed " + platform::Cp437TextToUtf8(area.before) + " -> " +
+                            platform::Cp437TextToUtf8(area.after));
     }
   }
   for (const msgedit::SkippedTag& skipped : outcome.skipped) {
     if (listsAll) {
       Show(context.out, SkippedLine(skipped));
     } else if (skipped.reason == msgedit::SkipReason::kUnsafePath) {
-      context.Say(echoes->name + ": " + SkippedLine(skipped));
+      context.Say(name + ": " + SkippedLine(skipped));
     }
   }
+}
+
+int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
+  const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, kind, context);
+  if (!echoes) return kRefused;
+  const msgedit::EchoList list = msgedit::ReadEchoList(echoes->pieces, /*everyFault=*/options.dryRun);
+  if (!list.faults.empty() && !options.dryRun) return RefuseLines(echoes->name, list.faults, false, context);
+  if (list.entries.empty() && list.faults.empty()) return context.Refuse(echoes->name + " lists no echo area");
+  if (options.compare) return CompareWithList(kind, list, context);
+  if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
+  const engine::DriveMapReading drives = engine::ReadDriveMap(options.drives);
+  if (drives.error) return context.Refuse(*drives.error);
+  const auto lock = LockUnlessDryRun(kind, options.dryRun);
+  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::AreaBytes asRead = content.records;
+  const msgedit::EchoAreasOutcome outcome =
+      msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options, drives.map));
+  if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
+  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+      refused != kReady) {
+    return refused;
+  }
+  // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
+  // sysop has to look at.
+  const bool listsAll = options.dryRun || context.options.verbose;
+  if (outcome.faults.empty()) ListOutcome(outcome, listsAll, echoes->name, context);
+  std::vector<engine::ImportError> faults = list.faults;
+  faults.insert(faults.end(), outcome.faults.begin(), outcome.faults.end());
+  std::stable_sort(faults.begin(), faults.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+  if (!faults.empty()) return RefuseLines(echoes->name, faults, options.dryRun, context);
   if (!context.OutputWritten()) return kRefused;
   const std::string counted = Plural(outcome.added.size(), "echomail area", "echomail areas");
+  const std::string renamed =
+      options.update ? "; " + Plural(outcome.renamed.size(), "area", "areas") + " renamed" : "";
+  const std::string notes = renamed + SkipNotes(outcome.skipped) + PassedOverNote(list);
   if (options.dryRun) {
-    context.Note(counted + " would be added" + SkipNotes(outcome.skipped) + "; nothing written (dry run)");
+    context.Note(counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
-  context.Note(counted + " added to " + kind.areaFile + SkipNotes(outcome.skipped));
+  if (!outcome.added.empty() || !outcome.renamed.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  context.Note(counted + " added to " + kind.areaFile + notes);
   return kDone;
 }
 
@@ -321,19 +405,23 @@ void SetUpImportCommand(CLI::App& app, CommandRun& chosen) {
 void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen) {
   auto options = std::make_shared<EchoOptions>();
   CLI::App* command = app.add_subcommand(
-      "add-echoes", "append an echomail area for every new tag of an echo list or AREAS.BBS");
-  command->add_option("file", options->file, FileOption("the echo list or AREAS.BBS"))->required();
+      "add-echoes", "append an echomail area for every new tag of an echo list, AREAS.BBS or tosser's EchoArea lines");
+  command->add_option("file", options->file, FileOption("the list"))->required();
   command->add_option("--base", options->base, "message base of the new areas: jam (default), squish or fido")
       ->check(CLI::IsMember({"jam", "squish", "fido"}));
-  command->add_option("--path", options->pathTemplate, "path of each area; {TAG} and {TAG8} stand for its tag")
-      ->required()
+  command->add_option("--path", options->pathTemplate,
+                      "path of each area the list gives none for; {TAG} and {TAG8} stand for its tag")
       ->check(CheckPathTemplate);
+  command->add_option("--drive", options->drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
   command->add_option("--aka", options->aka, "the address (position in AKA.PRO, from 0)");
   command->add_option("--group", options->group, "Group #1 of the new areas");
   command->add_option("--levels", options->levels, "read,write,sysop levels (default 0,0,0)")
       ->check(CheckLevels);
   command->add_flag("--dry-run", options->dryRun,
-                    "list every tag that would be added or skipped, and write nothing");
+                    "list every tag that would be added or skipped and every line refused, and write nothing");
+  command->add_flag("--compare", options->compare,
+                    "list the tags only the list or only the BBS holds, write nothing; exit 1 when any");
+  command->add_flag("--update", options->update, "give an area whose tag is listed the list's description as name");
   RunWhenGiven(*command, chosen, options, RunAddEchoes);
 }
 

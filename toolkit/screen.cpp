@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "platform/version.h"
 
 namespace zorvan::toolkit {
 
@@ -357,6 +358,11 @@ void ShowMessageUntilKey(std::string_view text) {
 int ScreenColumns() { return State().image.Columns(); }
 int ScreenRows() { return State().image.Rows(); }
 
+bool KeyLineHidden() {
+  const int windowRows = State().console->WindowSize().rows;
+  return windowRows > 0 && windowRows < ScreenRows();
+}
+
 RedrawOnResize::RedrawOnResize(std::function<void()> draw) {
   ScreenState& s = State();
   s.redraws.push_back({ScreenStackDepth(), s.image.Size(), std::move(draw)});
@@ -414,7 +420,7 @@ void ExitSilently() {
 }
 
 std::string TitleLine() {
-  const std::string title = std::string(kProgramVersion) + "  -  ProBoard area manager";
+  const std::string title = std::string(platform::kProgramVersion) + "  -  ProBoard area manager";
   std::string line((80 - title.size()) / 2, ' ');
   line += title;
   line.resize(80, ' ');

@@ -51,6 +51,8 @@ int CursorRow();
 // (the area list, its help) lays itself out by these.
 int ScreenColumns();
 int ScreenRows();
+// A window of fewer rows than the screen (24) does not show the key line.
+bool KeyLineHidden();
 
 // While it lives, the screen drawn by the function is drawn anew by it when the
 // window has taken another size: at once when it is on top, or once the screens
@@ -118,8 +120,6 @@ void ShowWaitNotice(std::string_view text);
 void RequireMemory(std::size_t bytes);
 [[noreturn]] void ExitSilently();
 
-// The programs' name and version, in the title bar and the reports' headers.
-inline constexpr std::string_view kProgramVersion = "ZORVAN v" ZORVAN_VERSION;
 // The title bar shown by all three programs on row 1.
 std::string TitleLine();
 

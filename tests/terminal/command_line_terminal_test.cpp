@@ -78,6 +78,28 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));
 }
 
+// The BBS's echo areas written for the tosser through the drive map, and compared
+// with what the tosser has.
+TEST(CommandLineTerminal, EchoAreasOutToTheTosserAndComparedFromAShell) {
+  ScratchDirectory bbs;
+  fixtures::BbsContents contents = Bbs();
+  contents.messageAreas[1].echoTag = "FSX_GEN";
+  contents.messageAreas[1].path = "C:\\PB\\JAM\\FSX_GEN";
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  WriteText(bbs.path() + "/ZORVAN.DRV", "C: = /srv/bbs\n");
+  const std::string list = bbs.path() + "/AREAS.CFG";
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "export-echoes --format fidoconfig >" + list)).code, 0);
+  const auto bytes = ReadFileBytes(list);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "EchoArea FSX_GEN /srv/bbs/PB/JAM/FSX_GEN -b Squish -d \"Area 2\"\n");
+  const Finished same = RunInShell(Zorvan(bbs.path(), "add-echoes " + list + " --compare"));
+  EXPECT_EQ(same.code, 0);
+  EXPECT_EQ(same.err, "");
+  WriteText(list, "EchoArea FSX_BOT /srv/bbs/PB/JAM/FSX_BOT -b Jam\n");
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "add-echoes " + list + " --compare >/dev/null")).code, 1);
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "add-echoes " + list)).code, 0);
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 6u * 500);
+}
+
 // The areas as they were before a change an editor made: the backup its start
 // left, put back, and compared with the newest backup from a shell.
 TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
@@ -93,10 +115,13 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
     EXPECT_EQ(zorma.WaitForExit(), 0);
   }
   const std::string listed = bbs.path() + "/DIFF.TXT";
+  const Finished endless = RunInShell("yes | " + Zorvan(bbs.path(), "diff messages -"));
+  EXPECT_EQ(endless.code, 2);
+  EXPECT_EQ(endless.err, "zorvan: cannot read -: larger than the most areas take (16384499 bytes)\n");
   const Finished restore = RunInShell(Zorvan(bbs.path(), "--verbose restore messages"));
   EXPECT_EQ(restore.code, 0);
   EXPECT_EQ(restore.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 1 area differs; the areas as they were are "
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV (now MESSAGES.ZR1): 1 area differs; the areas as they were are "
             "MESSAGES.ZRV\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), original);
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages >" + listed)).code, 1);
@@ -133,6 +158,20 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
 }
 
 // Without a terminal the menu and the editors do not start, and say so by name.
+TEST(CommandLineTerminal, CheckFromCronSaysOnlyWhatNeedsALook) {
+  ScratchDirectory bbs;
+  fixtures::BbsContents contents = fixtures::DemoBbs();
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  EXPECT_EQ(RunCommand(Zorvan(bbs.path(), "check 2>&1; echo \"exit $?\"")), "exit 0\n");
+  // Areas 5 and 6 of the demo are a JAM and a Squish area.
+  contents.messageAreas[5].path = contents.messageAreas[4].path = "C:\\MSG\\SAME";
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  EXPECT_EQ(RunCommand(Zorvan(bbs.path(), "check messages 2>&1; echo \"exit $?\"")),
+            "MESSAGES.PB: error: area 6 'Pascal Programming': message base C:\\MSG\\SAME is also "
+            "area 5's\n"
+            "exit 1\n");
+}
+
 TEST(CommandLineTerminal, TheScreensWithoutATerminalEndWithOne) {
   ScratchDirectory bbs;
   fixtures::WriteBbsDirectory(bbs.path(), Bbs());

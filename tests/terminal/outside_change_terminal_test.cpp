@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/browser.h"
+#include "model/area_file.h"
 #include "msgedit/message_area_kind.h"
 #include "tests/support/outside_program.h"
 #include "tests/support/program_on_terminal.h"
