@@ -18,9 +18,9 @@ esac
 jobs=$(nproc)
 
 # The unit tests of a cross build, each run by qemu-user. Left out are those that
-# start a process: qemu-user runs no program built for the target that a test starts
-# (no binfmt handler is registered here), and the child of a fork under it faults at
-# once. A Raspberry Pi runs them all.
+# start a process or a thread: qemu-user runs no program built for the target that a
+# test starts (no binfmt handler is registered here), and a forked child or a new
+# thread under it faults at once. A Raspberry Pi runs them all.
 cross_unit_tests() {
   local target=$1
   scripts/install-deps.sh --arch "$target"
@@ -33,6 +33,7 @@ cross_unit_tests() {
   starts_a_process+="|ReplacementFile\.ALinkRaceOnTheScratchNamesNeverReachesTheVictim"
   starts_a_process+="|ReplacementFile\.AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt"
   starts_a_process+="|ReplacementFile\.RemovesOnlyScratchFilesNoLiveProcessHolds"
+  starts_a_process+="|CommandLine\.AnInputLargerThanTheMostAreasTakeIsRefusedOnceItShowsThat"
   starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions)"
   ctest --test-dir "build-$target" --output-on-failure -j "$jobs" -L unit -E "$starts_a_process"
 }
