@@ -31,7 +31,7 @@ int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records) {
 }
 
 int LastAreaIndex(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   const auto count = file.SizeInRecords();
   file.Close();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
@@ -73,7 +73,7 @@ AreaBytes ReadKnownAreas(const Editor& editor, int first, int count) {
 }
 
 AreaBytes ReadAllAreas(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords());
   AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
   if (!records.empty()) file.Read(0, records);
@@ -83,7 +83,7 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
 
 // A file another program writes while it is read is read again.
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, 1);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, 1);
   for (;;) {
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const auto size = static_cast<std::size_t>(before.size);

@@ -190,7 +190,7 @@ void ReadKnownAreaFile(Editor& editor) {
 }
 
 platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
-  platform::RecordFile file = platform::RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  platform::RecordFile file = platform::RecordFile::OpenForReading(editor.kind->areaFile, editor.kind->recordSize);
   if (editor.known.identity &&
       !(platform::IdentityOf(file.descriptor(), file.name()) == *editor.known.identity)) {
     throw AreaFileChanged{};

@@ -28,7 +28,7 @@ std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
       platform::DirectoryOf(areaFile) + kind.lockFile, areaFile);
   if (lock->Held()) return lock;
   throw platform::ProgramExit{
-      1, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" +
+      kFileBusy, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" +
                                HeldBy(*lock) + "; it can be edited here once that has ended.")};
 }
 
@@ -40,7 +40,7 @@ std::optional<std::string> LockLost(platform::ExclusiveLock& lock, const AreaKin
 
 void RequireLockBeforeWriting(platform::ExclusiveLock* lock, const AreaKind& kind) {
   if (!lock) return;
-  if (const auto lost = LockLost(*lock, kind)) throw platform::ProgramExit{1, *lost};
+  if (const auto lost = LockLost(*lock, kind)) throw platform::ProgramExit{kFileBusy, *lost};
 }
 
 }  // namespace zorvan::engine

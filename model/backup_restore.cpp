@@ -56,15 +56,10 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
   if (!areaFileThere) {
     ReplaceAreaFile(kind, chosen);
   } else {
-    platform::RetiredFiles retired;
-    const std::span<const std::uint8_t> presentFile[] = {present.records, present.tail};
-    KeepAsNewestBackup(kind, presentFile, retired);
     // The generation written in place of the content just read, and only of that.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
-    const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
-                                      AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
-                                      present.known};
-    ReplaceReadAreaFile(kind, replacement, lock);
+    const std::span<const std::uint8_t> bytes = chosen;
+    ReplaceReadAreaFile(kind, present, bytes.first(whole), bytes.subspan(whole), lock);
   }
   outcome.written = true;
   return outcome;

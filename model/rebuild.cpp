@@ -47,11 +47,16 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
   ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
 }
 
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
+                         std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
                          platform::ExclusiveLock* lock) {
-  const std::span<const std::uint8_t> records = content.records;
-  KnownAreaFile known = content.known;
-  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
+  {
+    platform::RetiredFiles retired;
+    const std::span<const std::uint8_t> asReadFile[] = {asRead.records, asRead.tail};
+    KeepAsNewestBackup(kind, asReadFile, retired);
+  }
+  KnownAreaFile known = asRead.known;
+  ReplaceWithPieces(kind, {&records, 1}, tail, nullptr, [&] {
     RequireLockBeforeWriting(lock, kind);
     if (!StillAsKnown(known, kind)) {
       throw platform::ProgramExit{

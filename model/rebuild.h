@@ -23,11 +23,14 @@ void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record
 // area file as it was.
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail = {});
-// The same for the command line's work on content it read: just before the rename,
-// the lock (when one is held) must still hold the lock file under its name and the
-// file must be as it was read; else the command ends with exit code 1, nothing
-// written.
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+// The command line's write of a command's result (records, then the bytes behind
+// them) over the content it read: first the content as read becomes the newest
+// backup, as the editors' start makes it (unless the newest holds it already), so
+// that `restore` takes the command back; then, just before the rename, the lock (when
+// one is held) must still hold the lock file under its name and the file must be as
+// it was read; else the command ends with exit code 1, nothing written.
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
+                         std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
                          platform::ExclusiveLock* lock);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers

@@ -126,10 +126,12 @@ struct ReportOptions {
   std::string kind;
 };
 
+// The report reads the area file as export does, and takes no lock: only its own
+// file is replaced.
 int RunReport(const ReportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
-  const auto lock = engine::LockAreaFile(kind);
+  context.RequireAreaFile(kind);
   std::int64_t areas = 0;
   engine::WriteAreaReport(kind, [&](std::int64_t done, std::int64_t) { areas = done; });
   context.Note(kind.reportFile + " written, " + Plural(static_cast<std::size_t>(areas), "area", "areas"));
@@ -146,6 +148,7 @@ struct ExportOptions {
 int RunExport(const ExportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  context.RequireAreaFile(kind);
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
   (options.format == "json" ? engine::WriteJson : engine::WriteCsv)(kind, records, context.out);
   return context.OutputWritten() ? kDone : kRefused;
@@ -163,8 +166,10 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, context);
   if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  context.RequireAreaFile(kind);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::AreaFileContent asRead = engine::ReadAreaFileContent(kind);
+  engine::AreaFileContent content = asRead;
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ImportList(
       kind, content.records, list->pieces,
@@ -183,7 +188,9 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
     context.Note(counted + " would change; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  if (!outcome.changes.empty()) {
+    engine::ReplaceReadAreaFile(kind, asRead, content.records, content.tail, lock.get());
+  }
   context.Note(counted + " changed in " + kind.areaFile);
   return kDone;
 }
@@ -256,8 +263,10 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
   if (list.error) return context.Refuse(echoes->name + ": " + list.error->Message());
   if (list.entries.empty()) return context.Refuse(echoes->name + " lists no echo area");
   if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
+  context.RequireAreaFile(kind);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::AreaFileContent asRead = engine::ReadAreaFileContent(kind);
+  engine::AreaFileContent content = asRead;
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
   if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
@@ -285,7 +294,9 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     context.Note(counted + " would be added" + SkipNotes(outcome.skipped) + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  if (!outcome.added.empty()) {
+    engine::ReplaceReadAreaFile(kind, asRead, content.records, content.tail, lock.get());
+  }
   context.Note(counted + " added to " + kind.areaFile + SkipNotes(outcome.skipped));
   return kDone;
 }

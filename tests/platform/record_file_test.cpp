@@ -1,6 +1,8 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -88,7 +90,7 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
     FAIL();
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, ENOENT);
-    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB.");
+    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB (No such file or directory).");
   }
   WriteFileBytes("A.DAT", std::vector<std::uint8_t>(15, 1));
   RecordFile file = RecordFile::Open("A.DAT", 10);
@@ -106,7 +108,7 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
     FAIL();
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, EBADF);
-    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0.");
+    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0 (Bad file descriptor).");
   }
 }
 
@@ -126,7 +128,7 @@ TEST(RecordFile, OnlyARegularFileOpens) {
         ADD_FAILURE() << name << " opened";
       } catch (const ProgramExit& stop) {
         EXPECT_EQ(stop.code, code) << name;
-        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + ".");
+        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + " (" + std::strerror(code) + ").");
       }
     }
   }
@@ -165,7 +167,7 @@ TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerIsTheDirectorysOrOurs) {
       EXPECT_EQ(RecordFile::OpenForReading(c.link, 1).SizeInRecords(), 6);
       continue;
     }
-    const std::string refusal = "Runtime error 13 at follow link STRANGERS.PB.";
+    const std::string refusal = "Runtime error 13 at follow link STRANGERS.PB (Permission denied).";
     for (const auto& open : std::initializer_list<std::function<void()>>{
              [&] { RealFileName(c.link); }, [&] { RecordFile::OpenForReading(c.link, 1); },
              [&] { RecordFile::Open(c.link, 1); }}) {

@@ -1,6 +1,8 @@
 // The editor in a BBS directory that other sessions and other users share.
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
+#include "model/area_lock.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "platform/replacement_file.h"
@@ -39,7 +42,7 @@ TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything
   platform::ExclusiveLock running("MESSAGES.ZLK");
   ASSERT_TRUE(running.Held());
 
-  EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc}), 1);
+  EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc}), engine::kFileBusy);
   EXPECT_EQ(message, "MESSAGES.PB is being edited by process " + std::to_string(getpid()) + " (" +
                          platform::ProgramNameOf(getpid()) +
                          "); it can be edited here once that has ended.");
@@ -105,14 +108,14 @@ TEST_F(EditorSharingTest, TheLockLiesBesideTheFileALinkLeadsTo) {
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZLK"));
 
   platform::ExclusiveLock running("config/MESSAGES.ZLK");
-  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 1);
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), engine::kFileBusy);
 }
 
 TEST_F(EditorSharingTest, ALinkPlantedUnderTheLockNameStopsTheStartAndCreatesNothing) {
   fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
   fs::create_symlink("elsewhere", "MESSAGES.ZLK");
   EXPECT_EQ(Run(Messages(), {keys::kEsc}), ELOOP);
-  EXPECT_EQ(message, "Runtime error " + std::to_string(ELOOP) + " at lock MESSAGES.ZLK.");
+  EXPECT_EQ(message, "Runtime error " + std::to_string(ELOOP) + " at lock MESSAGES.ZLK (" + std::strerror(ELOOP) + ").");
   EXPECT_FALSE(testing::PathExists("elsewhere"));
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZRV"));
 }
@@ -141,7 +144,7 @@ TEST_F(EditorSharingTest, AGroupFileThatIsAFifoStopsTheCommandInsteadOfHanging) 
   fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
   ASSERT_EQ(mkfifo("MGROUPS.PB", 0600), 0);
   EXPECT_EQ(Run(Messages(), {keys::kKeypadSlash}), platform::kNotARegularFile);
-  EXPECT_EQ(message, "Runtime error 22 at open MGROUPS.PB.");
+  EXPECT_EQ(message, "Runtime error 22 at open MGROUPS.PB (Invalid argument).");
 }
 
 }  // namespace

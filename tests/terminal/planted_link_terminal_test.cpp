@@ -50,7 +50,7 @@ TEST(PlantedLinkTerminal, NoProgramFollowsALinkAnotherMemberOfTheGroupPutInPlace
                          : 1;
             }),
             0);
-  const std::string refusal = "Runtime error 13 at follow link MESSAGES.PB.\n";
+  const std::string refusal = "Runtime error 13 at follow link MESSAGES.PB (Permission denied).\n";
 
   ProgramOnTerminal zorma(BuiltProgram("zorma") + " " + msgedit::kLaunchWord, bbs.path());
   EXPECT_EQ(zorma.ExitCode(), 13);
@@ -64,7 +64,7 @@ TEST(PlantedLinkTerminal, NoProgramFollowsALinkAnotherMemberOfTheGroupPutInPlace
     SCOPED_TRACE(command);
     ProgramOnTerminal run(zorvan + command + " >out", "");
     EXPECT_EQ(run.ExitCode(), 1);
-    EXPECT_EQ(run.StandardError(), "zorvan: " + refusal);
+    EXPECT_EQ(run.StandardError(), "zorvan: cannot follow link MESSAGES.PB: Permission denied\n");
     EXPECT_EQ(FileText(run.directory() + "/out"), "");
   }
   EXPECT_EQ(ReadFileBytes(secret), secretBytes);

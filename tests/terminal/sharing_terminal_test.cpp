@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/area_file.h"
+#include "model/area_lock.h"
 #include "model/rebuild.h"
 #include "model/sort.h"
 #include "fileedit/file_area_kind.h"
@@ -62,7 +63,7 @@ TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
 
   ProgramOnTerminal second(Zorma(), directory.path());
-  EXPECT_EQ(second.ExitCode(), 1);
+  EXPECT_EQ(second.ExitCode(), engine::kFileBusy);
   const std::string refusal = second.StandardError();
   EXPECT_EQ(refusal.rfind("zorma: MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
   EXPECT_NE(refusal.find("(zorma)"), std::string::npos) << refusal;
