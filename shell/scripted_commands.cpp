@@ -143,6 +143,7 @@ int RunReport(const ReportOptions& options, const CommandContext& context) {
 struct ExportOptions {
   std::string kind;
   std::string format = "csv";
+  std::string separator = ",";
 };
 
 int RunExport(const ExportOptions& options, const CommandContext& context) {
@@ -150,7 +151,11 @@ int RunExport(const ExportOptions& options, const CommandContext& context) {
   const engine::AreaKind& kind = KindNamed(options.kind);
   context.RequireAreaFile(kind);
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  (options.format == "json" ? engine::WriteJson : engine::WriteCsv)(kind, records, context.out);
+  if (options.format == "json") {
+    engine::WriteJson(kind, records, context.out);
+  } else {
+    engine::WriteCsv(kind, records, context.out, options.separator.front());
+  }
   return context.OutputWritten() ? kDone : kRefused;
 }
 
@@ -316,6 +321,8 @@ void SetUpExportCommand(CLI::App& app, CommandRun& chosen) {
   AddKindArgument(*command, options->kind);
   command->add_option("--format", options->format, "csv (default) or json")
       ->check(CLI::IsMember({"csv", "json"}));
+  command->add_option("--separator", options->separator, "between CSV values: , (default) or ;")
+      ->check(CLI::IsMember({",", ";"}));
   RunWhenGiven(*command, chosen, options, RunExport);
 }
 

@@ -142,6 +142,18 @@ TEST(CommandLine, MessagesAreSignedAndSuccessIsSilentUnlessVerbose) {
   }
 }
 
+// As a spreadsheet saves CSV where the comma is the decimal sign.
+TEST(CommandLine, AListSeparatedBySemicolonsIsImported) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "\xEF\xBB\xBFposition;name;readLevel\r\n2;\"Chat; Talk\";5\r\n3;Files, Misc;7\r\n");
+  const Outcome run = Zorvan({"import", "messages", "LIST"});
+  ASSERT_EQ(run.code, kDone) << run.err;
+  const Outcome exported = Zorvan({"export", "messages", "--separator", ";"});
+  EXPECT_NE(exported.out.find("\r\n2;2;0;\"Chat; Talk\";"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("\r\n3;3;0;Files, Misc;"), std::string::npos) << exported.out;
+}
+
 TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", SmallBbs());
@@ -149,7 +161,7 @@ TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   const std::pair<std::string, std::string> refusals[] = {
       {"position,readLevel\n1,5\n3,70000\n", "LIST: line 3, readLevel: 70000 is above 65000"},
       {"position,sysoplevel\n1,5\n", "LIST: line 1, sysoplevel: no such column"},
-      {"position,name,readLevel\n1,A,5\n2,B\n", "LIST: line 3: 2 values, the header names 3"},
+      {"position,name,readLevel\n1,A,5\n2,B\n", "LIST: line 3: 2 values, the header names 3 separated by ','"},
   };
   for (const auto& [list, message] : refusals) {
     WriteText("LIST", list);
@@ -315,12 +327,16 @@ TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindThe
     fixtures::Bytes bytes(1000 * (file == "FILECFG.PRO" ? 266 : 500) + 7);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
     fixtures::WriteBytes(file, bytes);
-    for (const char* format : {"csv", "json"}) {
-      WriteText("LIST", Zorvan({"export", kind, "--format", format}).out);
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{"--format", "csv"}, std::vector<std::string>{"--format", "json"},
+          std::vector<std::string>{"--separator", ";"}}) {
+      std::vector<std::string> exportArgs = {"export", kind};
+      exportArgs.insert(exportArgs.end(), format.begin(), format.end());
+      WriteText("LIST", Zorvan(exportArgs).out);
       const Outcome run = Zorvan({"import", kind, "LIST", "--verbose"});
       EXPECT_EQ(run.code, kDone) << run.err;
       EXPECT_EQ(run.err, "zorvan: 0 values in 0 areas changed in " + file + "\n");
-      EXPECT_EQ(testing::ReadFileBytes(file), bytes) << kind << " " << format;
+      EXPECT_EQ(testing::ReadFileBytes(file), bytes) << kind << " " << format[1];
     }
     WriteText("LIST", std::string("position,name\n") + (file == "FILECFG.PRO" ? "999" : "1000") + ",Last\n");
     EXPECT_EQ(Zorvan({"import", kind, "LIST"}).code, kDone);
