@@ -119,20 +119,23 @@ const engine::AreaKind& KindNamed(const std::string& kind) {
   return kind == "files" ? fileedit::FileAreaKind() : msgedit::MessageAreaKind();
 }
 
-std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out,
-                                  std::ostream& err) {
-  CLI::App app{"ZORVAN: the message and file areas of a ProBoard BBS.\n"
-               "Without a command, the full-screen menu; with one, no terminal is needed.",
-               "zorvan"};
+void DefineCommandLine(CLI::App& app, GlobalOptions& options, CommandRun& chosen) {
+  app.description("ZORVAN: the message and file areas of a ProBoard BBS.\n"
+                  "Without a command, the full-screen menu; with one, no terminal is needed.");
   app.set_version_flag("--version", std::string(toolkit::kProgramVersion));
   app.require_subcommand(0, 1);
   app.fallthrough();
-  GlobalOptions options;
   app.add_option("-d,--directory", options.directory, "the ProBoard directory (default: the current one)");
   app.add_flag("-v,--verbose", options.verbose, "say what a command did, not only what went wrong");
-
-  CommandRun chosen;
   for (const CommandSetup setUp : kCommands) setUp(app, chosen);
+}
+
+std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out,
+                                  std::ostream& err) {
+  CLI::App app{"", "zorvan"};
+  GlobalOptions options;
+  CommandRun chosen;
+  DefineCommandLine(app, options, chosen);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& fault) {

@@ -57,6 +57,11 @@ void RunWhenGiven(CLI::App& command, CommandRun& chosen, std::shared_ptr<Options
   });
 }
 
+// Every option and command of the command line, in the app; what the options give
+// goes to `options`, the run of the command given to `chosen`. Help, completion and
+// their tests all walk this one table.
+void DefineCommandLine(CLI::App& app, GlobalOptions& options, CommandRun& chosen);
+
 // The KIND argument of the commands that work on one area file.
 CLI::Option* AddKindArgument(CLI::App& command, std::string& kind);
 const engine::AreaKind& KindNamed(const std::string& kind);
