@@ -10,6 +10,7 @@
 
 #include "model/area_file.h"
 #include "model/report.h"
+#include "screens/progress.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/memory_console.h"

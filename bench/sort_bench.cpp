@@ -20,6 +20,7 @@
 #include "bench/bench_bbs.h"
 #include "model/rebuild.h"
 #include "model/sort.h"
+#include "screens/sort_menu.h"
 
 // Every allocation of the program is counted, so that the peak of one sort is known.
 namespace {

@@ -10,6 +10,7 @@
 #include "model/area_file.h"
 #include "model/global_apply.h"
 #include "model/sort.h"
+#include "screens/sort_menu.h"
 #include "screens/undo_command.h"
 #include "msgedit/message_area_record.h"
 

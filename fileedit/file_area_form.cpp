@@ -51,10 +51,10 @@ constexpr FormLabel kLabels[] = {
     {4, 22, "All Groups   : "},
 };
 
-constexpr toolkit::YesNoMeaning Edited(YesNoField field) {
+constexpr platform::YesNoMeaning Edited(YesNoField field) {
   return MeaningOf(field, YesNoReader::kFormEditing);
 }
-constexpr toolkit::YesNoMeaning Shown(YesNoField field) {
+constexpr platform::YesNoMeaning Shown(YesNoField field) {
   return MeaningOf(field, YesNoReader::kFormDisplay);
 }
 

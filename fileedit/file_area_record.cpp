@@ -4,15 +4,11 @@
 namespace zorvan::fileedit {
 
 std::string DateFormatText(std::uint8_t dateFormat) {
-  return toolkit::ChoiceText(kDateFormatTexts, dateFormat);
+  return platform::ChoiceText(kDateFormatTexts, dateFormat);
 }
 
 bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value) {
-  return toolkit::ReadsAsYes(MeaningOf(field, reader), value);
-}
-
-toolkit::FieldResult<int> pickDateFormat(int column, int row, int value) {
-  return toolkit::StepThroughChoices(column, row, kDateFormatChoices, value);
+  return platform::ReadsAsYes(MeaningOf(field, reader), value);
 }
 
 void BlankFileArea(std::span<std::uint8_t> record) {

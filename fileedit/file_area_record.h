@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/field_table.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::fileedit {
 
@@ -88,7 +88,7 @@ using ConstFileAreaView = BasicFileArea<std::span<const std::uint8_t>>;
 // The texts of dateFormat, indexed by the stored code.
 inline constexpr std::array<std::string_view, 3> kDateFormatTexts = {"MM\\DD\\YY", "YY\\MM\\DD",
                                                                      "DD\\MM\\YY"};
-inline constexpr toolkit::ValueChoices kDateFormatChoices{kDateFormatTexts, 8};
+inline constexpr platform::ValueChoices kDateFormatChoices{kDateFormatTexts, 8};
 // A code above 2 shows as "Code N".
 std::string DateFormatText(std::uint8_t dateFormat);
 
@@ -99,8 +99,8 @@ enum class YesNoReader { kFormDisplay, kFormEditing, kReport };
 // How the reader takes the byte of the field; the form edits each field with the
 // yes/no editor of its kFormEditing meaning (copyLocal any byte but 0, In TOPFILES
 // inverted).
-constexpr toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
-  using toolkit::YesNoMeaning;
+constexpr platform::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) {
+  using platform::YesNoMeaning;
   switch (field) {
     case YesNoField::kCopyLocal:
       return reader == YesNoReader::kReport ? YesNoMeaning::kOneIsYes
@@ -117,10 +117,6 @@ constexpr toolkit::YesNoMeaning MeaningOf(YesNoField field, YesNoReader reader) 
 }
 // Whether the byte of the field reads as Yes ("In TOPFILES" for kNotInTopFiles).
 bool ReadsAsYes(YesNoField field, YesNoReader reader, std::uint8_t value);
-
-// The date format picker: Left and Right step through the formats (no further than
-// the last); the field is 8 wide.
-toolkit::FieldResult<int> pickDateFormat(int column, int row, int value);
 
 // Empties a file area in place; dateFormat, the kept tail and the text bytes behind
 // the new terminators keep what the buffer held.

@@ -1,6 +1,7 @@
 #include "fileedit/file_global_parameters.h"
 
 #include "fileedit/file_area_record.h"
+#include "toolkit/field_editors.h"
 
 namespace zorvan::fileedit {
 
@@ -15,7 +16,13 @@ using engine::NumberParameter;
 using engine::ScreenPlace;
 using engine::ValueEditor;
 using engine::ValueEditorKind;
-using toolkit::YesNoMeaning;
+using platform::YesNoMeaning;
+
+// The date format picker: Left and Right step through the formats (no further than
+// the last); the field is 8 wide.
+toolkit::FieldResult<int> pickDateFormat(int column, int row, int value) {
+  return toolkit::StepThroughChoices(column, row, kDateFormatChoices, value);
+}
 
 constexpr NumberLimits kLevel{5, 64000};
 constexpr NumberLimits kGroupNumber{4, 127};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/global_parameters.h"
+#include "screens/global_parameters.h"
 
 namespace zorvan::fileedit {
 

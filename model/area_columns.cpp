@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstdio>
 
-#include "screens/area_form.h"
+#include "model/area_form_rows.h"
 #include "platform/cp437.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::engine {
 
@@ -84,9 +84,9 @@ ColumnValue ParseFlags(std::string_view given) {
   std::uint32_t flags = 0;
   for (char letter : given) {
     if (letter == '-') continue;
-    const int bit = toolkit::FlagBit(static_cast<std::uint8_t>(letter));
+    const int bit = platform::FlagBit(static_cast<std::uint8_t>(letter));
     if (bit < 0) return ColumnValue::Refusal(std::string(given) + " holds " + letter + ", no flag (A-Z, 1-6)");
-    flags = toolkit::SetBit(flags, bit);
+    flags = platform::SetBit(flags, bit);
   }
   return ColumnValue::OfNumber(flags);
 }
@@ -108,7 +108,7 @@ ColumnValue ParseText(const ColumnLimits& limits, std::string_view given) {
     return ColumnValue::Refusal("has " + std::to_string(text.codes.size()) + " characters, at most " +
                    std::to_string(limits.longest) + " fit");
   }
-  if (limits.upperCase) text.codes = toolkit::UpperCasedText(text.codes);
+  if (limits.upperCase) text.codes = platform::UpperCasedText(text.codes);
   return ColumnValue::OfText(std::move(text.codes));
 }
 
@@ -120,7 +120,7 @@ std::optional<std::string> NameOfCode(const AreaColumn& column, std::int64_t cod
 }
 
 // "hudson, squish, fido*.msg, jam"
-std::string NamesOf(const toolkit::ValueChoices& choices) {
+std::string NamesOf(const platform::ValueChoices& choices) {
   std::string names;
   for (std::string_view text : choices.texts) names += (names.empty() ? "" : ", ") + EnumerationName(text);
   return names;
@@ -178,7 +178,7 @@ std::string ColumnText(std::span<const std::uint8_t> record, const AreaColumn& c
   }
   const std::int64_t number = ReadNumber(record, field, column.index);
   if (field.storage == FieldStorage::kFlags32) {
-    return toolkit::FlagLetters(static_cast<std::uint32_t>(number));
+    return platform::FlagLetters(static_cast<std::uint32_t>(number));
   }
   if (const auto name = NameOfCode(column, number)) return *name;
   return std::to_string(number);

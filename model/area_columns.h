@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/area_kind.h"
-#include "toolkit/value_choices.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::engine {
 
@@ -25,7 +25,7 @@ struct AreaColumn {
   int index;  // the member of a group field: "groups2" is index 1
   std::string name;
   // The texts of an enumeration, as the form's picker shows them; null for others.
-  const toolkit::ValueChoices* choices = nullptr;
+  const platform::ValueChoices* choices = nullptr;
 };
 
 // The field columns of the kind, in file order; kPositionColumn stands before them.

@@ -4,9 +4,7 @@
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
-#include "screens/browser.h"
 #include "model/rebuild.h"
-#include "toolkit/screen.h"
 
 namespace zorvan::engine {
 
@@ -14,18 +12,6 @@ namespace {
 
 std::uint8_t& MarkOf(Editor& editor, int index) {
   return editor.marks[static_cast<std::size_t>(index)];
-}
-
-// Redraws one page row with the area at that index in its colours; the cursor
-// index and row are put back afterwards.
-void DrawRowInItsColours(Editor& editor, int index, int row) {
-  const int cursorIndex = editor.cursorIndex;
-  const int cursorRow = editor.cursorRow;
-  editor.cursorIndex = index;
-  editor.cursorRow = row;
-  DrawListLine(editor, ColoursOf(editor, index));
-  editor.cursorIndex = cursorIndex;
-  editor.cursorRow = cursorRow;
 }
 
 // Carries the area at `from` to `to` within the records of the whole file, as the
@@ -61,24 +47,16 @@ void MoveAreaWithin(Editor& editor, int from, int to) {
   ReplaceAreaFile(editor, order);
 }
 
-// After a rebuild: the page from a top index, the cursor's line drawn last.
-void RedrawPageAndCursor(Editor& editor, int top) {
-  DrawPageFrom(editor, top);
-  ShowBusyLine(editor);
-}
-
 // Insert and copy put a record behind the cursor's area: a copy of the source, or
 // without one the cursor's own record blanked, which keeps that record's tail and
 // the bytes behind its emptied texts. A full list takes no more areas.
-void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
+ListOutcome InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
   ReadKnownAreaFile(editor);
   if (editor.wholeFile.count() >= kMaxAreas) {
-    toolkit::Beep();
-    RedrawPageAndCursor(editor, c - r);  // covers the wait notice
-    return;
+    return {.pageFrom = c - r, .refused = true};  // the page covers the wait notice
   }
   const auto records = editor.wholeFile.records();
   AreaBytes added;
@@ -104,11 +82,10 @@ void InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   editor.cursorIndex = c + 1;
   if (r + 1 == PageRows()) {
     editor.cursorRow = PageRows() - 1;
-    RedrawPageAndCursor(editor, c + 1 - (PageRows() - 1));
-  } else {
-    editor.cursorRow = r + 1;
-    RedrawPageAndCursor(editor, c - r);
+    return {.pageFrom = c + 1 - (PageRows() - 1)};
   }
+  editor.cursorRow = r + 1;
+  return {.pageFrom = c - r};
 }
 
 }  // namespace
@@ -118,35 +95,27 @@ void SwapAdjacentAreas(Editor& editor, int index) {
   MoveAreaWithin(editor, index, index + 1);
 }
 
-void MoveAreaDown(Editor& editor) {
+ListOutcome MoveAreaDown(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
   SwapAdjacentAreas(editor, c);
   editor.cursorIndex = c + 1;
-  if (r == PageRows() - 1) {
-    DrawPageFrom(editor, c + 1 - r);
-  } else {
-    DrawRowInItsColours(editor, c, r);
-    editor.cursorRow = r + 1;
-  }
-  ShowBusyLine(editor);
+  if (r == PageRows() - 1) return {.pageFrom = c + 1 - r};
+  editor.cursorRow = r + 1;
+  return {.rowLeft = PageRow{c, r}};
 }
 
-void MoveAreaUp(Editor& editor) {
+ListOutcome MoveAreaUp(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
   SwapAdjacentAreas(editor, c - 1);
   editor.cursorIndex = c - 1;
-  if (r == 0) {
-    DrawPageFrom(editor, c - 1);
-  } else {
-    DrawRowInItsColours(editor, c, r);
-    editor.cursorRow = r - 1;
-  }
-  ShowBusyLine(editor);
+  if (r == 0) return {.pageFrom = c - 1};
+  editor.cursorRow = r - 1;
+  return {.rowLeft = PageRow{c, r}};
 }
 
-void MoveAreaPageDown(Editor& editor) {
+ListOutcome MoveAreaPageDown(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
   const int newTop = c - r + PageRows();
@@ -154,25 +123,22 @@ void MoveAreaPageDown(Editor& editor) {
   if (to > c) MoveAreaWithin(editor, c, to);
   editor.cursorIndex = to;
   editor.cursorRow = to - newTop;
-  RedrawPageAndCursor(editor, newTop);
+  return {.pageFrom = newTop};
 }
 
-void MoveAreaPageUp(Editor& editor) {
+ListOutcome MoveAreaPageUp(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
   const int top = c - r;
   const int to = c - PageRows();
   MoveAreaWithin(editor, c, to);
   editor.cursorIndex = to;
-  if (top >= PageRows()) {
-    RedrawPageAndCursor(editor, top - PageRows());
-  } else {
-    editor.cursorRow = to;
-    RedrawPageAndCursor(editor, 0);
-  }
+  if (top >= PageRows()) return {.pageFrom = top - PageRows()};
+  editor.cursorRow = to;
+  return {.pageFrom = 0};
 }
 
-void DeleteArea(Editor& editor) {
+ListOutcome DeleteArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
@@ -194,10 +160,10 @@ void DeleteArea(Editor& editor) {
     editor.cursorIndex = c - 1;
     editor.cursorRow = std::max(r - 1, 0);
   }
-  RedrawPageAndCursor(editor, c - r);
+  return {.pageFrom = c - r};
 }
 
-void DeleteMarkedAreas(Editor& editor) {
+ListOutcome DeleteMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
@@ -218,10 +184,10 @@ void DeleteMarkedAreas(Editor& editor) {
   editor.lastIndex = kept.count() - 1;
   editor.cursorIndex = std::min(editor.cursorIndex, editor.lastIndex);
   editor.cursorRow = std::min(editor.cursorRow, editor.lastIndex);
-  RedrawPageAndCursor(editor, editor.PageTop());
+  return {.pageFrom = editor.PageTop()};
 }
 
-void MoveMarkedAreas(Editor& editor) {
+ListOutcome MoveMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   ReadKnownAreaFile(editor);
@@ -242,17 +208,19 @@ void MoveMarkedAreas(Editor& editor) {
   ReplaceAreaFile(editor, ordered);
 
   editor.ClearMarks(count);
-  RedrawPageAndCursor(editor, editor.PageTop());
+  return {.pageFrom = editor.PageTop()};
 }
 
-void ClearArea(Editor& editor) {
+ListOutcome ClearArea(Editor& editor) {
   editor.kind->blankRecord(editor.current);
   WriteCurrentArea(editor);
-  ShowBusyLine(editor);
+  return {};
 }
 
-void InsertArea(Editor& editor) { InsertAfterCursor(editor, nullptr); }
+ListOutcome InsertArea(Editor& editor) { return InsertAfterCursor(editor, nullptr); }
 
-void CopyArea(Editor& editor, const AreaBytes& source) { InsertAfterCursor(editor, &source); }
+ListOutcome CopyArea(Editor& editor, const AreaBytes& source) {
+  return InsertAfterCursor(editor, &source);
+}
 
 }  // namespace zorvan::engine

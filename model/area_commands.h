@@ -1,31 +1,46 @@
 #pragma once
 
+#include <optional>
+
 #include "model/editor.h"
 
 namespace zorvan::engine {
 
 // The commands that rearrange the area file. Each is entered with the current
-// record holding the cursor's area and leaves it so, its line drawn last in the
-// busy colours (the browser then shows it in the cursor colours); the browser
-// tests the conditions of its key map before calling them. Those that change the
-// number or order of records read the file once and rebuild it once.
+// record holding the cursor's area and leaves the cursor where the list shows it;
+// the list tests the conditions of its key map before calling them and draws what
+// the outcome says. Those that change the number or order of records read the file
+// once and rebuild it once.
+
+// A place of the page: the area at an index shown on a page row.
+struct PageRow {
+  int index;
+  int row;
+};
+
+// What a command leaves the list to show, besides the cursor's line.
+struct ListOutcome {
+  std::optional<int> pageFrom{};  // the page shown anew from this top
+  std::optional<PageRow> rowLeft{};  // the row the cursor left, drawn in its own colours
+  bool refused = false;  // the list is full: nothing changed, the bell says so
+};
 
 // Move mode: carry the cursor's area one place or one page; a page move writes
 // the range it changes once, as twenty exchanges would leave it.
-void MoveAreaDown(Editor& editor);
-void MoveAreaUp(Editor& editor);
-void MoveAreaPageDown(Editor& editor);
-void MoveAreaPageUp(Editor& editor);
+ListOutcome MoveAreaDown(Editor& editor);
+ListOutcome MoveAreaUp(Editor& editor);
+ListOutcome MoveAreaPageDown(Editor& editor);
+ListOutcome MoveAreaPageUp(Editor& editor);
 // Exchanges records i and i + 1 in one write (message areas: numbers -1 / +1) and
 // their marks; nothing when i is the last index.
 void SwapAdjacentAreas(Editor& editor, int index);
 
-void DeleteArea(Editor& editor);
-void DeleteMarkedAreas(Editor& editor);
-void MoveMarkedAreas(Editor& editor);
-void ClearArea(Editor& editor);
-// Both refuse with the beep, changing nothing, when the list holds 32768 areas.
-void InsertArea(Editor& editor);
-void CopyArea(Editor& editor, const AreaBytes& source);
+ListOutcome DeleteArea(Editor& editor);
+ListOutcome DeleteMarkedAreas(Editor& editor);
+ListOutcome MoveMarkedAreas(Editor& editor);
+ListOutcome ClearArea(Editor& editor);
+// Both refuse, changing nothing, when the list holds 32768 areas.
+ListOutcome InsertArea(Editor& editor);
+ListOutcome CopyArea(Editor& editor, const AreaBytes& source);
 
 }  // namespace zorvan::engine

@@ -9,7 +9,6 @@
 
 #include "model/area_columns.h"
 #include "model/area_file.h"
-#include "screens/browser.h"
 #include "model/rebuild.h"
 #include "platform/cp437.h"
 

@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
-#include "toolkit/screen.h"
 
 namespace zorvan::engine {
 
@@ -28,6 +27,10 @@ std::span<const std::uint8_t> RecordAt(const AreaKind& kind, std::span<const std
 
 int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records) {
   return static_cast<int>(records.size() / kind.recordSize);
+}
+
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
+  return ReadTextField(record, *kind.name);
 }
 
 int LastAreaIndex(const AreaKind& kind) {
@@ -200,8 +203,6 @@ void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
 // last record too, so that copying it back gives the file as it was.
 void BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  toolkit::PushScreen();
-  toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
@@ -210,7 +211,6 @@ void BackUpAreaFile(Editor& editor) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());
   }
-  toolkit::PopScreen();
 }
 
 }  // namespace zorvan::engine

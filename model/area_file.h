@@ -20,7 +20,7 @@ int LastAreaIndex(const AreaKind& kind);
 void ReadCurrentArea(Editor& editor);
 // Writes the current record over the record at the cursor index.
 void WriteCurrentArea(Editor& editor);
-// Copies the area file to the kind's backup, under a wait notice, when the newest
+// Copies the area file to the kind's backup when the newest
 // backup does not already hold it; the older backups move one generation down first.
 void BackUpAreaFile(Editor& editor);
 
@@ -46,6 +46,8 @@ inline std::span<const std::uint8_t> RecordAt(const AreaKind& kind, const AreaBy
   return RecordAt(kind, std::span<const std::uint8_t>(records), index);
 }
 int RecordCount(const AreaKind& kind, std::span<const std::uint8_t> records);
+// The name field read as text up to its terminating zero (at most the field width).
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record);
 
 // All records of the area file in one read, concatenated.
 AreaBytes ReadAllAreas(const AreaKind& kind);

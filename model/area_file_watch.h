@@ -54,22 +54,9 @@ void ReadKnownAreaFile(Editor& editor);
 platform::RecordFile OpenKnownAreaFile(const Editor& editor);
 
 // Reads the changed file again: the cursor stays on the area it showed (`shown`) when
-// that is still in the file (else at the nearest position), marks are cleared, the
-// list is drawn anew and a notice says what happened. A file of more areas than the
-// editor takes ends the program, nothing written.
-void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
-
-// A notice in a red box until a key is pressed, which does nothing else.
-void ShowKeyedNotice(const std::string& text);
-
-// Runs what a key does on the file the screen shows: when the file changed before the
-// key, or the command finds it changed before it writes, the file is read again and
-// false returned (the key did nothing; the operator repeats it). A write refused
-// brings back the list with its notice. A lock file removed since the last key is
-// made and locked again first.
-bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command);
-// The same, repeated until the command has run on the file as the editor knows it
-// (the start: the first page and the backup).
-void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command);
+// that is still in the file (else at the nearest position), marks and the autosearch
+// are cleared, and undo forgets what it held. True when undo held steps, which are
+// lost. A file of more areas than the editor takes ends the program, nothing written.
+bool ReReadAreaFile(Editor& editor, std::span<const std::uint8_t> shown);
 
 }  // namespace zorvan::engine

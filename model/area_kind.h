@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/field_table.h"
-#include "model/global_parameters.h"
 #include "model/report.h"
 
 namespace zorvan::engine {
@@ -40,6 +39,7 @@ struct SortMenuLayout {
 };
 
 struct AreaForm;
+struct GlobalParameter;
 
 // Everything that makes the shared engine the message-area or the file-area editor.
 struct AreaKind {
@@ -70,7 +70,7 @@ struct AreaKind {
   // The full-screen form Enter opens on an area.
   const AreaForm* form = nullptr;
   // The global editor's parameter menu and dialogs, and the colours of its bar.
-  GlobalParameterTable globalParameters;
+  std::span<const GlobalParameter> globalParameters;
   int globalBarBackground = 7;
   int globalBarForeground = 15;
   // Empties an area in place: the kind's blank record.

@@ -5,46 +5,22 @@
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
-#include "screens/progress.h"
 #include "model/rebuild.h"
-#include "toolkit/field_editors.h"
-#include "toolkit/screen.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::engine {
 
 namespace {
 
-constexpr int kBarRow = 15;
-constexpr char kBarCell = '\xB1';
-
 bool HoldsFrom(std::span<const std::uint8_t> record, const GlobalChange& change) {
   const FieldSpec& field = *change.field;
   if (field.IsNumber()) return ReadNumber(record, field, change.index) == change.from->number;
-  return toolkit::SameIgnoringCase(ReadTextField(record, field), change.from->text);
+  return platform::SameIgnoringCase(ReadTextField(record, field), change.from->text);
 }
 
 void StoreTo(std::span<std::uint8_t> record, const GlobalChange& change) {
   WriteFieldValue(record, *change.field, change.index, change.to.number, change.to.text);
 }
-
-// Draws the bar on row 15 in the kind's colours, only when it has grown.
-class GlobalProgressBar {
- public:
-  explicit GlobalProgressBar(const AreaKind& kind) : kind_(kind) {}
-
-  void Show(int done, int total) {
-    const int length = GlobalBarLength(done, total);
-    if (length == shown_) return;
-    shown_ = length;
-    toolkit::WriteAt(kProgressBarColumn, kBarRow, kind_.globalBarBackground, kind_.globalBarForeground,
-                     std::string(static_cast<std::size_t>(length) + 1, kBarCell));
-    toolkit::UpdateScreen();
-  }
-
- private:
-  const AreaKind& kind_;
-  int shown_ = -1;
-};
 
 }  // namespace
 
@@ -72,22 +48,17 @@ int ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
       StoreTo(record, change);
       if (!std::equal(record.begin(), record.end(), before.begin())) ++changed;
     }
-    afterRecord(index + 1, total);
+    if (afterRecord) afterRecord(index + 1, total);
   }
   return changed;
 }
 
-int GlobalBarLength(int done, int total) {
-  return RoundedShare(kProgressBarCells, done, total);
-}
-
-int applyParameter(Editor& editor, const GlobalChange& change, int group) {
+int applyParameter(Editor& editor, const GlobalChange& change, int group,
+                   const std::function<void(int done, int total)>& afterRecord) {
   const AreaKind& kind = *editor.kind;
   ReadKnownAreaFile(editor);
   const auto records = editor.wholeFile.records();
-  GlobalProgressBar bar(kind);
-  const int changed = ChangeTargets(kind, records, editor.marks, group, change,
-                                    [&](int done, int total) { bar.Show(done, total); });
+  const int changed = ChangeTargets(kind, records, editor.marks, group, change, afterRecord);
   if (changed > 0) {
     NewAreaOrder order(kind);
     order.Add(records);

@@ -37,19 +37,17 @@ bool IsGlobalTarget(const AreaKind& kind, std::span<const std::uint8_t> record, 
                     int group, const GlobalChange& change);
 
 // Stores To in every target of the records; afterRecord(done, total) follows each
-// record. The number of areas in which a byte changed.
+// record when given. The number of areas in which a byte changed.
 int ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
                    std::span<const std::uint8_t> marks, int group, const GlobalChange& change,
                    const std::function<void(int done, int total)>& afterRecord);
 
-// The cells of the progress bar behind its first one after done of total records:
-// 41 at the end, never more.
-int GlobalBarLength(int done, int total);
-
 // The pass over the area file: every record read at once, the targets changed while
 // the bar advances, the file replaced in one rename when anything changed and left
-// alone (same bytes, same inode, same time) when nothing did. The current record is
+// alone (same bytes, same inode, same time) when nothing did; afterRecord follows
+// every record. The current record is
 // then the cursor's record of the new content. The number of areas changed.
-int applyParameter(Editor& editor, const GlobalChange& change, int group);
+int applyParameter(Editor& editor, const GlobalChange& change, int group,
+                   const std::function<void(int done, int total)>& afterRecord = {});
 
 }  // namespace zorvan::engine

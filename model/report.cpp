@@ -6,12 +6,11 @@
 
 #include "model/area_file.h"
 #include "model/area_kind.h"
-#include "screens/progress.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
-#include "toolkit/screen.h"
-#include "toolkit/value_choices.h"
+#include "platform/value_texts.h"
+#include "platform/version.h"
 
 namespace zorvan::engine {
 
@@ -29,7 +28,7 @@ constexpr std::size_t kHeaderRule = 69;   // between the corners
 
 const std::string kRule(kRuleWidth, '=');
 const std::string kCreditLines[] = {
-    std::string(toolkit::kProgramVersion) + " - (c) 2026 by the ZORVAN developers",
+    std::string(platform::kProgramVersion) + " - (c) 2026 by the ZORVAN developers",
     "All rights reserved.",
 };
 
@@ -88,7 +87,7 @@ void AppendLabel(std::string& text, const ReportLine& line, std::span<const std:
   text += line.label;
   if (const CodeInLabel* code = line.codeInLabel) {
     const std::size_t start = text.size();
-    toolkit::AppendChoiceText(text, code->texts,
+    platform::AppendChoiceText(text, code->texts,
                               static_cast<int>(ReadNumber(record, *code->field)));
     text.append(code->width - std::min(text.size() - start, code->width), ' ');
     text += code->tail;
@@ -124,13 +123,13 @@ void AppendValue(std::string& text, const ReportLine& line, const AreaInFile& ar
       AppendDecimal(text, number);
       return;
     case ReportValue::kCode:
-      toolkit::AppendChoiceText(text, line.texts, static_cast<int>(number));
+      platform::AppendChoiceText(text, line.texts, static_cast<int>(number));
       return;
     case ReportValue::kFlagLetters:
-      toolkit::AppendFlagLetters(text, static_cast<std::uint32_t>(number));
+      platform::AppendFlagLetters(text, static_cast<std::uint32_t>(number));
       return;
     case ReportValue::kYesNo:
-      text += toolkit::YesNoText(line.meaning, static_cast<std::uint8_t>(number));
+      text += platform::YesNoText(line.meaning, static_cast<std::uint8_t>(number));
       return;
     case ReportValue::kLookup:
       lookup(text, number);
@@ -196,23 +195,6 @@ void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress,
   out.Flush();
   areas.Close();
   report.Commit(retired);
-}
-
-void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired) {
-  toolkit::PushScreen();
-  ShowProgressWindow(ReportTitle(kind));
-  ProgressSteps steps;
-  std::int64_t areas = 0;
-  WriteAreaReport(
-      kind,
-      [&](std::int64_t done, std::int64_t total) {
-        steps.Show(done, total);
-        areas = done;
-      },
-      &retired);
-  toolkit::PopScreen();
-  toolkit::ShowMessageUntilKey(kind.reportFile + " written: " + std::to_string(areas) +
-                               (areas == 1 ? " area" : " areas"));
 }
 
 }  // namespace zorvan::engine

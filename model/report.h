@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/field_table.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::platform {
 class RetiredFiles;
@@ -46,7 +46,7 @@ struct ReportLine {
   ReportValue value;
   int index = 0;                                 // the member of a counted field
   std::span<const std::string_view> texts = {};  // kCode
-  toolkit::YesNoMeaning meaning = toolkit::YesNoMeaning::kOneIsYes;  // kYesNo
+  platform::YesNoMeaning meaning = platform::YesNoMeaning::kOneIsYes;  // kYesNo
   const CodeInLabel* codeInLabel = nullptr;
 };
 
@@ -79,10 +79,5 @@ std::string ReportTitle(const AreaKind& kind);
 // space is freed when they are let go rather than inside the rename.
 void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress = {},
                      platform::RetiredFiles* retired = nullptr);
-
-// F6: the report under the progress window; the screen comes back as it was, and
-// row 25 says how many areas the report holds until the next key. The old report is
-// held in `retired` for the key loop to let go once the screen shows.
-void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired);
 
 }  // namespace zorvan::engine

@@ -12,9 +12,10 @@ namespace zorvan::engine {
 // Reads the settings file into the autosearch column. A missing file, or one too
 // short to hold the column, reads as column 1 and is left as it is.
 void LoadSettings(Editor& editor);
-// The F3 dialog; anything but Esc stores the column, 1 to 80 (anything else as 1),
-// replacing the file in one rename.
-void EditAutosearchColumn(Editor& editor);
+inline constexpr int kMaxAutosearchColumn = 80;
+// The column from now on, stored as 1 to 80 (anything else as 1), replacing the file
+// in one rename.
+void StoreAutosearchColumn(Editor& editor, int column);
 
 // The column the autosearch compares at: a stored 0 acts as 1.
 inline int EffectiveColumn(std::uint16_t column) { return column == 0 ? 1 : column; }

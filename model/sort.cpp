@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,12 +9,8 @@
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
-#include "screens/browser.h"
-#include "screens/progress.h"
 #include "model/record_bytes.h"
 #include "model/rebuild.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/screen.h"
 
 namespace zorvan::engine {
 
@@ -88,13 +83,6 @@ inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_
   }
   return 0;
 }
-
-// The order of a stable sort by the key: order[p] is the record that goes to position
-// p; and which records an exchange would move. Empty when no record is out of order.
-struct SortOutcome {
-  std::vector<int> order;
-  std::vector<bool> exchanged;
-};
 
 SortOutcome SortOrderOf(const AreaKind& kind, const SortKey& key,
                         std::span<const std::uint8_t> records) {
@@ -173,97 +161,58 @@ bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint
   return true;
 }
 
-namespace {
-
-// The question asked before a layout that loses named areas.
-bool LeftOutAgreed(const SortLayout& layout, int leftOut) {
-  return leftOut == 0 ||
-         toolkit::Confirm(std::string(layout.name) + " leaves out " + std::to_string(leftOut) +
-                          (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
+SortPass SortByKey(Editor& editor, const SortKey& key,
+                   const std::function<void(int done, int total)>& progress) {
+  const AreaKind& kind = *editor.kind;
+  ReadKnownAreaFile(editor);
+  const auto records = editor.wholeFile.records();
+  SortPass pass;
+  pass.count = editor.wholeFile.count();
+  if (pass.count <= 1) return pass;
+  // The sort runs in memory in a moment, so of the steps of the passes the first
+  // and the last are shown.
+  progress(0, pass.count);
+  // The records stay where they were read; they are written in their new order
+  // straight from there.
+  pass.sorted = SortOrderOf(kind, key, records);
+  if (!key.layout && !pass.sorted.order.empty()) {
+    NewAreaOrder sorted(kind);
+    AddInSortedOrder(kind, records, pass.sorted, sorted);
+    ReplaceAreaFile(editor, sorted);
+  }
+  progress(pass.count, pass.count);
+  if (key.layout) {
+    pass.namedAreasLeftOut =
+        key.layout->namedAreasLeftOut(kind, RecordsInOrder(kind, records, pass.sorted.order));
+  }
+  return pass;
 }
 
-// Makes the layout of the records in the editor's buffer, in the sort's order, the
-// area file in one rebuild. A layout that would make more areas than the list holds
-// is not made: then the areas go in the sort's order.
-void LayOutSortedAreas(Editor& editor, const SortLayout& layout, const SortOutcome& sorted) {
+// A layout that would make more areas than the list holds is not made: then the
+// areas go in the sort's order.
+bool LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass) {
   const AreaKind& kind = *editor.kind;
   const auto records = editor.wholeFile.records();
   NewAreaOrder order(kind);
   AreaBytes made;
-  if (!layout.layOut(kind, RecordsInOrder(kind, records, sorted.order), order, made)) {
-    toolkit::Beep();
-    if (sorted.order.empty()) {
+  const bool laidOut = layout.layOut(kind, RecordsInOrder(kind, records, pass.sorted.order), order, made);
+  if (!laidOut) {
+    if (pass.sorted.order.empty()) {
       order.Add(records);
     } else {
-      AddInSortedOrder(kind, records, sorted, order);
+      AddInSortedOrder(kind, records, pass.sorted, order);
     }
   }
   ReplaceAreaFile(editor, order);
+  return laidOut;
 }
 
-}  // namespace
-
-namespace {
-
-// What undo calls a sort: the key as its progress title names it ("sort by name").
-std::string UndoNameOf(const SortKey& key) {
-  const std::size_t from = key.title.find("by ");
-  const std::size_t to = key.title.find(',');
-  if (from == std::string::npos || to == std::string::npos || to < from) return "sort";
-  std::string name = key.title.substr(from + 3, to - from - 3);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return "sort by " + name;
-}
-
-}  // namespace
-
-void SortAreas(Editor& editor, int key) {
-  const AreaKind& kind = *editor.kind;
-  if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
-  const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
-
-  editor.undo.Name(UndoNameOf(sortKey));
-  toolkit::PushScreen();
-  ShowProgressWindow(sortKey.title);
-  ReadKnownAreaFile(editor);
-  const auto records = editor.wholeFile.records();
-  const int count = editor.wholeFile.count();
-  if (count <= 1) {
-    toolkit::PopScreen();
-    return;
-  }
-  // The sort runs in memory in a moment, so of the steps of the passes the first
-  // and the last are shown.
-  ShowProgress(0, count);
-  // The records stay where they were read; they are written in their new order
-  // straight from there.
-  const SortOutcome outcome = SortOrderOf(kind, sortKey, records);
-  if (!sortKey.layout && !outcome.order.empty()) {
-    NewAreaOrder sorted(kind);
-    AddInSortedOrder(kind, records, outcome, sorted);
-    ReplaceAreaFile(editor, sorted);
-  }
-  ShowProgress(count, count);
-  toolkit::PopScreen();
-
-  if (sortKey.layout) {
-    const int leftOut =
-        sortKey.layout->namedAreasLeftOut(kind, RecordsInOrder(kind, records, outcome.order));
-    // Stopped at the question, the file is as it was: nothing has been written yet.
-    if (!LeftOutAgreed(*sortKey.layout, leftOut)) {
-      ShowCursorLine(editor);
-      return;
-    }
-    toolkit::ShowWaitNotice(sortKey.layout->waitNotice);
-    LayOutSortedAreas(editor, *sortKey.layout, outcome);
-  }
-  editor.lastIndex = LastAreaIndex(kind);
+void EndSort(Editor& editor) {
+  editor.lastIndex = LastAreaIndex(*editor.kind);
   // The marks stood for positions, which now hold other areas.
   std::fill(editor.marks.begin(), editor.marks.end(), 0);
-  DrawPageFrom(editor, 0);
   editor.cursorIndex = 0;
   editor.cursorRow = 0;
-  ShowCursorLine(editor);
 }
 
 }  // namespace zorvan::engine

@@ -1,20 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "model/area_file.h"
 #include "model/editor.h"
 #include "model/rebuild.h"
 
 namespace zorvan::engine {
-
-// Sorts the area file by a key (nothing for 0), clears the marks and shows the
-// first page with the cursor on the first area. A key with a layout makes the layout
-// of the sorted records the area file in one rebuild, the sorted order never written
-// on its own; when the layout leaves out named areas the operator is asked first. The
-// tail, bytes of an incomplete last record, stays behind the areas either way.
-void SortAreas(Editor& editor, int key);
 
 // Records in an order without moving them: the i-th is the record at order[i], or
 // with no order the i-th record.
@@ -46,6 +41,34 @@ bool MustFollow(const AreaKind& kind, const SortKey& key, std::span<const std::u
 // nothing changed, when no record is out of order.
 bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint8_t> records,
                    NewAreaOrder& sorted);
+// The order of a stable sort by the key: order[p] is the record that goes to position
+// p; and which records an exchange would move. Empty when no record is out of order.
+struct SortOutcome {
+  std::vector<int> order;
+  std::vector<bool> exchanged;
+};
+
+// The first step of a sort: the areas read, and their sorted order.
+struct SortPass {
+  int count = 0;
+  SortOutcome sorted;
+  int namedAreasLeftOut = 0;  // by the key's layout
+};
+
+// Reads the area file and sorts it by the key, telling progress the first and the
+// last step; a key without layout writes the sorted order in one rebuild, a key with
+// one writes nothing yet and counts the named areas its layout would leave out. One
+// area or none is neither sorted nor shown progress. The tail, bytes of an
+// incomplete last record, stays behind the areas.
+SortPass SortByKey(Editor& editor, const SortKey& key,
+                   const std::function<void(int done, int total)>& progress);
+// The second step of a key with a layout: the layout of the sorted records made the
+// area file in one rebuild, the sorted order never written on its own. False when the
+// layout would hold more areas than the list: the areas then go in the sort's order.
+bool LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass);
+// After a sort: no marks (they stood for positions), the cursor on the first area.
+void EndSort(Editor& editor);
+
 // What a sort key's layout makes of the sorted records.
 struct SortLayout {
   std::string_view name;        // as the question names it

@@ -9,7 +9,7 @@
 #include "model/rebuild.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::msgedit {
 
@@ -166,7 +166,7 @@ bool HasAreasBbsStructure(const std::vector<ListLine>& lines) {
   return false;
 }
 
-std::string Upper(std::string_view text) { return toolkit::UpperCasedText(text); }
+std::string Upper(std::string_view text) { return platform::UpperCasedText(text); }
 
 const AreaColumn& ColumnNamed(const std::vector<AreaColumn>& columns, std::string_view name) {
   return *engine::FindColumn(columns, name);

@@ -3,7 +3,7 @@
 namespace zorvan::msgedit {
 
 std::string CodeText(const std::array<std::string_view, 4>& texts, std::uint8_t code) {
-  return toolkit::ChoiceText(texts, code);
+  return platform::ChoiceText(texts, code);
 }
 
 std::string_view AllGroupsText(std::uint8_t allGroups) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/field_table.h"
-#include "toolkit/value_choices.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::msgedit {
 
@@ -138,10 +138,10 @@ inline constexpr std::array<std::string_view, 4> kNameOptionsTexts = {
 inline constexpr std::array<std::string_view, 4> kMsgBaseTexts = {"Hudson", "Squish",
                                                                   "Fido *.MSG", "JAM"};
 // The same with the width each takes in the form and in the value picker.
-inline constexpr toolkit::ValueChoices kMsgKindChoices{kMsgKindTexts, 13};
-inline constexpr toolkit::ValueChoices kMsgTypeChoices{kMsgTypeTexts, 17};
-inline constexpr toolkit::ValueChoices kNameOptionsChoices{kNameOptionsTexts, 27};
-inline constexpr toolkit::ValueChoices kMsgBaseChoices{kMsgBaseTexts, 11};
+inline constexpr platform::ValueChoices kMsgKindChoices{kMsgKindTexts, 13};
+inline constexpr platform::ValueChoices kMsgTypeChoices{kMsgTypeTexts, 17};
+inline constexpr platform::ValueChoices kNameOptionsChoices{kNameOptionsTexts, 27};
+inline constexpr platform::ValueChoices kMsgBaseChoices{kMsgBaseTexts, 11};
 
 // The text of a code in one of the tables above; no part of the system writes a code
 // above 3, and one found in a file shows as "Code N".

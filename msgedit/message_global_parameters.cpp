@@ -31,7 +31,7 @@ struct PickerLayout {
 
 constexpr GlobalParameter PickerParameter(std::string_view menuText, engine::ScreenPlace menuAt,
                                           const engine::FieldSpec& field,
-                                          const toolkit::ValueChoices& choices,
+                                          const platform::ValueChoices& choices,
                                           std::string_view title, std::string_view groupPrompt,
                                           std::string_view markedPrompt, PickerLayout layout,
                                           std::string_view progress) {

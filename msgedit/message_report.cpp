@@ -24,7 +24,7 @@ constexpr engine::ReportLine kMessageReportLines[] = {
      0, kMsgBaseTexts},
     {" HudsonBase                           : ", &MessageField("hudsonBase"), V::kNumber},
     {" Path/Directory for ", &MessageField("path"), V::kText,
-     0, {}, toolkit::YesNoMeaning::kOneIsYes, &kPathLabel},
+     0, {}, platform::YesNoMeaning::kOneIsYes, &kPathLabel},
     {" Minimum level needed to read msgs    : ", &MessageField("readLevel"), V::kNumber},
     {" Flags needed to read msgs            : ", &MessageField("readFlags"), V::kFlagLetters},
     {" Flags not allowed for reading        : ", &MessageField("readFlagsDenied"),

@@ -61,12 +61,12 @@ std::string ShownText(const FormSession& session, const FormRow& row) {
   if (row.shownText) return row.shownText(value);
   switch (row.editor) {
     case FormEditor::kYesNo:
-      return std::string(toolkit::YesNoText(row.shownMeaning, static_cast<std::uint8_t>(value)));
+      return std::string(platform::YesNoText(row.shownMeaning, static_cast<std::uint8_t>(value)));
     case FormEditor::kFlags:
-      return toolkit::FlagRow(static_cast<std::uint32_t>(value));
+      return platform::FlagRow(static_cast<std::uint32_t>(value));
     case FormEditor::kValuePicker:
     case FormEditor::kStepper:
-      return toolkit::ChoiceText(*row.choices, static_cast<int>(value));
+      return platform::ChoiceText(*row.choices, static_cast<int>(value));
     default:
       // Nothing is drawn past the room beside the field, not even for a value it
       // cannot hold.

@@ -66,12 +66,6 @@ void WriteListLine(int pageRow, LineColours colours, const std::string& text) {
 
 int PageRows() { return FrameBottom() - kFirstListRow; }
 
-std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record) {
-  const auto field = record.subspan(kind.name->offset, kind.name->width);
-  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  return std::string(field.begin(), end);
-}
-
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record,
                          int index) {
   std::string name = AreaName(kind, record);
@@ -96,6 +90,29 @@ void DrawListLine(Editor& editor, LineColours colours) {
 }
 
 void ShowBusyLine(Editor& editor) { DrawListLine(editor, kBusyLine); }
+
+namespace {
+
+// Redraws one page row with the area at that index in its colours; the cursor
+// index and row are put back afterwards.
+void DrawRowInItsColours(Editor& editor, PageRow place) {
+  const int cursorIndex = editor.cursorIndex;
+  const int cursorRow = editor.cursorRow;
+  editor.cursorIndex = place.index;
+  editor.cursorRow = place.row;
+  DrawListLine(editor, ColoursOf(editor, place.index));
+  editor.cursorIndex = cursorIndex;
+  editor.cursorRow = cursorRow;
+}
+
+}  // namespace
+
+void ShowListOutcome(Editor& editor, const ListOutcome& outcome) {
+  if (outcome.refused) toolkit::Beep();
+  if (outcome.rowLeft) DrawRowInItsColours(editor, *outcome.rowLeft);
+  if (outcome.pageFrom) DrawPageFrom(editor, *outcome.pageFrom);
+  ShowBusyLine(editor);
+}
 
 void ShowCursorLine(Editor& editor) { DrawListLine(editor, kCursorLine); }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/area_commands.h"
 #include "model/editor.h"
 #include "toolkit/commands.h"
 
@@ -23,8 +24,6 @@ inline constexpr LineColours kBusyLine{1, 14};
 // The list line of a record at a position: number, blank, name; 76 characters with
 // 70 of the name on the least screen, more of the name on a wider one.
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record, int index);
-// The name field read as text up to its terminating zero (at most the field width).
-std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record);
 
 // Marked or normal line colours of the area at an index.
 LineColours ColoursOf(const Editor& editor, int index);
@@ -34,6 +33,9 @@ LineColours ColoursOf(const Editor& editor, int index);
 void DrawListLine(Editor& editor, LineColours colours);
 void ShowBusyLine(Editor& editor);
 void ShowCursorLine(Editor& editor);
+// What a command changed on the list: the row it left, the page anew, the bell for a
+// refusal; the cursor's line last, in the busy colours.
+void ShowListOutcome(Editor& editor, const ListOutcome& outcome);
 // A line of blanks at column 3 of a page row, in the normal line colours.
 void DrawBlankRow(const AreaKind& kind, int pageRow);
 // The page rows show the areas from top on in their colours, blank rows behind the

@@ -7,6 +7,7 @@
 #include "model/area_file_watch.h"
 #include "model/area_lock.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "model/rebuild.h"
 #include "screens/search.h"
 #include "platform/error_stop.h"
@@ -61,6 +62,13 @@ void WriteFirstArea(Editor& editor) {
   editor.current = blank;
 }
 
+void BackUpUnderNotice(Editor& editor) {
+  toolkit::PushScreen();
+  toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
+  BackUpAreaFile(editor);
+  toolkit::PopScreen();
+}
+
 }  // namespace
 
 // The backup holds the file as it was found: one without a whole record is backed up
@@ -72,14 +80,14 @@ void StartEditing(Editor& editor) {
   // here, untouched, backup included.
   const bool noArea = LastAreaIndex(*editor.kind) < 0;
   if (noArea) {
-    BackUpAreaFile(editor);
+    BackUpUnderNotice(editor);
     WriteFirstArea(editor);
   }
   // Another program may change the file while the first page is drawn, or before the
   // backup.
   RunUntilItMeetsTheKnownFile(editor, [&] { OpenBrowser(editor); });
   LoadSettings(editor);
-  if (!noArea) RunUntilItMeetsTheKnownFile(editor, [&] { BackUpAreaFile(editor); });
+  if (!noArea) RunUntilItMeetsTheKnownFile(editor, [&] { BackUpUnderNotice(editor); });
 }
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {

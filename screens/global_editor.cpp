@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "model/global_apply.h"
-#include "model/global_parameters.h"
+#include "screens/global_parameters.h"
 #include "screens/groups.h"
+#include "screens/progress.h"
 #include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
@@ -29,6 +30,28 @@ constexpr int kDialogBackground = 5;
 constexpr int kBlinkingYellow = 142;
 constexpr int kTargetColumn = 12;
 constexpr int kTargetRow = 6;
+
+constexpr int kBarRow = 15;
+constexpr char kBarCell = '\xB1';
+
+// Draws the bar on row 15 in the kind's colours, only when it has grown.
+class GlobalProgressBar {
+ public:
+  explicit GlobalProgressBar(const AreaKind& kind) : kind_(kind) {}
+
+  void Show(int done, int total) {
+    const int length = GlobalBarLength(done, total);
+    if (length == shown_) return;
+    shown_ = length;
+    toolkit::WriteAt(kProgressBarColumn, kBarRow, kind_.globalBarBackground, kind_.globalBarForeground,
+                     std::string(static_cast<std::size_t>(length) + 1, kBarCell));
+    toolkit::UpdateScreen();
+  }
+
+ private:
+  const AreaKind& kind_;
+  int shown_ = -1;
+};
 
 constexpr toolkit::KeyLineEntry kSameParametersKeyLine[] = {{"Any key", "Back to the menu"}};
 
@@ -311,10 +334,20 @@ std::optional<std::string> RunParameterDialog(Editor& editor, const GlobalParame
   const DialogText& progress = parameter.progress;
   toolkit::WriteAt(progress.at.column, progress.at.row, kDialogBackground, kBlinkingYellow,
                    progress.text);
-  return AreasChangedText(applyParameter(editor, *entered, group));
+  return AreasChangedText(ApplyShowingProgress(editor, *entered, group));
 }
 
 }  // namespace
+
+int GlobalBarLength(int done, int total) {
+  return RoundedShare(kProgressBarCells, done, total);
+}
+
+int ApplyShowingProgress(Editor& editor, const GlobalChange& change, int group) {
+  GlobalProgressBar bar(*editor.kind);
+  return applyParameter(editor, change, group,
+                        [&](int done, int total) { bar.Show(done, total); });
+}
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include "model/area_file_watch.h"
 #include "screens/area_form.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "screens/global_editor.h"
 #include "screens/groups.h"
+#include "screens/progress.h"
 #include "screens/search.h"
 #include "model/sort.h"
 #include "screens/sort_menu.h"
@@ -39,11 +41,11 @@ bool MoreThanOneArea(const Editor& e) { return e.lastIndex > 0; }
 // The commands that work on the cursor's area show it in the busy colours while
 // they run: the question first (the command runs only on YES), then the notice.
 void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
-                   void (*command)(Editor&)) {
+                   ListOutcome (*command)(Editor&)) {
   ShowBusyLine(editor);
   if (!question || toolkit::Confirm(question, true)) {
     if (notice) toolkit::ShowWaitNotice(notice);
-    command(editor);
+    ShowListOutcome(editor, command(editor));
   }
   ShowCursorLine(editor);
 }
@@ -54,9 +56,9 @@ void RunNamed(Editor& editor, const char* what, void (*command)(Editor&)) {
   command(editor);
 }
 
-void CopyCurrentArea(Editor& editor) {
+ListOutcome CopyCurrentArea(Editor& editor) {
   const AreaBytes source = editor.current;
-  CopyArea(editor, source);
+  return CopyArea(editor, source);
 }
 
 void SortByChosenKey(Editor& editor) { SortAreas(editor, ChooseSortKey(*editor.kind)); }
@@ -81,12 +83,12 @@ bool CarryCanPageUp(const Carry& c) { return CanPageUp(c.editor); }
 // then its scan code, and the capital letters P, H, I and Q carry the area like the
 // cursor keys. Only Tab or Enter set the area down; no flush happens between keys.
 const toolkit::Command<Carry> kCarryCommands[] = {
-    {AsCharacter(keys::kDown), [](Carry& c) { MoveAreaDown(c.editor); }, {"\x18\x19", "Carry area"},
+    {AsCharacter(keys::kDown), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaDown(c.editor)); }, {"\x18\x19", "Carry area"},
      {}, CarryCanGoDown},
-    {AsCharacter(keys::kUp), [](Carry& c) { MoveAreaUp(c.editor); }, {}, {}, CarryCanGoUp},
-    {AsCharacter(keys::kPageUp), [](Carry& c) { MoveAreaPageUp(c.editor); },
+    {AsCharacter(keys::kUp), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaUp(c.editor)); }, {}, {}, CarryCanGoUp},
+    {AsCharacter(keys::kPageUp), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageUp(c.editor)); },
      {"PgUp PgDn", "Carry a page"}, {}, CarryCanPageUp},
-    {AsCharacter(keys::kPageDown), [](Carry& c) { MoveAreaPageDown(c.editor); }, {}, {},
+    {AsCharacter(keys::kPageDown), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageDown(c.editor)); }, {}, {},
      CarryCanPageDown},
     {AsCharacter(keys::kTab), [](Carry& c) { c.setDown = true; }, {"Tab/Enter", "Set down"}},
     {AsCharacter(keys::kEnter), [](Carry& c) { c.setDown = true; }},
@@ -243,7 +245,7 @@ bool FeedsAutosearch(KeyStroke key) {
 // typed text finds one and hides with the first key that is not typed text.
 void AutosearchStep(Editor& editor, KeyStroke key) {
   if (FeedsAutosearch(key)) {
-    editor.autosearchText.push_back(toolkit::UpperCased(key.ascii));
+    editor.autosearchText.push_back(platform::UpperCased(key.ascii));
     if (!Autosearch(editor, editor.autosearchText)) {
       editor.autosearchText.pop_back();
     } else if (!editor.autosearchActive) {

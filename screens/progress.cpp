@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "model/area_kind.h"
+#include "model/report.h"
+#include "platform/replacement_file.h"
 #include "toolkit/screen.h"
 
 namespace zorvan::engine {
@@ -50,6 +53,23 @@ void ProgressSteps::Show(std::int64_t done, std::int64_t total) {
   shownPercent_ = percent;
   shownAt_ = now;
   ShowProgress(done, total);
+}
+
+void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired) {
+  toolkit::PushScreen();
+  ShowProgressWindow(ReportTitle(kind));
+  ProgressSteps steps;
+  std::int64_t areas = 0;
+  WriteAreaReport(
+      kind,
+      [&](std::int64_t done, std::int64_t total) {
+        steps.Show(done, total);
+        areas = done;
+      },
+      &retired);
+  toolkit::PopScreen();
+  toolkit::ShowMessageUntilKey(kind.reportFile + " written: " + std::to_string(areas) +
+                               (areas == 1 ? " area" : " areas"));
 }
 
 }  // namespace zorvan::engine

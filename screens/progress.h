@@ -4,7 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zorvan::platform {
+class RetiredFiles;
+}
+
 namespace zorvan::engine {
+
+struct AreaKind;
+
 
 // A progress bar, of the sort, the reports or the global editor, starts at column 20
 // and at 100 % covers 41 cells behind its first one, reaching column 61.
@@ -29,6 +36,11 @@ class ProgressSteps {
   int shownPercent_ = -1;
   std::chrono::steady_clock::time_point shownAt_{};
 };
+
+// F6: the report under the progress window; the screen comes back as it was, and
+// row 25 says how many areas the report holds until the next key. The old report is
+// held in `retired` for the key loop to let go once the screen shows.
+void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired);
 
 // scale * done / total to the nearest whole number, halves away from zero, in 64-bit
 // arithmetic, with done taken within 0 .. total; a total of 0 counts as all done.

@@ -63,7 +63,7 @@ std::optional<FoundPage> FindPage(Editor& editor, const NameTest& matches, int f
 }
 
 bool SameLetter(char stored, char upper) {
-  return toolkit::UpperCased(static_cast<std::uint8_t>(stored)) == upper;
+  return platform::UpperCased(static_cast<std::uint8_t>(stored)) == upper;
 }
 
 // Draws the page that begins with the found area from the records already read,
@@ -128,6 +128,34 @@ void SearchAreas(Editor& editor) {
     toolkit::Beep();
     toolkit::ShowMessageUntilKey("Not found");
   }
+}
+
+namespace {
+
+// Esc leaves the file alone; the column typed stays in use until the file is read again.
+constexpr toolkit::KeyLineEntry kColumnPromptKeyLine[] = {
+    {"0-9", "Column"},
+    {"BkSp", "Erase"},
+    {"Enter", "Save"},
+    {"Esc", "Don't save"},
+};
+
+}  // namespace
+
+void EditAutosearchColumn(Editor& editor) {
+  LoadSettings(editor);
+  toolkit::PushScreen();
+  toolkit::DrawKeyLine(kColumnPromptKeyLine);
+  toolkit::DrawBox(1, 14, 20, 10, 60, 14);
+  toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
+  const auto column = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxAutosearchColumn);
+  toolkit::PopScreen();
+  // Esc keeps the column in use for this run but leaves the file as it was.
+  if (toolkit::IsEsc(column.key)) {
+    editor.autosearchColumn = static_cast<std::uint16_t>(column.value);
+    return;
+  }
+  StoreAutosearchColumn(editor, column.value);
 }
 
 }  // namespace zorvan::engine

@@ -20,6 +20,10 @@ bool Autosearch(Editor& editor, const std::string& text);
 // when no name holds it.
 void SearchAreas(Editor& editor);
 
+// The F3 dialog; anything but Esc stores the column, 1 to 80 (anything else as 1),
+// replacing the file in one rename.
+void EditAutosearchColumn(Editor& editor);
+
 // True when the characters of the name from column on (counted from 1) begin with
 // the upper-cased text, the name's a-z taken as A-Z; a name that ends before the text
 // does never matches.

@@ -1,6 +1,13 @@
 #include "screens/sort_menu.h"
 
+#include <cctype>
+#include <string>
+
+#include "model/sort.h"
 #include "platform/key_stroke.h"
+#include "screens/browser.h"
+#include "screens/progress.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/commands.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -61,6 +68,54 @@ int ChooseSortKey(const AreaKind& kind) {
   }
   toolkit::PopScreen();
   return sortMenu.chosen;
+}
+
+namespace {
+
+// What undo calls a sort: the key as its progress title names it ("sort by name").
+std::string UndoNameOf(const SortKey& key) {
+  const std::size_t from = key.title.find("by ");
+  const std::size_t to = key.title.find(',');
+  if (from == std::string::npos || to == std::string::npos || to < from) return "sort";
+  std::string name = key.title.substr(from + 3, to - from - 3);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "sort by " + name;
+}
+
+// The question asked before a layout that loses named areas.
+bool LeftOutAgreed(const SortLayout& layout, int leftOut) {
+  return leftOut == 0 ||
+         toolkit::Confirm(std::string(layout.name) + " leaves out " + std::to_string(leftOut) +
+                          (leftOut == 1 ? " named area" : " named areas") + " ! Go on ?");
+}
+
+}  // namespace
+
+void SortAreas(Editor& editor, int key) {
+  const AreaKind& kind = *editor.kind;
+  if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
+  const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
+
+  editor.undo.Name(UndoNameOf(sortKey));
+  toolkit::PushScreen();
+  ShowProgressWindow(sortKey.title);
+  const SortPass pass =
+      SortByKey(editor, sortKey, [](int done, int total) { ShowProgress(done, total); });
+  toolkit::PopScreen();
+  if (pass.count <= 1) return;
+
+  if (sortKey.layout) {
+    // Stopped at the question, the file is as it was: nothing has been written yet.
+    if (!LeftOutAgreed(*sortKey.layout, pass.namedAreasLeftOut)) {
+      ShowCursorLine(editor);
+      return;
+    }
+    toolkit::ShowWaitNotice(sortKey.layout->waitNotice);
+    if (!LayOutSorted(editor, *sortKey.layout, pass)) toolkit::Beep();
+  }
+  EndSort(editor);
+  DrawPageFrom(editor, 0);
+  ShowCursorLine(editor);
 }
 
 }  // namespace zorvan::engine

@@ -6,6 +6,7 @@
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "model/rebuild.h"
 #include "toolkit/screen.h"
 

@@ -14,7 +14,7 @@
 #include "shell/backup_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
-#include "toolkit/screen.h"
+#include "platform/version.h"
 
 namespace zorvan::shell {
 
@@ -122,7 +122,7 @@ const engine::AreaKind& KindNamed(const std::string& kind) {
 void DefineCommandLine(CLI::App& app, GlobalOptions& options, CommandRun& chosen) {
   app.description("ZORVAN: the message and file areas of a ProBoard BBS.\n"
                   "Without a command, the full-screen menu; with one, no terminal is needed.");
-  app.set_version_flag("--version", std::string(toolkit::kProgramVersion));
+  app.set_version_flag("--version", std::string(platform::kProgramVersion));
   app.require_subcommand(0, 1);
   app.fallthrough();
   app.add_option("-d,--directory", options.directory, "the ProBoard directory (default: the current one)");

@@ -18,7 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/error_stop.h"
 #include "shell/command_line.h"
-#include "toolkit/field_editors.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::shell {
 
@@ -43,7 +43,7 @@ std::size_t AreasChanged(const std::vector<engine::ValueChange>& changes) {
 // JAM, "fido" is Fido *.MSG.
 std::string CodeOf(std::span<const std::string_view> texts, std::string_view word) {
   for (std::size_t code = 0; code < texts.size(); ++code) {
-    if (toolkit::UpperCasedText(texts[code]).starts_with(toolkit::UpperCasedText(word))) {
+    if (platform::UpperCasedText(texts[code]).starts_with(platform::UpperCasedText(word))) {
       return std::to_string(code);
     }
   }

@@ -9,11 +9,13 @@
 #include "platform/key_stroke.h"
 #include "platform/mouse.h"
 #include "toolkit/key_line.h"
-#include "toolkit/value_choices.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::toolkit {
 
 using platform::KeyStroke;
+using platform::ValueChoices;
+using platform::YesNoMeaning;
 
 // A field shows the first width characters of its text from its column: while it is
 // edited over 0xB1 in black on light grey, afterwards over blanks in white on magenta.
@@ -76,13 +78,6 @@ FieldResult<std::int32_t> EditNumber(int column, int row, std::int32_t initial, 
 FieldResult<std::int32_t> EditNumberUntilAccepted(int column, int row, std::int32_t initial,
                                                   int maxDigits, std::uint32_t maxValue);
 
-// How a yes/no field reads its stored byte: the toggle takes exactly 1 for Yes, some
-// fields any byte but 0, and the inverted ones 0. Left always means No and Right Yes;
-// they store 0 and 1, or 1 and 0 for the inverted fields.
-enum class YesNoMeaning { kOneIsYes, kNonzeroIsYes, kZeroIsYes };
-bool ReadsAsYes(YesNoMeaning meaning, std::uint8_t value);
-std::string_view YesNoText(YesNoMeaning meaning, std::uint8_t value);
-
 // Left shows No, Right Yes; a stored value is returned unchanged unless an arrow is
 // pressed, so a 2 passed through stays 2.
 FieldResult<std::uint8_t> EditYesNo(int column, int row, std::uint8_t value,
@@ -112,26 +107,5 @@ KeyStroke WaitForFieldEnd();
 // and Esc keeps the code the picker was given. A code beyond the choices shows as
 // "Code N" and opens the list on choice 0.
 FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int code);
-
-// Flag A is bit 31 down to Z at bit 6, then flags 1 to 6 at bits 5 to 0.
-inline constexpr std::string_view kFlagNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";
-
-// a-z as A-Z, every other code as it is: how the upper-casing line editor types.
-char UpperCased(std::uint8_t ch);
-std::string UpperCasedText(std::string_view text);
-// The two texts are equal once upper-cased so.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
-
-// The bit of a flag letter in either case; -1 for a character that names no flag.
-int FlagBit(std::uint8_t ascii);
-bool BitIsSet(std::uint32_t value, int bit);
-std::uint32_t SetBit(std::uint32_t value, int bit);
-std::uint32_t ClearBit(std::uint32_t value, int bit);
-
-// 32 characters in the order A..Z, 1..6: the letter where the flag is set, "-" where not.
-std::string FlagRow(std::uint32_t flags);
-// The letters of the set flags only, in the same order.
-std::string FlagLetters(std::uint32_t flags);
-void AppendFlagLetters(std::string& text, std::uint32_t flags);
 
 }  // namespace zorvan::toolkit

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/error_stop.h"
+#include "platform/version.h"
 
 namespace zorvan::toolkit {
 
@@ -414,7 +415,7 @@ void ExitSilently() {
 }
 
 std::string TitleLine() {
-  const std::string title = std::string(kProgramVersion) + "  -  ProBoard area manager";
+  const std::string title = std::string(platform::kProgramVersion) + "  -  ProBoard area manager";
   std::string line((80 - title.size()) / 2, ' ');
   line += title;
   line.resize(80, ' ');

@@ -118,8 +118,6 @@ void ShowWaitNotice(std::string_view text);
 void RequireMemory(std::size_t bytes);
 [[noreturn]] void ExitSilently();
 
-// The programs' name and version, in the title bar and the reports' headers.
-inline constexpr std::string_view kProgramVersion = "ZORVAN v" ZORVAN_VERSION;
 // The title bar shown by all three programs on row 1.
 std::string TitleLine();
 

@@ -213,7 +213,7 @@ std::uint32_t Flags(std::string_view letters) {
   std::uint32_t flags = 0;
   for (char letter : letters) {
     if (letter == '-') continue;
-    std::size_t place = toolkit::kFlagNames.find(letter);  // A first, at bit 31
+    std::size_t place = platform::kFlagNames.find(letter);  // A first, at bit 31
     if (place == std::string_view::npos) {
       throw std::invalid_argument("no flag " + std::string(1, letter));
     }

@@ -118,7 +118,7 @@ TEST(AreaLimitsTest, ImportTakesEachValueAtItsLimitAndRefusesOnePast) {
         continue;
       }
       // An enumeration takes its codes too and gives back their names.
-      const toolkit::ValueChoices* choices = FindColumn(AreaColumns(*kind), column)->choices;
+      const platform::ValueChoices* choices = FindColumn(AreaColumns(*kind), column)->choices;
       for (const std::int64_t edge : {limit.lowest, limit.highest}) {
         EXPECT_EQ(ImportOne(*kind, column, std::to_string(edge), &stored), "") << edge;
         EXPECT_EQ(stored, choices ? EnumerationName(choices->texts[edge]) : std::to_string(edge));

@@ -13,6 +13,7 @@
 #include "screens/browser.h"
 #include "model/rebuild.h"
 #include "model/sort.h"
+#include "screens/sort_menu.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
@@ -152,7 +153,7 @@ class AreaCommandsTest : public ::testing::Test {
 TEST_F(AreaCommandsTest, MoveDownExchangesTwoRecordsAndTheirMarksAndCarriesTheCursor) {
   Records records = MessageRecords(30, 6);  // stored numbers 7 ... 36, not positions
   Open(Messages(), records, 4, 4, {5});
-  MoveAreaDown(*editor);
+  ShowListOutcome(*editor, MoveAreaDown(*editor));
 
   std::vector<std::uint8_t> marks(30, 0);
   marks[5] = 1;
@@ -170,7 +171,7 @@ TEST_F(AreaCommandsTest, MovesAtThePageEdgesScrollByOneLine) {
   Records records = MessageRecords(45);
   std::vector<std::uint8_t> marks(45, 0);
   Open(Messages(), records, 19, 19);
-  MoveAreaDown(*editor);
+  ShowListOutcome(*editor, MoveAreaDown(*editor));
   SwapInModel(Messages(), records, marks, 19);
   EXPECT_EQ(editor->cursorIndex, 20);
   EXPECT_EQ(editor->cursorRow, 19);
@@ -178,7 +179,7 @@ TEST_F(AreaCommandsTest, MovesAtThePageEdgesScrollByOneLine) {
 
   editor->cursorRow = 0;  // the page from 20 on, cursor on its first row
   DrawPageFrom(*editor, 20);
-  MoveAreaUp(*editor);
+  ShowListOutcome(*editor, MoveAreaUp(*editor));
   SwapInModel(Messages(), records, marks, 19);
   EXPECT_EQ(FileBytes(), Joined(records));
   EXPECT_EQ(editor->cursorIndex, 19);
@@ -220,10 +221,10 @@ TEST_F(AreaCommandsTest, PageMovesEqualTwentyExchanges) {
       Open(*kind, records, c.index, c.row, marked);
       std::vector<std::uint8_t> marks = Marks(c.count);
       if (c.down) {
-        MoveAreaPageDown(*editor);
+        ShowListOutcome(*editor, MoveAreaPageDown(*editor));
         for (int i = c.index; i < c.index + PageRows(); ++i) SwapInModel(*kind, records, marks, i);
       } else {
-        MoveAreaPageUp(*editor);
+        ShowListOutcome(*editor, MoveAreaPageUp(*editor));
         for (int i = c.index; i > c.index - PageRows(); --i)
           SwapInModel(*kind, records, marks, i - 1);
       }
@@ -241,7 +242,7 @@ TEST_F(AreaCommandsTest, PageMovesEqualTwentyExchanges) {
 TEST_F(AreaCommandsTest, DeleteRenumbersTheRestAndEveryAreaBehindKeepsItsMark) {
   Records records = MessageRecords(30, 100);
   Open(Messages(), records, 12, 7, {3, 12, 13, 20, 29});
-  DeleteArea(*editor);
+  ShowListOutcome(*editor, DeleteArea(*editor));
 
   records.erase(records.begin() + 12);
   Renumber(Messages(), records);
@@ -258,7 +259,7 @@ TEST_F(AreaCommandsTest, DeleteRenumbersTheRestAndEveryAreaBehindKeepsItsMark) {
 TEST_F(AreaCommandsTest, DeletingTheLastAreaOnRowZeroLeavesTheRestOfThePageBlank) {
   Records records = FileRecords(21);
   Open(Files(), records, 20, 0);
-  DeleteArea(*editor);
+  ShowListOutcome(*editor, DeleteArea(*editor));
   records.pop_back();
   EXPECT_EQ(FileBytes(), Joined(records));  // file areas carry no number to renumber
   EXPECT_EQ(editor->cursorIndex, 19);
@@ -272,7 +273,7 @@ TEST_F(AreaCommandsTest, DeleteMarkedKeepsTheUnmarkedInOrderAndClampsTheCursor) 
   for (int i = 8; i < 30; ++i) marked.push_back(i);
   marked.push_back(2);
   Open(Messages(), records, 25, 15, marked);
-  DeleteMarkedAreas(*editor);
+  ShowListOutcome(*editor, DeleteMarkedAreas(*editor));
 
   Records kept;
   for (int i = 0; i < 8; ++i) {
@@ -314,7 +315,7 @@ TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownBehindTheListWriteNothing) {
 TEST_F(AreaCommandsTest, DeletingEveryAreaThroughTheMarksLeavesOneBlankAreaNumberOne) {
   Records records = MessageRecords(4, 40);
   Open(Messages(), records, 3, 3, {0, 1, 2, 3});
-  DeleteMarkedAreas(*editor);
+  ShowListOutcome(*editor, DeleteMarkedAreas(*editor));
   AreaBytes expected = Blanked(Messages(), records[3]);
   SetStoredAreaNumber(Messages(), expected, 1);
   EXPECT_EQ(FileBytes(), expected);
@@ -343,7 +344,7 @@ TEST_F(AreaCommandsTest, MovedMarkedAreasGatherBehindTheLastUnmarkedAtOrAboveThe
     SCOPED_TRACE(c.what);
     const Records records = MessageRecords(10, 5);
     Open(Messages(), records, c.cursor, c.cursor, c.marked);
-    MoveMarkedAreas(*editor);
+    ShowListOutcome(*editor, MoveMarkedAreas(*editor));
     Records expected;
     for (int from : c.order) expected.push_back(records[static_cast<std::size_t>(from)]);
     Renumber(Messages(), expected);
@@ -359,7 +360,7 @@ TEST_F(AreaCommandsTest, MovedMarkedAreasGatherBehindTheLastUnmarkedAtOrAboveThe
 TEST_F(AreaCommandsTest, ClearBlanksOnlyTheCursorsRecordAndKeepsItsNumberAndMark) {
   Records records = MessageRecords(5, 20);
   Open(Messages(), records, 2, 2, {2});
-  ClearArea(*editor);
+  ShowListOutcome(*editor, ClearArea(*editor));
   records[2] = Blanked(Messages(), records[2]);
   EXPECT_EQ(StoredAreaNumber(Messages(), records[2]), 23);
   EXPECT_EQ(FileBytes(), Joined(records));
@@ -370,7 +371,7 @@ TEST_F(AreaCommandsTest, ClearBlanksOnlyTheCursorsRecordAndKeepsItsNumberAndMark
 TEST_F(AreaCommandsTest, InsertPutsTheCursorsAreaBlankedBehindItAndMovesTheCursorOntoIt) {
   Records records = MessageRecords(30, 9);
   Open(Messages(), records, 10, 10, {10, 11, 29});
-  InsertArea(*editor);
+  ShowListOutcome(*editor, InsertArea(*editor));
 
   records.insert(records.begin() + 11, Blanked(Messages(), records[10]));
   Renumber(Messages(), records);
@@ -387,7 +388,7 @@ TEST_F(AreaCommandsTest, InsertPutsTheCursorsAreaBlankedBehindItAndMovesTheCurso
 TEST_F(AreaCommandsTest, InsertOnRowNineteenScrollsThePageByOneLine) {
   Records records = FileRecords(25);
   Open(Files(), records, 22, 19);
-  InsertArea(*editor);
+  ShowListOutcome(*editor, InsertArea(*editor));
   records.insert(records.begin() + 23, Blanked(Files(), records[22]));
   EXPECT_EQ(FileBytes(), Joined(records));
   EXPECT_EQ(editor->cursorIndex, 23);
@@ -400,7 +401,7 @@ TEST_F(AreaCommandsTest, CopyIsTheSourceByteForByteExceptItsNumber) {
     Records records = kind == &Messages() ? MessageRecords(6, 30) : FileRecords(6);
     Open(*kind, records, 5, 5);
     const AreaBytes source = editor->current;
-    CopyArea(*editor, editor->current);  // the browser hands over its current record
+    ShowListOutcome(*editor, CopyArea(*editor, editor->current));  // the browser hands over its current record
     records.push_back(source);
     Renumber(*kind, records);
     EXPECT_EQ(FileBytes(), Joined(records));
@@ -415,8 +416,8 @@ TEST_F(AreaCommandsTest, AFullListTakesNoFurtherAreaAndBeeps) {
   Records records(kMaxAreas, one[0]);
   Open(Files(), records, 100, 3);
   const AreaBytes before = FileBytes();
-  InsertArea(*editor);
-  CopyArea(*editor, editor->current);
+  ShowListOutcome(*editor, InsertArea(*editor));
+  ShowListOutcome(*editor, CopyArea(*editor, editor->current));
   EXPECT_EQ(console.Beeps(), 2);
   EXPECT_EQ(FileBytes(), before);
   EXPECT_EQ(editor->lastIndex, kMaxAreas - 1);
@@ -433,9 +434,9 @@ TEST_F(AreaCommandsTest, AScratchFileThatCannotBeCreatedLeavesTheAreaFileAsItWas
   for (int attempt = 0; attempt < platform::kScratchFileAttempts; ++attempt) {
     std::filesystem::create_directory(platform::ScratchFileName("", attempt));
   }
-  EXPECT_EQ(StopCodeOf([&] { DeleteArea(*editor); }), EEXIST);
+  EXPECT_EQ(StopCodeOf([&] { ShowListOutcome(*editor, DeleteArea(*editor)); }), EEXIST);
   EXPECT_EQ(FileBytes(), before);
-  EXPECT_EQ(StopCodeOf([&] { InsertArea(*editor); }), EEXIST);
+  EXPECT_EQ(StopCodeOf([&] { ShowListOutcome(*editor, InsertArea(*editor)); }), EEXIST);
   EXPECT_EQ(FileBytes(), before);
   EXPECT_TRUE(std::filesystem::is_directory(platform::ScratchFileName("", 0)));
 }
@@ -448,7 +449,7 @@ TEST_F(AreaCommandsTest, AFailedWriteLeavesTheAreaFileAsItWasAndRemovesTheScratc
   int code = 0;
   {
     const testing::FileSizeLimit full(3000);
-    code = StopCodeOf([&] { MoveMarkedAreas(*editor); });
+    code = StopCodeOf([&] { ShowListOutcome(*editor, MoveMarkedAreas(*editor)); });
   }
 
   EXPECT_EQ(code, platform::kShortWrite);
@@ -461,7 +462,7 @@ TEST_F(AreaCommandsTest, ALeftoverScratchFileIsReplacedAndALinkOfThatNameNotFoll
   fixtures::WriteBytes("OTHER.DAT", {1, 2, 3});
   std::filesystem::create_symlink("OTHER.DAT", platform::ScratchFileName("", 0));
   Open(Messages(), records, 0, 0);
-  DeleteArea(*editor);
+  ShowListOutcome(*editor, DeleteArea(*editor));
   EXPECT_EQ(testing::ReadFileBytes("OTHER.DAT"), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_FALSE(std::filesystem::is_symlink(Messages().areaFile));
   Records expected(records.begin() + 1, records.end());
@@ -505,7 +506,7 @@ TEST_F(AreaCommandsTest, ARebuildKeepsTheAreaFilesPermissions) {
   fs::permissions(Files().areaFile,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   editor->known = {};  // as at a start after the change of permissions
-  DeleteArea(*editor);
+  ShowListOutcome(*editor, DeleteArea(*editor));
   EXPECT_EQ(fs::status(Files().areaFile).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

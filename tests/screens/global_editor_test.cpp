@@ -1,4 +1,5 @@
 #include "screens/global_editor.h"
+#include "screens/global_parameters.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -525,13 +526,13 @@ TEST_F(ApplyTest, TheBarGrowsToColumn61AndIsDrawnOnlyWhenItChanges) {
     SCOPED_TRACE(c.areas);
     Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(c.areas)));
     console.barEnds.clear();
-    applyParameter(*editor, ReadLevelTo(1), 0);
+    ApplyShowingProgress(*editor, ReadLevelTo(1), 0);
     EXPECT_EQ(console.barEnds, c.firstEnds);
   }
   // 1000 areas: one drawing per length from 0 to 41, the last at column 61.
   Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(1000)));
   console.barEnds.clear();
-  applyParameter(*editor, ReadLevelTo(1), 0);
+  ApplyShowingProgress(*editor, ReadLevelTo(1), 0);
   ASSERT_EQ(console.barEnds.size(), 42u);
   EXPECT_EQ(console.barEnds.front(), 20);
   EXPECT_EQ(console.barEnds.back(), 61);

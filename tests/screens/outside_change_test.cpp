@@ -17,6 +17,7 @@
 #include "platform/error_stop.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
+#include "screens/outside_change.h"
 #include "tests/screens/browser_scenario.h"
 #include "tests/support/outside_program.h"
 #include "tests/support/scratch_directory.h"

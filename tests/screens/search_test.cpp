@@ -10,6 +10,7 @@
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "msgedit/message_area_kind.h"
 #include "fileedit/file_area_kind.h"
 #include "platform/key_stroke.h"

@@ -9,6 +9,7 @@
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
+#include "screens/search.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/toolkit/toolkit_console.h"
 #include "tools/fixture_builder.h"

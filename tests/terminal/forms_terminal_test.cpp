@@ -155,7 +155,7 @@ TEST_F(FormsTerminalTest, NameOptionsSquishWalkAndFlagLetters) {
   tmux.SendKey("Enter");
   tmux.SendText("az1a6");
   tmux.SendKey("Enter");
-  EXPECT_NE(tmux.Row(12).find("Read Flags : " + toolkit::FlagRow(fixtures::Flags("Z16"))),
+  EXPECT_NE(tmux.Row(12).find("Read Flags : " + platform::FlagRow(fixtures::Flags("Z16"))),
             std::string::npos);
   // A Squish area without a path: SAVE asks, NO (chosen) goes back to the path.
   tmux.SendKey("Escape");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/area_file.h"
 #include "model/area_lock.h"
-#include "screens/browser.h"
 #include "msgedit/message_area_kind.h"
 #include "tests/support/outside_program.h"
 #include "tests/support/program_on_terminal.h"

@@ -11,6 +11,13 @@
 namespace zorvan::toolkit {
 namespace {
 
+using platform::BitIsSet;
+using platform::ClearBit;
+using platform::FlagLetters;
+using platform::FlagRow;
+using platform::kFlagNames;
+using platform::SetBit;
+
 using platform::KeyStroke;
 using testing::Key;
 using testing::Repeat;

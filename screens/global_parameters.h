@@ -7,7 +7,7 @@
 
 #include "model/field_table.h"
 #include "toolkit/field_editors.h"
-#include "toolkit/value_choices.h"
+#include "platform/value_texts.h"
 
 namespace zorvan::engine {
 
@@ -40,8 +40,8 @@ struct ValueEditor {
   ValueEditorKind kind = ValueEditorKind::kNumber;
   int digits = 0;
   std::uint32_t largest = 0;
-  const toolkit::ValueChoices* choices = nullptr;
-  toolkit::YesNoMeaning meaning = toolkit::YesNoMeaning::kOneIsYes;
+  const platform::ValueChoices* choices = nullptr;
+  platform::YesNoMeaning meaning = platform::YesNoMeaning::kOneIsYes;
   toolkit::FieldResult<int> (*pick)(int column, int row, int value) = nullptr;
   int width = 0;
   int maxLength = 0;

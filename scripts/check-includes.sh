@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Fails when a file of the model reaches a header of the toolkit or of the screens,
+# directly or through any chain of includes; prints the chain that does.
+#   check-includes.sh [source root]
+set -euo pipefail
+root=${1:-$(dirname "$0")/..}
+cd "$root"
+forbidden='^(toolkit|screens)/'
+
+# The files a file includes by a path from the source root.
+included_by() {
+  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
+
+# The command line reads and writes the areas without a terminal.
+command_line=(shell/command_line.cpp shell/backup_commands.cpp
+  msgedit/echo_areas.cpp fileedit/file_area_record.cpp msgedit/message_area_record.cpp)
+
+failed=0
+for start in model/*.h model/*.cpp "${command_line[@]}"; do
+  declare -A via=()
+  via[$start]=
+  queue=("$start")
+  while ((${#queue[@]} > 0)); do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    while read -r header; do
+      [ -z "$header" ] || [ -n "${via[$header]+seen}" ] && continue
+      via[$header]=$file
+      if [[ $header =~ $forbidden ]]; then
+        chain=$header
+        step=$file
+        while [ -n "$step" ]; do chain="$step -> $chain"; step=${via[$step]}; done
+        echo "$chain" >&2
+        failed=1
+        continue
+      fi
+      [ -f "$header" ] && queue+=("$header")
+    done < <(included_by "$file")
+  done
+  unset via
+done
+exit $failed
