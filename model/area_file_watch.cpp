@@ -125,6 +125,12 @@ void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::ui
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
 
+void RefuseToWrite(Editor& editor) {
+  ReadCurrentArea(editor);
+  throw WriteRefused{editor.kind->areaFile + " cannot be written here (" + editor.readOnly +
+                     "): it is shown read only. Nothing was written."};
+}
+
 void RequireAreaFileAsKnown(Editor& editor) {
   if (editor.lock) {
     if (const auto lost = LockLost(*editor.lock, *editor.kind)) throw WriteRefused{*lost};

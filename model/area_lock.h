@@ -19,6 +19,11 @@ inline constexpr int kFileBusy = 75;
 // program is refused with one line and kFileBusy before it touches a file.
 std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind);
 
+// Why the area file, or the directory the lock and the backups go to, cannot be
+// written by this user (the system's words: "Permission denied", "Read-only file
+// system"); empty when both can.
+std::string WhyAreaFileIsReadOnly(const AreaKind& kind);
+
 // Before a write: nothing while the lock still holds the lock file under its name (a
 // removed or replaced one is taken again when nobody else holds it), else the
 // one-line message that another program edits the file now and nothing was written.

@@ -94,6 +94,7 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   // The buffer the order is gathered from may no longer hold the file once it is
   // replaced, so the searches read the file again.
   editor.wholeFile.Forget();
+  if (!editor.readOnly.empty()) RefuseToWrite(editor);
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
   ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,

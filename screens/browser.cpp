@@ -35,11 +35,13 @@ int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
 // The list's frame and the help's reach the row above the key line.
 int FrameBottom() { return toolkit::ScreenRows() - 1; }
 
-void DrawListFrame(const AreaKind& kind) {
+void DrawListFrame(const Editor& editor) {
+  const AreaKind& kind = *editor.kind;
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
-  DrawListKeyLine();
+  DrawListKeyLine(editor);
   toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
+  if (!editor.readOnly.empty()) toolkit::WriteAt(71, 1, 4, 15, "Read only");
   toolkit::DrawBox(0, 2, 2, 3, kListColumn + LineWidth(kind) - 1, FrameBottom());
 }
 
@@ -140,7 +142,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 }
 
 void OpenBrowser(Editor& editor) {
-  DrawListFrame(*editor.kind);
+  DrawListFrame(editor);
   // The list starts from the file as one read finds it, which the editor then knows.
   editor.known = {};
   ReadKnownAreaFile(editor);
@@ -158,7 +160,7 @@ void RedrawBrowser(Editor& editor) {
   // The text cursor of an autosearch stays on the text typed.
   const int column = toolkit::CursorColumn();
   const int row = toolkit::CursorRow();
-  DrawListFrame(*editor.kind);
+  DrawListFrame(editor);
   editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
   DrawPageFrom(editor, editor.PageTop());
   ShowCursorLine(editor);

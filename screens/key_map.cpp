@@ -110,8 +110,19 @@ void CarryArea(Editor& editor) {
   while (!carry.setDown) {
     toolkit::RunCommand<Carry>(kCarryCommands, carry, toolkit::ReadKey());
   }
-  DrawListKeyLine();
+  DrawListKeyLine(editor);
   ShowCursorLine(editor);
+}
+
+bool Writable(const Editor& e) { return e.readOnly.empty(); }
+
+// The report is a file of the BBS directory too.
+void WriteReport(Editor& e) {
+  if (!Writable(e)) {
+    ShowKeyedNotice(e.kind->reportFile + " cannot be written here (" + e.readOnly + ").");
+    return;
+  }
+  WriteAreaReportShowingProgress(*e.kind, e.retiredFiles);
 }
 
 void ClearCurrentArea(Editor& e) {
@@ -157,9 +168,9 @@ const ListCommand kListCommands[] = {
      {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
     {ByScan(keys::kF5), SortByChosenKey, {"F5", "Sort", "5"}, {}, nullptr,
      {45, 14, "F5", "SORT AREAS"}},
-    {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
+    {ByScan(keys::kF6), WriteReport,
      {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
-    {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, nullptr,
+    {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, Writable,
      {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
     {Exactly(keys::kEnter), [](Editor& e) { RunNamed(e, "area edit", EditArea); }, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},
@@ -263,7 +274,15 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
 
-void DrawListKeyLine() { toolkit::DrawKeyLineOf<Editor>(kListCommands); }
+// A read-only editor has written nothing to undo, and says on row 25 why the keys
+// that write refuse.
+constexpr toolkit::KeyLineEntry kReadOnlyEntry[] = {{"", "Read only"}};
+
+void DrawListKeyLine(const Editor& editor) {
+  const std::span<const toolkit::KeyLineEntry> around =
+      editor.readOnly.empty() ? std::span<const toolkit::KeyLineEntry>() : kReadOnlyEntry;
+  toolkit::DrawKeyLine(toolkit::KeyLineOf<Editor>(kListCommands, editor, around));
+}
 
 void RunBrowser(Editor& editor) {
   const toolkit::RedrawOnResize redraw([&editor] { RedrawBrowser(editor); });

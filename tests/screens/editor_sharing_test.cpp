@@ -60,6 +60,38 @@ TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything
   EXPECT_TRUE(testing::PathExists("FILECFG.ZLK"));
 }
 
+bool FrameShows(const testing::RecordingConsole::Frame& frame, const std::string& text) {
+  for (int row = 1; row <= frame.image.Rows(); ++row) {
+    if (frame.TextAt(1, row, frame.image.Columns()).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A user who may read the BBS directory but not write it (root acts as another user
+// for that) gets an editor that shows: the title says so, every key that would write
+// refuses with why, and nothing is made or changed, no lock, no backup, no report.
+TEST_F(EditorSharingTest, AnEditorWhereNothingMayBeWrittenOnlyShows) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(chmod(".", 0555), 0);
+  const auto run = [&] {
+    const int code = Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc, keys::kInsert,
+                                      keys::kEsc, keys::kF6, keys::kEsc, keys::kEsc});
+    const bool titled = Before(0).TextAt(71, 1, 9) == "Read only";
+    const bool refused = std::ranges::count_if(console.frames, [](const auto& frame) {
+                           return FrameShows(frame, "cannot be written here (Permission denied)");
+                         }) >= 3;
+    return code | (titled ? 0 : 16) | (refused ? 0 : 32);
+  };
+  EXPECT_EQ(root ? testing::RunAsOtherUser(run) : run(), 0);
+  chmod(".", 0755);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  for (const char* made : {"MESSAGES.ZLK", "MESSAGES.ZRV", "MESSAGES.LST"}) {
+    EXPECT_FALSE(testing::PathExists(made)) << made;
+  }
+}
+
 // In a directory several users share, what one user's start makes (the lock file,
 // the backup) is as open as the area file, whatever that user's umask: the others
 // can still start, and a private area file gets private backups.
