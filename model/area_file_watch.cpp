@@ -127,8 +127,8 @@ bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *edit
 
 void RefuseToWrite(Editor& editor) {
   ReadCurrentArea(editor);
-  throw WriteRefused{editor.kind->areaFile + " cannot be written here (" + editor.readOnly +
-                     "): it is shown read only. Nothing was written."};
+  throw WriteRefused{editor.kind->areaFile + " is read only here (" + editor.readOnly +
+                     "). Nothing was written."};
 }
 
 void RequireAreaFileAsKnown(Editor& editor) {

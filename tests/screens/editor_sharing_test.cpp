@@ -80,7 +80,7 @@ TEST_F(EditorSharingTest, AnEditorWhereNothingMayBeWrittenOnlyShows) {
                                       keys::kEsc, keys::kF6, keys::kEsc, keys::kEsc});
     const bool titled = Before(0).TextAt(71, 1, 9) == "Read only";
     const bool refused = std::ranges::count_if(console.frames, [](const auto& frame) {
-                           return FrameShows(frame, "cannot be written here (Permission denied)");
+                           return FrameShows(frame, " here (Permission denied).");
                          }) >= 3;
     return code | (titled ? 0 : 16) | (refused ? 0 : 32);
   };

@@ -109,6 +109,37 @@ std::string ProgramsForEveryone(const ScratchDirectory& directory) {
   return programs;
 }
 
+// A co-sysop who may read the BBS directory but not write it looks at the areas:
+// the list shows, the title and row 25 say "Read only", a delete says why it
+// cannot, and nothing in the directory is made or changed.
+TEST(SharingTerminal, ZormaWhereNothingMayBeWrittenShowsTheListReadOnly) {
+  ScratchDirectory directory;
+  Prepared(directory);
+  const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+  std::string zorma = Zorma();
+  if (geteuid() == 0) {
+    zorma = "setpriv --reuid=4323 --regid=4322 --clear-groups " + ProgramsForEveryone(directory) +
+            "/zorma " + msgedit::kLaunchWord;
+  }
+  ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0);
+  TmuxSession tmux(zorma, directory.path());
+  ASSERT_TRUE(tmux.WaitForText(ShuffledName(1)));
+  EXPECT_NE(tmux.Row(1).find("Read only"), std::string::npos) << tmux.Row(1);
+  EXPECT_NE(tmux.Row(25).find("Read only"), std::string::npos) << tmux.Row(25);
+  tmux.SendKeys({"DC", "Enter"});
+  EXPECT_TRUE(tmux.WaitForText("MESSAGES.PB is read only here (Permission denied)."));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("is read only here"));
+  EXPECT_TRUE(tmux.WaitForText(ShuffledName(1)));
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  chmod(directory.path().c_str(), 0755);
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+  for (const char* made : {"/MESSAGES.ZLK", "/MESSAGES.ZRV"}) {
+    EXPECT_FALSE(PathExists(directory.path() + made)) << made;
+  }
+}
+
 TEST(SharingTerminal, AStrictUmaskLocksNoOtherUserOut) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
   ScratchDirectory directory;
