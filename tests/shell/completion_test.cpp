@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,15 +86,19 @@ Words AllowedValues(CLI::Option& option) {
   Words values;
   for (const CLI::Validator* check : ChecksOf(option)) {
     const std::string description = check->get_description();
-    std::smatch found;
+    const std::size_t range = description.find(" in [");
     if (description.size() > 2 && description.front() == '{' && description.back() == '}') {
       const std::string members = description.substr(1, description.size() - 2);
       for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
         end = members.find(',', start);
         if (Allows(option, members.substr(start, end - start))) values.insert(members.substr(start, end - start));
       }
-    } else if (std::regex_search(description, found, std::regex(R"(\[(\d+) - (\d+)\])"))) {
-      for (int n = std::stoi(found[1]); n <= std::stoi(found[2]); ++n) values.insert(std::to_string(n));
+    } else if (range != std::string::npos) {
+      const std::size_t to = description.find(" - ", range);
+      const int last = std::stoi(description.substr(to + 3));
+      for (int n = std::stoi(description.substr(range + 5)); n <= last; ++n) {
+        values.insert(std::to_string(n));
+      }
     }
   }
   return values;
