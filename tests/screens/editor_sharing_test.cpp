@@ -78,7 +78,7 @@ TEST_F(EditorSharingTest, AnEditorWhereNothingMayBeWrittenOnlyShows) {
   const auto run = [&] {
     const int code = Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc, keys::kInsert,
                                       keys::kEsc, keys::kF6, keys::kEsc, keys::kEsc});
-    const bool titled = Before(0).TextAt(71, 1, 9) == "Read only";
+    const bool titled = Before(0).TextAt(2, 1, 9) == "Read only";
     const bool refused = std::ranges::count_if(console.frames, [](const auto& frame) {
                            return FrameShows(frame, " here (Permission denied).");
                          }) >= 3;
