@@ -125,10 +125,13 @@ void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::ui
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
 
+std::string ReadOnlyNotice(const Editor& editor) {
+  return editor.kind->areaFile + " is read only here (" + editor.readOnly + "). Nothing was written.";
+}
+
 void RefuseToWrite(Editor& editor) {
   ReadCurrentArea(editor);
-  throw WriteRefused{editor.kind->areaFile + " is read only here (" + editor.readOnly +
-                     "). Nothing was written."};
+  throw WriteRefused{ReadOnlyNotice(editor)};
 }
 
 void RequireAreaFileAsKnown(Editor& editor) {

@@ -47,22 +47,29 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
   ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
 }
 
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
-                         std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
-                         platform::ExclusiveLock* lock) {
-  {
-    platform::RetiredFiles retired;
-    const std::span<const std::uint8_t> asReadFile[] = {asRead.records, asRead.tail};
-    KeepAsNewestBackup(kind, asReadFile, retired);
-  }
-  KnownAreaFile known = asRead.known;
-  ReplaceWithPieces(kind, {&records, 1}, tail, nullptr, [&] {
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                         platform::ExclusiveLock* lock,
+                         const std::function<void()>& beforeRename) {
+  const std::span<const std::uint8_t> records = content.records;
+  KnownAreaFile known = content.known;
+  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
     RequireLockBeforeWriting(lock, kind);
     if (!StillAsKnown(known, kind)) {
       throw platform::ProgramExit{
           1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
     }
+    if (beforeRename) beforeRename();
   });
+}
+
+int ReplaceKeepingBackup(const AreaKind& kind, const AreaFileContent& asRead,
+                         const AreaFileContent& result, platform::ExclusiveLock* lock) {
+  platform::RetiredFiles retired;
+  const std::span<const std::uint8_t> asReadFile[] = {asRead.records, asRead.tail};
+  int movesEnded = -1;
+  ReplaceReadAreaFile(kind, result, lock,
+                      [&] { movesEnded = KeepAsNewestBackup(kind, asReadFile, retired); });
+  return movesEnded;
 }
 
 void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,15 +24,22 @@ void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record
 // area file as it was.
 void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
                      std::span<const std::uint8_t> tail = {});
-// The command line's write of a command's result (records, then the bytes behind
-// them) over the content it read: first the content as read becomes the newest
-// backup, as the editors' start makes it (unless the newest holds it already), so
-// that `restore` takes the command back; then, just before the rename, the lock (when
-// one is held) must still hold the lock file under its name and the file must be as
-// it was read; else the command ends with exit code 1, nothing written.
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
-                         std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
-                         platform::ExclusiveLock* lock);
+// The same for the command line's work on content it read: just before the rename,
+// the lock (when one is held) must still hold the lock file under its name and the
+// file must be as it was read; else the command ends with exit code 1, nothing
+// written. beforeRename, when given, runs after that look, with the new content on
+// disk: what it does is done only when the new content could be written.
+void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                         platform::ExclusiveLock* lock,
+                         const std::function<void()>& beforeRename = nullptr);
+// Every write of the command line: the result of a command replaces the content it
+// read (asRead), as ReplaceReadAreaFile does (result.known is what asRead knows), and
+// once the result is on disk and the file still as read, asRead becomes the newest
+// backup as an editor's start makes one (unless the newest holds it already), so that
+// `restore` takes the command back; a write that fails moves no backup. The
+// generation the backups' moves ended in, as KeepAsNewestBackup tells it.
+int ReplaceKeepingBackup(const AreaKind& kind, const AreaFileContent& asRead,
+                         const AreaFileContent& result, platform::ExclusiveLock* lock);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;

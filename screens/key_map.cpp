@@ -4,6 +4,7 @@
 
 #include "model/area_commands.h"
 #include "model/area_file_watch.h"
+#include "screens/area_check_list.h"
 #include "screens/area_form.h"
 #include "screens/browser.h"
 #include "screens/outside_change.h"
@@ -54,6 +55,13 @@ void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
 void RunNamed(Editor& editor, const char* what, void (*command)(Editor&)) {
   editor.undo.Name(what);
   command(editor);
+}
+
+// A form save that makes a new error says so on row 25, and saves all the same.
+void EditAreaNotingErrors(Editor& editor) {
+  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
+  RunNamed(editor, "area edit", EditArea);
+  NoteNewErrors(editor, before);
 }
 
 ListOutcome CopyCurrentArea(Editor& editor) {
@@ -114,16 +122,11 @@ void CarryArea(Editor& editor) {
   ShowCursorLine(editor);
 }
 
+// The keys that do nothing but write (the global editor, the report, undo) leave row
+// 25 to a read-only editor's "Read only" and answer with why they cannot.
 bool Writable(const Editor& e) { return e.readOnly.empty(); }
-
-// The report is a file of the BBS directory too.
-void WriteReport(Editor& e) {
-  if (!Writable(e)) {
-    ShowKeyedNotice(e.kind->reportFile + " cannot be written here (" + e.readOnly + ").");
-    return;
-  }
-  WriteAreaReportShowingProgress(*e.kind, e.retiredFiles);
-}
+bool ReadOnly(const Editor& e) { return !Writable(e); }
+void SayReadOnly(Editor& e) { ShowKeyedNotice(ReadOnlyNotice(e)); }
 
 void ClearCurrentArea(Editor& e) {
   e.undo.Name("clear area");
@@ -160,19 +163,24 @@ const ListCommand kListCommands[] = {
     {ByScan(keys::kF1), [](Editor& e) { ShowHelp(e); }, {"F1", "Help", "1"}, {}, nullptr,
      {4, 4, "F1", "THIS SCREEN"}},
     {ByScan(keys::kF2), [](Editor& e) { RunNamed(e, "global edit", runGlobalEditor); },
-     {"F2", "Global", "2"}, {}, nullptr,
+     {"F2", "Global", "2"}, {}, Writable,
      {45, 4, "F2", "EDIT GLOBAL "}},
+    {ByScan(keys::kF2), SayReadOnly, {}, {}, ReadOnly},
     {ByScan(keys::kF3), EditAutosearchColumn, {"F3", "Column", "3"}, {}, nullptr,
      {45, 10, "F3", "FIRST COLUMN FOR AUTOSEARCH"}},
     {ByScan(keys::kF4), SearchAreas, {"F4", "Search", "4"}, {}, nullptr,
      {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
     {ByScan(keys::kF5), SortByChosenKey, {"F5", "Sort", "5"}, {}, nullptr,
      {45, 14, "F5", "SORT AREAS"}},
-    {ByScan(keys::kF6), WriteReport,
-     {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
+     {"F6", "Report", "6"}, {}, Writable, {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {ByScan(keys::kF6), SayReadOnly, {}, {}, ReadOnly},
+    {ByScan(keys::kF7), ShowAreaChecks, {"F7", "Check", "7"}, {}, nullptr,
+     {45, 20, "F7", "CHECK AREAS"}},
     {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, Writable,
      {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
-    {Exactly(keys::kEnter), [](Editor& e) { RunNamed(e, "area edit", EditArea); }, {"Enter", "Edit"}, {}, nullptr,
+    {Exactly(keys::kCtrlZ), SayReadOnly, {}, {}, ReadOnly},
+    {Exactly(keys::kEnter), EditAreaNotingErrors, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},
     {ByScan(keys::kDown), CursorDown, {}, {}, CanGoDown, {4, 7, "CursorDown", "AREA DOWN"}},
     {ByScan(keys::kUp), CursorUp, {}, {}, CanGoUp, {4, 6, "CursorUp  ", "AREA UP"}},
@@ -232,7 +240,7 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      },
      [](Editor& e, const platform::MouseEvent& m) {
        CursorToClicked(e, m);
-       RunNamed(e, "area edit", EditArea);
+       EditAreaNotingErrors(e);
      }},
     {[](const Editor& e, const platform::MouseEvent& m) {
        return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
@@ -270,12 +278,18 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
   }
 }
 
+// Said as soon as undo has let steps go, while the operator may still count on them.
+void SayWhenOldestChangesWentForTheBudget(Editor& editor) {
+  if (!editor.undo.TakeOldestLetGo()) return;
+  toolkit::ShowMessageUntilKey("The oldest changes can no longer be undone.");
+  toolkit::UpdateScreen();
+}
+
 }  // namespace
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
 
-// A read-only editor has written nothing to undo, and says on row 25 why the keys
-// that write refuse.
+// A read-only editor says so on row 25.
 constexpr toolkit::KeyLineEntry kReadOnlyEntry[] = {{"", "Read only"}};
 
 void DrawListKeyLine(const Editor& editor) {
@@ -292,6 +306,7 @@ void RunBrowser(Editor& editor) {
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
     editor.undo.Settle(*editor.kind, editor.wholeFile);
+    SayWhenOldestChangesWentForTheBudget(editor);
     const platform::InputEvent input = toolkit::ReadInput();
     const auto* mouse = std::get_if<platform::MouseEvent>(&input);
     key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);

@@ -12,6 +12,7 @@
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "shell/backup_commands.h"
+#include "shell/check_command.h"
 #include "shell/echo_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
@@ -24,7 +25,7 @@ namespace {
 // Every command of the command line, each in its own place.
 constexpr CommandSetup kCommands[] = {SetUpReportCommand, SetUpExportCommand, SetUpImportCommand,
                                       SetUpAddEchoesCommand, SetUpExportEchoesCommand, SetUpRestoreCommand,
-                                      SetUpDiffCommand};
+                                      SetUpDiffCommand, SetUpCheckCommand};
 
 constexpr std::string_view kProgramName = "zorvan: ";
 

@@ -131,11 +131,15 @@ TEST(SharingTerminal, ZormaWhereNothingMayBeWrittenShowsTheListReadOnly) {
   tmux.SendKey("Escape");
   ASSERT_TRUE(tmux.WaitForTextGone("is read only here"));
   EXPECT_TRUE(tmux.WaitForText(ShuffledName(1)));
+  tmux.SendKey("F6");  // the report, which is a file of the directory too
+  EXPECT_TRUE(tmux.WaitForText("MESSAGES.PB is read only here (Permission denied)."));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("is read only here"));
   tmux.SendKey("Escape");
   EXPECT_EQ(tmux.WaitForExit(), 0);
   chmod(directory.path().c_str(), 0755);
   EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
-  for (const char* made : {"/MESSAGES.ZLK", "/MESSAGES.ZRV"}) {
+  for (const char* made : {"/MESSAGES.ZLK", "/MESSAGES.ZRV", "/MESSAGES.LST"}) {
     EXPECT_FALSE(PathExists(directory.path() + made)) << made;
   }
 }
