@@ -195,7 +195,8 @@ TEST_F(BackupCommands, ARestoreTakesBackEveryCommandThatWrites) {
 }
 
 // A user who may read the BBS directory but not change it (a co-sysop, a web page
-// listing the areas) compares and exports; nothing there is made or locked.
+// listing the areas) compares, checks and exports, as root does; nothing there is
+// made or locked.
 TEST_F(BackupCommands, ReadingNeedsOnlyTheRightToRead) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   ASSERT_EQ(chmod(".", 0755), 0);
@@ -209,6 +210,8 @@ TEST_F(BackupCommands, ReadingNeedsOnlyTheRightToRead) {
       {{"export", "messages", "--format", "json"}, kDone},
       {{"diff", "messages", "-g", "1"}, kDifferent},
       {{"restore", "messages", "--dry-run"}, kDone},
+      {{"check", "messages"}, Zorvan({"check", "messages"}).code.value_or(-1)},
+      {{"export-echoes"}, kDone},
   };
   for (const auto& reader : readers) {
     EXPECT_EQ(testing::RunAsOtherUser([&] { return Zorvan(reader.args).code.value_or(-1); }),
