@@ -235,7 +235,7 @@ TEST(FileNames, ADirectoryReadThatFailsIsAnErrorNotTheEndOfTheDirectory) {
         ADD_FAILURE() << "taken for the end of the directory";
       } catch (const ProgramExit& stop) {
         EXPECT_EQ(stop.code, EOVERFLOW);
-        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + ".");
+        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + " (" + std::strerror(EOVERFLOW) + ").");
       }
     }
   }
