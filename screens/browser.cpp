@@ -25,6 +25,8 @@ constexpr char kMiddleDot = '\xFA';
 constexpr char kFrameLine = '\xC4';
 constexpr int kTitleRow = 1;
 constexpr int kHelpHintColumn = 72;
+// Left of the title, clear of the help hint.
+constexpr int kReadOnlyColumn = 2;
 constexpr int kCaptionForeground = 10;
 
 bool WideList(const AreaKind& kind) {
@@ -99,11 +101,13 @@ void DrawColumnCaptions(const AreaKind& kind) {
   }
 }
 
-void DrawListFrame(const AreaKind& kind) {
+void DrawListFrame(const Editor& editor) {
+  const AreaKind& kind = *editor.kind;
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
-  DrawListKeyLine();
+  DrawListKeyLine(editor);
   toolkit::WriteAt(1, kTitleRow, 2, 0, toolkit::TitleLine());
+  if (!editor.readOnly.empty()) toolkit::WriteAt(kReadOnlyColumn, kTitleRow, 4, 15, "Read only");
   // Where the window hides the key line, the title row still points to the help.
   if (toolkit::KeyLineHidden()) toolkit::WriteAt(kHelpHintColumn, kTitleRow, 2, 0, "F1 Help");
   toolkit::DrawBox(0, 2, 2, 3, FrameRight(kind), FrameBottom());
@@ -224,7 +228,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 }
 
 void OpenBrowser(Editor& editor) {
-  DrawListFrame(*editor.kind);
+  DrawListFrame(editor);
   // The list starts from the file as one read finds it, which the editor then knows.
   editor.known = {};
   ReadKnownAreaFile(editor);
@@ -242,7 +246,7 @@ void RedrawBrowser(Editor& editor) {
   // The text cursor of an autosearch stays on the text typed.
   const int column = toolkit::CursorColumn();
   const int row = toolkit::CursorRow();
-  DrawListFrame(*editor.kind);
+  DrawListFrame(editor);
   editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
   DrawPageFrom(editor, editor.PageTop());
   ShowCursorLine(editor);

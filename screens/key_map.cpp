@@ -120,9 +120,15 @@ void CarryArea(Editor& editor) {
   ShowCarrying(editor);
   Carry carry{editor};
   toolkit::RunScreen(carry, toolkit::ScreenLoop<Carry>{.keys = kCarryCommands});
-  DrawListKeyLine();
+  DrawListKeyLine(editor);
   ShowCursorLine(editor);
 }
+
+// The keys that do nothing but write (the global editor, the report, undo) leave row
+// 25 to a read-only editor's "Read only" and answer with why they cannot.
+bool Writable(const Editor& e) { return e.readOnly.empty(); }
+bool ReadOnly(const Editor& e) { return !Writable(e); }
+void SayReadOnly(Editor& e) { ShowKeyedNotice(ReadOnlyNotice(e)); }
 
 void ClearCurrentArea(Editor& e) {
   RunOnBusyLine(e, "CLEAR area ? Are you sure ?", nullptr, ClearArea);
@@ -157,8 +163,10 @@ const ListCommand kListCommands[] = {
     {.key = ByScan(keys::kF2),
      .run = runGlobalEditor,
      .keyLine = {"F2", "Global", "2"},
+     .applies = Writable,
      .help = {45, 4, "F2", "EDIT GLOBAL "},
      .change = "global edit"},
+    {.key = ByScan(keys::kF2), .run = SayReadOnly, .applies = ReadOnly},
     {.key = ByScan(keys::kF3),
      .run = EditAutosearchColumn,
      .keyLine = {"F3", "Column", "3"},
@@ -175,7 +183,9 @@ const ListCommand kListCommands[] = {
     {.key = ByScan(keys::kF6),
      .run = [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      .keyLine = {"F6", "Report", "6"},
+     .applies = Writable,
      .help = {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {.key = ByScan(keys::kF6), .run = SayReadOnly, .applies = ReadOnly},
     {.key = ByScan(keys::kF7),
      .run = ShowAreaChecks,
      .keyLine = {"F7", "Check", "7"},
@@ -183,7 +193,9 @@ const ListCommand kListCommands[] = {
     {.key = Exactly(keys::kCtrlZ),
      .run = UndoLastChange,
      .keyLine = {"^Z", "Undo"},
+     .applies = Writable,
      .help = {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
+    {.key = Exactly(keys::kCtrlZ), .run = SayReadOnly, .applies = ReadOnly},
     {.key = Exactly(keys::kEnter),
      .run = EditAreaNotingErrors,
      .keyLine = {"Enter", "Edit"},
@@ -352,7 +364,14 @@ void SayWhenOldestChangesWentForTheBudget(Editor& editor) {
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
 
-void DrawListKeyLine() { toolkit::DrawKeyLineOf<Editor>(kListCommands); }
+// A read-only editor says so on row 25.
+constexpr toolkit::KeyLineEntry kReadOnlyEntry[] = {{"", "Read only"}};
+
+void DrawListKeyLine(const Editor& editor) {
+  const std::span<const toolkit::KeyLineEntry> around =
+      editor.readOnly.empty() ? std::span<const toolkit::KeyLineEntry>() : kReadOnlyEntry;
+  toolkit::DrawKeyLine(toolkit::KeyLineOf<Editor>(kListCommands, editor, around));
+}
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/stat.h>
 
 #include <dirent.h>
@@ -91,7 +93,7 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
     FAIL();
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, ENOENT);
-    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB.");
+    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB (No such file or directory).");
   }
   WriteFileBytes("A.DAT", std::vector<std::uint8_t>(15, 1));
   RecordFile file = RecordFile::Open("A.DAT", 10);
@@ -109,7 +111,7 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
     FAIL();
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, EBADF);
-    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0.");
+    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0 (Bad file descriptor).");
   }
 }
 
@@ -129,7 +131,7 @@ TEST(RecordFile, OnlyARegularFileOpens) {
         ADD_FAILURE() << name << " opened";
       } catch (const ProgramExit& stop) {
         EXPECT_EQ(stop.code, code) << name;
-        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + ".");
+        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + " (" + std::strerror(code) + ").");
       }
     }
   }
@@ -233,7 +235,7 @@ TEST(FileNames, ADirectoryReadThatFailsIsAnErrorNotTheEndOfTheDirectory) {
         ADD_FAILURE() << "taken for the end of the directory";
       } catch (const ProgramExit& stop) {
         EXPECT_EQ(stop.code, EOVERFLOW);
-        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + ".");
+        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + " (" + std::strerror(EOVERFLOW) + ").");
       }
     }
   }
