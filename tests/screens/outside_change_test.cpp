@@ -198,6 +198,26 @@ TEST_F(OutsideChangeTest, MarkedMovesDeletesAndSortsWriteNothingOnAChangedFile) 
   }
 }
 
+// Marks belong to the positions the screen showed: once the file is read again they
+// are gone, so a delete of the marked areas cannot hit the areas that moved there.
+TEST_F(OutsideChangeTest, MarksAreClearedWhenTheFileIsReadAgain) {
+  const Records before = AreasNamed("Area", 30);
+  fixtures::WriteBytes("MESSAGES.PB", Joined(before));
+  const Records outside = testing::OutsideChanges()[0].records(before);
+  EditorRun run;
+  run.console.beforeKey[2] = [&] { testing::OutsideChanges()[0].put("MESSAGES.PB", Joined(outside)); };
+  // Two areas marked, the notice, then a delete of the marked areas.
+  ASSERT_EQ(run.Run({keys::kKeypadEnter, keys::kKeypadEnter, keys::kDown, testing::Key(' '),
+                     keys::kKeypadDecimal, keys::kEnter, keys::kEsc}),
+            0)
+      << run.message;
+  EXPECT_TRUE(ShowsNotice(run.Before(3)));
+  for (int row = 0; row < PageRows(); ++row) {
+    EXPECT_NE(testing::RowAttribute(run.Before(4), row), testing::Attribute(kMarkedLine)) << row;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(Renumbered(outside))) << "no area deleted";
+}
+
 // A file another program makes longer than an editor takes ends the editor with the
 // message of a start, the outside content untouched; one grown to the limit takes no
 // insert or copy.
