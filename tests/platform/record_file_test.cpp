@@ -180,6 +180,19 @@ TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerIsTheDirectorysOrOurs) {
   EXPECT_EQ(ReadFileBytes("private/SECRET").size(), 6u);
 }
 
+// A relative target counts from the directory of the link that holds it, wherever we
+// are: a chain through a link in another directory ends at that directory's file.
+TEST(FileNames, ARelativeLinkTargetCountsFromTheLinksDirectory) {
+  ScratchDirectory dir;
+  std::filesystem::create_directories("bbs/data");
+  WriteFileBytes("bbs/data/MESSAGES.PB", {'a', 'r', 'e', 'a'});
+  WriteFileBytes("MESSAGES.PB", {});  // what the target would name from here
+  ASSERT_EQ(symlink("MESSAGES.PB", "bbs/data/LINK.PB"), 0);
+  ASSERT_EQ(symlink("bbs/data/LINK.PB", "AREAS.PB"), 0);
+  EXPECT_EQ(RealFileName("AREAS.PB"), "bbs/data/MESSAGES.PB");
+  EXPECT_EQ(RecordFile::OpenForReading("AREAS.PB", 1).SizeInRecords(), 4);
+}
+
 TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {
   ScratchDirectory dir;
   WriteFileBytes("aka.pro", {});

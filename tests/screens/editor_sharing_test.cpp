@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,22 @@ TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything
                                 nullptr),
             0);
   EXPECT_TRUE(testing::PathExists("FILECFG.ZLK"));
+}
+
+// A holder whose id the lock file does not tell (it wrote none yet, or one of a process
+// gone or elsewhere) is named as no process.
+TEST_F(EditorSharingTest, AHolderWithoutAKnownIdIsAnotherProcess) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  platform::ExclusiveLock running("MESSAGES.ZLK");
+  ASSERT_TRUE(running.Held());
+  for (const char* named : {"", "0\n", "garbage\n"}) {
+    SCOPED_TRACE(named);
+    fixtures::WriteBytes("MESSAGES.ZLK", fixtures::Bytes(named, named + std::strlen(named)));
+    console.frames.clear();
+    EXPECT_EQ(Run(Messages(), {keys::kEsc}), 1);
+    EXPECT_EQ(message,
+              "MESSAGES.PB is being edited by another process; it can be edited here once that has ended.");
+  }
 }
 
 // In a directory several users share, what one user's start makes (the lock file,
