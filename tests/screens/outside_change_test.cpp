@@ -15,6 +15,7 @@
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/error_stop.h"
+#include "platform/file_identity.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "screens/outside_change.h"
@@ -268,6 +269,32 @@ TEST_F(OutsideChangeTest, ASameSizeRewriteWithinOneTickOfTheFileClockIsSeen) {
     PutInPlace(Joined(records));
     console.PushKey(testing::Key(' '));
   }
+}
+
+// Until the file clock has passed the editor's own write, every look compares the
+// content, so a change in that tick is seen even after a look that found none. The
+// change keeps the identity as a write in the same tick does; a first look the clock
+// had passed by its end is tried again.
+TEST_F(OutsideChangeTest, AChangeInTheTickOfTheEditorsWriteIsSeenAfterALookThatFoundNone) {
+  testing::ScenarioConsole console;
+  toolkit::AttachConsole(console);
+  const Records records = AreasNamed("Area", 4);
+  Records other = records;
+  std::swap(other[1], other[2]);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    fixtures::WriteBytes("MESSAGES.PB", Joined(records));
+    Editor editor(Messages());
+    OpenBrowser(editor);
+    WriteCurrentArea(editor);
+    const bool firstLook = AreaFileIsAsKnown(editor);
+    if (!platform::LaterWriteMayLeaveIdentity(*editor.known.identity)) continue;
+    PutInPlace(Joined(other));
+    editor.known.identity = platform::IdentityAt("MESSAGES.PB");
+    EXPECT_TRUE(firstLook);
+    EXPECT_FALSE(AreaFileIsAsKnown(editor)) << "taken for the editor's own write";
+    return;
+  }
+  GTEST_SKIP() << "the file clock passed every write before the first look ended";
 }
 
 // A lock file another editor took after ours was removed: the write is refused with a
