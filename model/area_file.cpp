@@ -41,6 +41,10 @@ int LastAreaIndex(const AreaKind& kind) {
   return static_cast<int>(count) - 1;
 }
 
+std::size_t LargestAreaFileSize(const AreaKind& kind) {
+  return kind.recordSize * (kMaxAreas + 1) - 1;
+}
+
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) {
   if (areas <= kMaxAreas) return;
   throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
@@ -76,7 +80,7 @@ AreaBytes ReadKnownAreas(const Editor& editor, int first, int count) {
 }
 
 AreaBytes ReadAllAreas(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords());
   AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
   if (!records.empty()) file.Read(0, records);
@@ -176,8 +180,8 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // A backup is as private or as shared as the area file it copies. The oldest
 // generation, when the moves drop it, is held for the editor to let go after the
 // list shows.
-void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
-                              platform::RetiredFiles& retired) {
+int WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
+                             platform::RetiredFiles& retired) {
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
   backup.AppendPieces(file);
@@ -189,13 +193,14 @@ void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
                               BackupFileName(kind, generation));
   }
   backup.Commit(&retired);
+  return fill;
 }
 
 }  // namespace
 
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
-                        platform::RetiredFiles& retired) {
-  if (!NewestBackupHolds(kind, file)) WriteNewBackupGeneration(kind, file, retired);
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
+                       platform::RetiredFiles& retired) {
+  return NewestBackupHolds(kind, file) ? -1 : WriteNewBackupGeneration(kind, file, retired);
 }
 
 // The backup is the whole-file buffer's first read, which faults its pages in for

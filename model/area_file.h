@@ -12,6 +12,9 @@ namespace zorvan::engine {
 
 // A file of more areas than the editors take is refused by every command, before
 // anything is allocated for its records: exit code 1 and a line saying so.
+// The most bytes an area file can hold: kMaxAreas areas and those of an incomplete one.
+std::size_t LargestAreaFileSize(const AreaKind& kind);
+
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 
 // Number of records minus 1; -1 for a file without records.
@@ -30,8 +33,9 @@ inline constexpr int kBackupGenerations = 10;
 std::string BackupFileName(const AreaKind& kind, int generation);
 // Makes the file's pieces, one after the other, the newest backup, the older ones
 // moved down, unless the newest already holds them; a generation that falls away is
-// held in `retired`.
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
+// held in `retired`. The generation the moves ended in (those before it are now one
+// step older, it is the oldest's when that fell away), or -1 when nothing was written.
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
                         platform::RetiredFiles& retired);
 
 // The record at a position of a buffer of whole records.

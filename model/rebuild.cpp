@@ -48,7 +48,8 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
 }
 
 void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock) {
+                         platform::ExclusiveLock* lock,
+                         const std::function<void()>& beforeRename) {
   const std::span<const std::uint8_t> records = content.records;
   KnownAreaFile known = content.known;
   ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
@@ -57,6 +58,7 @@ void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
       throw platform::ProgramExit{
           1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
     }
+    if (beforeRename) beforeRename();
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,9 +27,11 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
 // The same for the command line's work on content it read: just before the rename,
 // the lock (when one is held) must still hold the lock file under its name and the
 // file must be as it was read; else the command ends with exit code 1, nothing
-// written.
+// written. beforeRename, when given, runs after that look, with the new content on
+// disk: what it does is done only when the new content could be written.
 void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock);
+                         platform::ExclusiveLock* lock,
+                         const std::function<void()>& beforeRename = nullptr);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;

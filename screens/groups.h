@@ -4,12 +4,11 @@
 #include <string>
 
 #include "model/editor.h"
+#include "model/lookup_files.h"
 #include "toolkit/field_editors.h"
 
 namespace zorvan::engine {
 
-// Group files hold 100-byte records without a header; record p is group p + 1.
-inline constexpr std::size_t kGroupRecordSize = 100;
 inline constexpr std::string_view kSelectedItemsText = "EDIT SELECTED ITEMS";
 
 // Number of records of the kind's group file.
