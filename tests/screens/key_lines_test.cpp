@@ -149,9 +149,9 @@ TEST_F(KeyLinesTest, EveryHelpLineStandsOnItsRow) {
   const std::vector<std::string> firstPage = {
       "CursorUp   - AREA UP",           "CursorDown - AREA DOWN",
       "Enter      - EDIT AREA",         "+    (Num) - COPY AREA",
-      "Enter(Num) - (DE)SELECT AREA",   "x    (Num) - SELECT ALL AREAS",
-      "\xF6    (Num) - SELECT GROUP",   "-    (Num) - DESELECT ALL SEL. AREAS",
-      "Ins. (Num) - MOVE ALL SEL. AREAS", "Del  (Num) - DELETE ALL SEL. AREAS",
+      "Enter(Num) - (DE)SELECT AREA",   "*    (Num) - SELECT ALL AREAS",
+      "/    (Num) - SELECT GROUP",   "-    (Num) - DESELECT ALL SEL. AREAS",
+      "0/Ins(Num) - MOVE ALL SEL. AREAS", "./Del(Num) - DELETE ALL SEL. AREAS",
       "PageUp     - SCREEN UP",         "PageDown   - SCREEN DOWN",
       "Home       - GOTO FIRST AREA",   "End        - GOTO LAST AREA",
       "Tab        - (DE)SELECT AREA FOR MOVING", "Insert     - INSERT AREA",
