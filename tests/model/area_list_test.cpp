@@ -109,6 +109,19 @@ TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersEnumerationsByNameAndNumbersAsSto
   }
 }
 
+// The last choice has its name; the code one past it has none and is its number.
+TEST(AreaList, AnEnumerationCodeJustPastTheLastChoiceIsExportedAsItsNumber) {
+  const struct {
+    std::uint8_t msgBase;
+    const char* shown;
+  } cases[] = {{0, "\"msgBase\": \"hudson\""}, {3, "\"msgBase\": \"jam\""}, {4, "\"msgBase\": 4,"}};
+  for (const auto& c : cases) {
+    const std::string json =
+        ExportJson(Messages(), fixtures::MessageAreas({{.name = "Area", .msgBase = c.msgBase}}));
+    EXPECT_NE(json.find(c.shown), std::string::npos) << json.substr(0, 300);
+  }
+}
+
 TEST(AreaList, OnlyTheValuesGivenAreWrittenAndTheBytesBehindTextsStay) {
   AreaBytes records = SampleMessageAreas();
   AreaBytes expected = records;

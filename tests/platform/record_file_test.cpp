@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "platform/replacement_file.h"
+#include "tests/support/program_stops.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/shared_directory.h"
 
@@ -191,6 +193,34 @@ TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerCouldWriteWhatItLeadsTo) {
   }
   EXPECT_EQ(ReadFileBytes("private/SECRET").size(), 6u);
   EXPECT_FALSE(testing::PathExists("private/NEW"));
+}
+
+// A relative target counts from the directory of the link that holds it, wherever we
+// are: a chain through a link in another directory ends at that directory's file.
+TEST(FileNames, ARelativeLinkTargetCountsFromTheLinksDirectory) {
+  ScratchDirectory dir;
+  std::filesystem::create_directories("bbs/data");
+  WriteFileBytes("bbs/data/MESSAGES.PB", {'a', 'r', 'e', 'a'});
+  WriteFileBytes("MESSAGES.PB", {});  // what the target would name from here
+  ASSERT_EQ(symlink("MESSAGES.PB", "bbs/data/LINK.PB"), 0);
+  ASSERT_EQ(symlink("bbs/data/LINK.PB", "AREAS.PB"), 0);
+  EXPECT_EQ(RealFileName("AREAS.PB"), "bbs/data/MESSAGES.PB");
+  EXPECT_EQ(RecordFile::OpenForReading("AREAS.PB", 1).SizeInRecords(), 4);
+}
+
+// A file-size limit is a short write wherever it falls, also where a call starts right
+// at it and so fails before it moved a byte.
+TEST(RecordFile, AWriteAtTheFileSizeLimitIsAShortWrite) {
+  ScratchDirectory dir;
+  WriteFileBytes("AREAS.DAT", {});
+  RecordFile file = RecordFile::Open("AREAS.DAT", 100);
+  const std::vector<std::uint8_t> record(100, 'x');
+  const testing::FileSizeLimit limit(300);
+  for (std::int64_t index : {0, 1, 2}) file.Write(index, record);
+  EXPECT_EQ(testing::StopCodeOf([&] { file.Write(3, record); }), kShortWrite) << "at the limit";
+  EXPECT_EQ(testing::StopCodeOf([&] { file.Write(2, std::vector<std::uint8_t>(200, 'y')); }),
+            kShortWrite)
+      << "across it";
 }
 
 TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,6 +90,22 @@ TEST_F(EditorSharingTest, AnEditorWhereNothingMayBeWrittenOnlyShows) {
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
   for (const char* made : {"MESSAGES.ZLK", "MESSAGES.ZRV", "MESSAGES.LST"}) {
     EXPECT_FALSE(testing::PathExists(made)) << made;
+  }
+}
+
+// A holder whose id the lock file does not tell (it wrote none yet, or one of a process
+// gone or elsewhere) is named as no process.
+TEST_F(EditorSharingTest, AHolderWithoutAKnownIdIsAnotherProcess) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  platform::ExclusiveLock running("MESSAGES.ZLK");
+  ASSERT_TRUE(running.Held());
+  for (const char* named : {"", "0\n", "garbage\n"}) {
+    SCOPED_TRACE(named);
+    fixtures::WriteBytes("MESSAGES.ZLK", fixtures::Bytes(named, named + std::strlen(named)));
+    console.frames.clear();
+    EXPECT_EQ(Run(Messages(), {keys::kEsc}), engine::kFileBusy);
+    EXPECT_EQ(message,
+              "MESSAGES.PB is being edited by another process; it can be edited here once that has ended.");
   }
 }
 

@@ -118,6 +118,28 @@ TEST_F(BackupCommands, ARestoredGenerationDiffersFromTheNewestBackupInExactlyIts
   EXPECT_EQ(same.out, "{\n  \"areas\": [],\n  \"tailDiffers\": false\n}\n");
 }
 
+// Bytes behind the last area are a difference like any other: diff lists them and
+// ends with the code of a difference.
+TEST_F(BackupCommands, BytesBehindTheLastAreaAreADifference) {
+  Bytes withTail = generation[0];
+  withTail.push_back(0x01);
+  fixtures::WriteBytes("MESSAGES.PB", withTail);
+  const Finished diff = Zorvan({"diff", "messages"});
+  EXPECT_EQ(diff.code, kDifferent);
+  EXPECT_EQ(diff.out, "changed: the bytes behind the last area\n");
+}
+
+// An area file deleted by mistake is made again even from an empty backup.
+TEST_F(BackupCommands, AnEmptyBackupMakesADeletedAreaFileAgain) {
+  fs::remove("MESSAGES.PB");
+  fixtures::WriteBytes("MESSAGES.ZRV", {});
+  const Finished restore = Zorvan({"-v", "restore", "messages"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err, "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 0 areas differ\n");
+  ASSERT_TRUE(fs::is_regular_file("MESSAGES.PB"));
+  EXPECT_TRUE(testing::ReadFileBytes("MESSAGES.PB").empty());
+}
+
 TEST_F(BackupCommands, ADryRunListsWhatWouldChangeAndWritesNothing) {
   const auto before = Files();
   const Finished dry = Zorvan({"-v", "restore", "messages", "-g", "1", "--dry-run"});
