@@ -149,8 +149,8 @@ TEST(CheckCommand, ImportAndAddEchoesSayTheErrorsTheyWouldMake) {
     const Outcome hudson = Zorvan(args);
     EXPECT_EQ(hudson.code, 1);
     EXPECT_EQ(hudson.err,
-              "zorvan: area 202 'Area 202': a Hudson area past area 200, which the BBS refuses; "
-              "nothing written\n");
+              "zorvan: hudson.csv: line 2: area 202 'Area 202': a Hudson area past area 200, which "
+              "the BBS refuses; nothing written\n");
   }
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
 }
