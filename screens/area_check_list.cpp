@@ -89,4 +89,10 @@ void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before) {
                                ": " + error->message + " - see F7 Check");
 }
 
+void RunNotingNewErrors(Editor& editor, void (*command)(Editor&)) {
+  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
+  command(editor);
+  NoteNewErrors(editor, before);
+}
+
 }  // namespace zorvan::engine

@@ -57,12 +57,8 @@ void RunNamed(Editor& editor, const char* what, void (*command)(Editor&)) {
   command(editor);
 }
 
-// A form save that makes a new error says so on row 25, and saves all the same.
-void EditAreaNotingErrors(Editor& editor) {
-  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
-  RunNamed(editor, "area edit", EditArea);
-  NoteNewErrors(editor, before);
-}
+void EditNamed(Editor& editor) { RunNamed(editor, "area edit", EditArea); }
+void GlobalEditNamed(Editor& editor) { RunNamed(editor, "global edit", runGlobalEditor); }
 
 ListOutcome CopyCurrentArea(Editor& editor) {
   const AreaBytes source = editor.current;
@@ -149,29 +145,30 @@ void DeleteMarkedCommand(Editor& e) {
                 "Deleting all selected Areas, please wait...", DeleteMarkedAreas);
 }
 
-// The list's commands. Row 25 names the function keys, Enter and Esc; the help pages
+// The list's commands. Those that change the areas say on row 25 the first error
+// they make. Row 25 names the function keys, Enter and Esc; the help pages
 // name every key, the keypad ones with the Ctrl letters that every terminal sends.
 // The movement rows test the scan code alone, so they also move on the keypad digits
 // with NumLock on after the autosearch has had them.
 const ListCommand kListCommands[] = {
     {ByScan(keys::kF1), [](Editor& e) { ShowHelp(e); }, {"F1", "Help", "1"}, {}, nullptr,
      {4, 4, "F1", "THIS SCREEN"}},
-    {ByScan(keys::kF2), [](Editor& e) { RunNamed(e, "global edit", runGlobalEditor); },
+    {ByScan(keys::kF2), NotingNewErrors<GlobalEditNamed>,
      {"F2", "Global", "2"}, {}, nullptr,
      {45, 4, "F2", "EDIT GLOBAL "}},
     {ByScan(keys::kF3), EditAutosearchColumn, {"F3", "Column", "3"}, {}, nullptr,
      {45, 10, "F3", "FIRST COLUMN FOR AUTOSEARCH"}},
     {ByScan(keys::kF4), SearchAreas, {"F4", "Search", "4"}, {}, nullptr,
      {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
-    {ByScan(keys::kF5), SortByChosenKey, {"F5", "Sort", "5"}, {}, nullptr,
+    {ByScan(keys::kF5), NotingNewErrors<SortByChosenKey>, {"F5", "Sort", "5"}, {}, nullptr,
      {45, 14, "F5", "SORT AREAS"}},
     {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
     {ByScan(keys::kF7), ShowAreaChecks, {"F7", "Check", "7"}, {}, nullptr,
      {45, 20, "F7", "CHECK AREAS"}},
-    {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, nullptr,
+    {Exactly(keys::kCtrlZ), NotingNewErrors<UndoLastChange>, {"^Z", "Undo"}, {}, nullptr,
      {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
-    {Exactly(keys::kEnter), EditAreaNotingErrors, {"Enter", "Edit"}, {}, nullptr,
+    {Exactly(keys::kEnter), NotingNewErrors<EditNamed>, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},
     {ByScan(keys::kDown), CursorDown, {}, {}, CanGoDown, {4, 7, "CursorDown", "AREA DOWN"}},
     {ByScan(keys::kUp), CursorUp, {}, {}, CanGoUp, {4, 6, "CursorUp  ", "AREA UP"}},
@@ -179,9 +176,9 @@ const ListCommand kListCommands[] = {
     {ByScan(keys::kPageUp), PageUp, {}, {}, CanPageUp, {4, 16, "PageUp    ", "SCREEN UP"}},
     {ByScan(keys::kHome), GoFirst, {}, {}, nullptr, {4, 18, "Home      ", "GOTO FIRST AREA"}},
     {ByScan(keys::kEnd), GoLast, {}, {}, nullptr, {4, 19, "End       ", "GOTO LAST AREA"}},
-    {ByAscii(keys::kBackspace), ClearCurrentArea, {}, {}, nullptr,
+    {ByAscii(keys::kBackspace), NotingNewErrors<ClearCurrentArea>, {}, {}, nullptr,
      {4, 23, "Backspace ", "CLEAR AREA"}},
-    {ByScan(keys::kKeypadPlus), CopyAreaCommand, {}, keys::kCtrlD, nullptr,
+    {ByScan(keys::kKeypadPlus), NotingNewErrors<CopyAreaCommand>, {}, keys::kCtrlD, nullptr,
      {4, 9, "+    (Num)", "COPY AREA"}, {4, 7, "+    (Num)"}},
     {Exactly(keys::kKeypadEnter), MarkAndStepDown, {}, keys::kCtrlT, nullptr,
      {4, 10, "Enter(Num)", "(DE)SELECT AREA"}, {4, 8, "Enter(Num)"}},
@@ -191,15 +188,15 @@ const ListCommand kListCommands[] = {
      {4, 12, "/    (Num)", "SELECT GROUP"}, {4, 10, "/    (Num)"}},
     {Exactly(keys::kKeypadMinus), UnmarkAll, {}, keys::kCtrlU, nullptr,
      {4, 13, "-    (Num)", "DESELECT ALL SEL. AREAS"}, {4, 11, "-    (Num)"}},
-    {Exactly(keys::kKeypadIns), MoveMarkedCommand, {}, keys::kCtrlO, nullptr,
+    {Exactly(keys::kKeypadIns), NotingNewErrors<MoveMarkedCommand>, {}, keys::kCtrlO, nullptr,
      {4, 14, "0/Ins(Num)", "MOVE ALL SEL. AREAS"}, {4, 12, "0/Ins(Num)", "(NumLock on)"}},
-    {Exactly(keys::kKeypadDecimal), DeleteMarkedCommand, {}, keys::kCtrlX, MoreThanOneArea,
+    {Exactly(keys::kKeypadDecimal), NotingNewErrors<DeleteMarkedCommand>, {}, keys::kCtrlX, MoreThanOneArea,
      {4, 15, "./Del(Num)", "DELETE ALL SEL. AREAS"}, {4, 13, "./Del(Num)", "(NumLock on)"}},
-    {Exactly(keys::kInsert), InsertAreaCommand, {}, keys::kCtrlN, nullptr,
+    {Exactly(keys::kInsert), NotingNewErrors<InsertAreaCommand>, {}, keys::kCtrlN, nullptr,
      {4, 21, "Insert    ", "INSERT AREA"}, {4, 14, "Insert"}},
-    {Exactly(keys::kDelete), DeleteAreaCommand, {}, {}, MoreThanOneArea,
+    {Exactly(keys::kDelete), NotingNewErrors<DeleteAreaCommand>, {}, {}, MoreThanOneArea,
      {4, 22, "Delete    ", "DELETE AREA"}},
-    {ByAscii(keys::kTab), CarryArea, {}, {}, nullptr,
+    {ByAscii(keys::kTab), NotingNewErrors<CarryArea>, {}, {}, nullptr,
      {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"}},
     {ByAscii(keys::kEsc), [](Editor&) { toolkit::FlushKeyboard(); }, {"Esc", "Back"}, {}, nullptr,
      {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
@@ -231,7 +228,7 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      },
      [](Editor& e, const platform::MouseEvent& m) {
        CursorToClicked(e, m);
-       EditAreaNotingErrors(e);
+       NotingNewErrors<EditNamed>(e);
      }},
     {[](const Editor& e, const platform::MouseEvent& m) {
        return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
