@@ -146,7 +146,7 @@ void DeleteMarkedCommand(Editor& e) {
 }
 
 // The list's commands. Those that change the areas say on row 25 the first error
-// they make. Row 25 names the function keys, Enter and Esc; the help pages
+// they make; undo, which puts back what the sysop had, says what it undid. Row 25 names the function keys, Enter and Esc; the help pages
 // name every key, the keypad ones with the Ctrl letters that every terminal sends.
 // The movement rows test the scan code alone, so they also move on the keypad digits
 // with NumLock on after the autosearch has had them.
@@ -166,7 +166,7 @@ const ListCommand kListCommands[] = {
      {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
     {ByScan(keys::kF7), ShowAreaChecks, {"F7", "Check", "7"}, {}, nullptr,
      {45, 20, "F7", "CHECK AREAS"}},
-    {Exactly(keys::kCtrlZ), NotingNewErrors<UndoLastChange>, {"^Z", "Undo"}, {}, nullptr,
+    {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, nullptr,
      {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
     {Exactly(keys::kEnter), NotingNewErrors<EditNamed>, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},
