@@ -19,14 +19,4 @@ std::vector<AreaFinding> CheckEditorAreas(Editor& editor, DriveMap drives = {});
 // area and the key that lists them all; refuses nothing.
 void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before);
 
-// Runs a command of the list that may change the areas, then notes the first error it
-// made, as NoteNewErrors does.
-void RunNotingNewErrors(Editor& editor, void (*command)(Editor&));
-
-// The same, as a command of the list's table.
-template <void (*command)(Editor&)>
-void NotingNewErrors(Editor& editor) {
-  RunNotingNewErrors(editor, command);
-}
-
 }  // namespace zorvan::engine
