@@ -34,7 +34,7 @@ std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record)
 }
 
 int LastAreaIndex(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   const auto count = file.SizeInRecords();
   file.Close();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
@@ -50,6 +50,13 @@ void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) 
   throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
                                      " areas; at most " + std::to_string(kMaxAreas) +
                                      " can be edited."};
+}
+
+AreaFileParts PartsOfAreaFile(const AreaKind& kind, std::int64_t size) {
+  const auto recordSize = static_cast<std::int64_t>(kind.recordSize);
+  RefuseMoreAreasThanAnEditorTakes(kind, size / recordSize);
+  return {static_cast<std::size_t>(size - size % recordSize),
+          static_cast<std::size_t>(size % recordSize)};
 }
 
 void ReadCurrentArea(Editor& editor) {
@@ -90,18 +97,16 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
 
 // A file another program writes while it is read is read again.
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, 1);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, 1);
   for (;;) {
     auto watch = platform::WriteWatch::On(file.descriptor(), file.name());
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
-    const auto size = static_cast<std::size_t>(before.size);
-    RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / kind.recordSize));
-    const std::size_t whole = size - size % kind.recordSize;
+    const AreaFileParts parts = PartsOfAreaFile(kind, before.size);
     AreaFileContent content;
-    content.records.resize(whole);
-    content.tail.resize(size - whole);
-    if (whole > 0) file.Read(0, content.records);
-    if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
+    content.records.resize(parts.records);
+    content.tail.resize(parts.tail);
+    if (parts.records > 0) file.Read(0, content.records);
+    if (parts.tail > 0) file.Read(static_cast<std::int64_t>(parts.records), content.tail);
     if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
       file.Close();
       content.known = KnownContent(before, content.records, content.tail, std::move(watch));

@@ -142,6 +142,15 @@ void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
 
+std::string ReadOnlyNotice(const Editor& editor) {
+  return editor.kind->areaFile + " is read only here (" + editor.readOnly + "). Nothing was written.";
+}
+
+void RefuseToWrite(Editor& editor) {
+  ReadCurrentArea(editor);
+  throw WriteRefused{ReadOnlyNotice(editor)};
+}
+
 void RequireAreaFileAsKnown(Editor& editor) {
   if (editor.lock) {
     if (const auto lost = LockLost(*editor.lock, *editor.kind)) throw WriteRefused{*lost};
@@ -175,7 +184,7 @@ void ReadKnownAreaFile(Editor& editor) {
 }
 
 platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
-  platform::RecordFile file = platform::RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  platform::RecordFile file = platform::RecordFile::OpenForReading(editor.kind->areaFile, editor.kind->recordSize);
   if (editor.known.identity &&
       !(platform::IdentityOf(file.descriptor(), file.name()) == *editor.known.identity)) {
     throw AreaFileChanged{};

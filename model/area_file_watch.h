@@ -46,6 +46,13 @@ void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
 
 // True while the area file is the one the editor knows.
 bool AreaFileIsAsKnown(Editor& editor);
+// What a read-only editor says to a command that would write: "MESSAGES.PB is read
+// only here (Permission denied). Nothing was written."
+std::string ReadOnlyNotice(const Editor& editor);
+// Its refusal of a write: the current record is read again, since the command may
+// have changed it for the write, and WriteRefused says why.
+[[noreturn]] void RefuseToWrite(Editor& editor);
+
 // Before a write: the editor still holds its lock and the file is the one it knows;
 // else it throws, and nothing is written.
 void RequireAreaFileAsKnown(Editor& editor);

@@ -14,6 +14,7 @@
 
 #include "model/area_columns.h"
 #include "model/area_file.h"
+#include "model/rebuild.h"
 #include "platform/byte_pieces.h"
 
 namespace zorvan::engine {
@@ -39,8 +40,8 @@ class AreaSink {
 };
 
 // The bytes of a list as they come, with the look-ahead its readers need: two bytes
-// for CSV ("\r\n", a doubled quote), and for telling JSON from CSV the blanks up to
-// the first character. What is read is let go, so a list of any length is held no
+// for CSV ("\r\n", a doubled quote), the header row for its separator, and for
+// telling JSON from CSV the blanks up to the first character. What is read is let go, so a list of any length is held no
 // further than its longest look-ahead.
 class ListBytes {
  public:
@@ -73,6 +74,15 @@ class ListBytes {
   std::string_view TakeHeld() {
     if (!Fill(1)) return {};
     return std::exchange(held_, {});
+  }
+
+  // The separator of a CSV list, told by its header row, whose column names hold
+  // neither: the first comma or semicolon of the row; a comma when it has neither.
+  char HeaderSeparator() {
+    for (std::size_t at = 0; Fill(at + 1) && held_[at] != '\n'; ++at) {
+      if (held_[at] == ',' || held_[at] == ';') return held_[at];
+    }
+    return ',';
   }
 
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -122,7 +132,9 @@ struct CsvRow {
 
 class CsvReader {
  public:
-  explicit CsvReader(ListBytes& bytes) : bytes_(bytes) {}
+  explicit CsvReader(ListBytes& bytes) : bytes_(bytes), separator_(bytes.HeaderSeparator()) {}
+
+  char separator() const { return separator_; }
 
   // The next row; nothing at the end or on a fault. An empty line is a row of one
   // empty field, so that no value of a one-column list lands on the wrong area; only
@@ -134,7 +146,7 @@ class CsvReader {
       std::optional<std::string> field = Field();
       if (!field) return std::nullopt;
       row.fields.push_back(std::move(*field));
-      if (!bytes_.AtEnd() && bytes_.Peek() == ',') {
+      if (!bytes_.AtEnd() && bytes_.Peek() == separator_) {
         bytes_.Skip();
         continue;
       }
@@ -155,7 +167,7 @@ class CsvReader {
   std::optional<std::string> Field() {
     if (!bytes_.AtEnd() && bytes_.Peek() == '"') return QuotedField();
     std::string field;
-    while (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+    while (!bytes_.AtEnd() && bytes_.Peek() != separator_ && !AtLineEnd()) {
       const char c = bytes_.Peek();
       if (c == '"' || c == '\r') return Fault("a quote or CR inside a field that is not quoted");
       field += c;
@@ -174,7 +186,7 @@ class CsvReader {
         bytes_.Skip(2);
       } else if (c == '"') {
         bytes_.Skip();
-        if (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+        if (!bytes_.AtEnd() && bytes_.Peek() != separator_ && !AtLineEnd()) {
           return Fault("text behind the closing quote of a field");
         }
         return field;
@@ -194,6 +206,7 @@ class CsvReader {
   }
 
   ListBytes& bytes_;
+  char separator_;
   int line_ = 1;
   std::optional<ImportError> error_;
 };
@@ -420,25 +433,35 @@ struct Addressed {
   static Addressed Fault(ImportError error) { return {0, std::move(error)}; }
 };
 
+// The area a row's position names: one of the file's, or the next after its last,
+// which the row adds; a gap or an area past the most a file holds is refused.
 Addressed PositionOf(const GivenArea& area, int ordinal, int count, int first) {
   auto given = std::find_if(area.values.begin(), area.values.end(),
                             [](const GivenValue& value) { return value.column == kPositionColumn; });
-  if (given == area.values.end()) {
-    if (ordinal < count) return Addressed::At(ordinal);
-    return Addressed::Fault(LineError(area.line, "area " + std::to_string(ordinal + first) +
-                                                     " does not exist, the file holds " +
-                                                     std::to_string(count)));
+  int index = ordinal;
+  int line = area.line;
+  if (given != area.values.end()) {
+    int position = 0;
+    const char* end = given->text.data() + given->text.size();
+    const auto [stop, failure] = std::from_chars(given->text.data(), end, position);
+    const bool number = given->type != GivenType::kString && given->type != GivenType::kOther;
+    if (!number || failure != std::errc{} || stop != end || position < first) {
+      return Addressed::Fault({given->line, std::string(kPositionColumn),
+                               given->text + " is no area of the file (" + std::to_string(first) +
+                                   " to " + std::to_string(count - 1 + first) + ")"});
+    }
+    index = position - first;
+    line = given->line;
   }
-  int position = 0;
-  const char* end = given->text.data() + given->text.size();
-  const auto [stop, failure] = std::from_chars(given->text.data(), end, position);
-  const bool number = given->type != GivenType::kString && given->type != GivenType::kOther;
-  if (!number || failure != std::errc{} || stop != end || position < first || position - first >= count) {
-    return Addressed::Fault({given->line, std::string(kPositionColumn),
-                             given->text + " is no area of the file (" + std::to_string(first) + " to " +
-                                 std::to_string(count - 1 + first) + ")"});
+  const std::string column = given == area.values.end() ? "" : std::string(kPositionColumn);
+  if (index > count) {
+    return Addressed::Fault({line, column,
+                             "area " + std::to_string(index + first) + " would leave a gap: the file holds " +
+                                 std::to_string(count) + ", the next area is " + std::to_string(count + first)});
   }
-  return Addressed::At(position - first);
+  if (index == kMaxAreas) return Addressed::Fault({line, column, "a file holds no more than " +
+                                                                      std::to_string(kMaxAreas) + " areas"});
+  return Addressed::At(index);
 }
 
 // The kind's columns by name, looked up once per value of a list of 32768 areas.
@@ -511,7 +534,8 @@ std::optional<ImportError> ReadCsvAreas(ListBytes& bytes, AreaSink& sink) {
     if (areasRead++ == kMaxAreas) return PastTheLastArea(row->line);
     if (row->fields.size() != header->fields.size()) {
       return LineError(row->line, std::to_string(row->fields.size()) + " values, the header names " +
-                                      std::to_string(header->fields.size()));
+                                      std::to_string(header->fields.size()) + " separated by '" +
+                                      reader.separator() + "'");
     }
     GivenArea area{row->line, {}};
     area.values.reserve(row->fields.size());
@@ -556,8 +580,9 @@ class ImportApplier : public AreaSink {
  public:
   ImportApplier(const AreaKind& kind, AreaBytes& records, const ValueCheck& check)
       : kind_(kind), records_(records), check_(check), kindColumns_(AreaColumns(kind)),
-        columns_(kindColumns_), count_(RecordCount(kind, records)),
-        lineOfArea_(static_cast<std::size_t>(count_), 0) {}
+        columns_(kindColumns_), count_(RecordCount(kind, records)) {
+    outcome_.lineOfArea.assign(static_cast<std::size_t>(count_), 0);
+  }
 
   void Header(const std::vector<GivenValue>& names) override {
     std::set<std::string> named;
@@ -575,7 +600,8 @@ class ImportApplier : public AreaSink {
     const Addressed addressed = PositionOf(area, ordinal_++, count_, kind_.firstPosition);
     if (Failed(addressed.error)) return;
     const int position = addressed.index + kind_.firstPosition;
-    int& seen = lineOfArea_[static_cast<std::size_t>(addressed.index)];
+    if (addressed.index == count_) AddBlankArea(position);
+    int& seen = outcome_.lineOfArea[static_cast<std::size_t>(addressed.index)];
     if (seen != 0) {
       Failed(LineError(area.line, "area " + std::to_string(position) +
                                       " is given on line " + std::to_string(seen) + " already"));
@@ -618,6 +644,17 @@ class ImportApplier : public AreaSink {
   }
 
  private:
+  // A blank record of the kind behind the last, numbered by its place.
+  void AddBlankArea(int position) {
+    records_.resize(records_.size() + kind_.recordSize, 0);
+    const auto record = RecordAt(kind_, records_, count_);
+    kind_.blankRecord(record);
+    if (kind_.areaNumber) SetStoredAreaNumber(kind_, record, position);
+    outcome_.lineOfArea.push_back(0);
+    ++outcome_.added;
+    ++count_;
+  }
+
   bool Failed(std::optional<ImportError> error) {
     if (error && !outcome_.error) outcome_.error = std::move(error);
     return outcome_.error.has_value();
@@ -628,9 +665,8 @@ class ImportApplier : public AreaSink {
   const ValueCheck& check_;
   const std::vector<AreaColumn> kindColumns_;
   const ColumnsByName columns_;
-  const int count_;
+  int count_;  // of the file as the list has made it so far
   int ordinal_ = 0;  // the place in the list of the next area, from 0
-  std::vector<int> lineOfArea_;  // the line each area was given on, 0 for none yet
   std::map<int, HudsonEdit> hudsonEdits_;  // by index: the value that changed it
   ImportOutcome outcome_;
 };
@@ -651,7 +687,11 @@ ImportTable ReadCsvTable(std::string_view text) {
 ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,
                          const ValueCheck& check) {
   ImportApplier applier(kind, records, check);
-  if (std::optional<ImportError> fault = ReadAreas(list, applier)) return {{}, std::move(fault)};
+  if (std::optional<ImportError> fault = ReadAreas(list, applier)) {
+    ImportOutcome refused;
+    refused.error = std::move(fault);
+    return refused;
+  }
   return applier.Finish();
 }
 

@@ -76,18 +76,14 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
   if (!areaFileThere) {
     ReplaceAreaFile(kind, chosen);
   } else {
-    platform::RetiredFiles retired;
-    const std::span<const std::uint8_t> presentFile[] = {present.records, present.tail};
     // The generation written in place of the content just read, and only of that.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
     AreaFileContent replacement{{}, AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
                                 present.known};
     chosen.resize(whole);
     replacement.records = std::move(chosen);
-    int movesEnded = -1;
-    ReplaceReadAreaFile(kind, replacement, lock,
-                        [&] { movesEnded = KeepAsNewestBackup(kind, presentFile, retired); });
-    outcome.restoredNow = GenerationAfterMoves(generation, movesEnded);
+    outcome.restoredNow =
+        GenerationAfterMoves(generation, ReplaceKeepingBackup(kind, present, replacement, lock));
   }
   outcome.written = true;
   return outcome;

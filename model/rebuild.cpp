@@ -165,6 +165,16 @@ void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
   });
 }
 
+int ReplaceKeepingBackup(const AreaKind& kind, const AreaFileContent& asRead,
+                         const AreaFileContent& result, platform::ExclusiveLock* lock) {
+  platform::RetiredFiles retired;
+  const std::span<const std::uint8_t> asReadFile[] = {asRead.records, asRead.tail};
+  int movesEnded = -1;
+  ReplaceReadAreaFile(kind, result, lock,
+                      [&] { movesEnded = KeepAsNewestBackup(kind, asReadFile, retired); });
+  return movesEnded;
+}
+
 void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {
   if (kind_.areaNumber) {
     const int added = static_cast<int>(records.size() / kind_.recordSize);
@@ -194,6 +204,7 @@ void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   // The buffer the order is gathered from may no longer hold the file once it is
   // replaced, so the searches read the file again.
   editor.wholeFile.Forget();
+  if (!editor.readOnly.empty()) RefuseToWrite(editor);
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
   platform::ContentHash hash;

@@ -32,6 +32,14 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
 void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
                          platform::ExclusiveLock* lock,
                          const std::function<void()>& beforeRename = nullptr);
+// Every write of the command line: the result of a command replaces the content it
+// read (asRead), as ReplaceReadAreaFile does (result.known is what asRead knows), and
+// once the result is on disk and the file still as read, asRead becomes the newest
+// backup as an editor's start makes one (unless the newest holds it already), so that
+// `restore` takes the command back; a write that fails moves no backup. The
+// generation the backups' moves ended in, as KeepAsNewestBackup tells it.
+int ReplaceKeepingBackup(const AreaKind& kind, const AreaFileContent& asRead,
+                         const AreaFileContent& result, platform::ExclusiveLock* lock);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;

@@ -154,7 +154,8 @@ void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::
           hash->Add(bytes.subspan(hashed, done + part - hashed));
           hashed = done + part;
         }
-        return ::pwrite(fd_, bytes.data() + done, part, start + static_cast<off_t>(done));
+        return TheRecordFileCalls().pwrite(fd_, bytes.data() + done, part,
+                                           start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
 }
@@ -183,6 +184,11 @@ void RecordFile::WritePieces(std::int64_t index,
     gathered.insert(gathered.end(), piece.begin(), piece.end());
   }
   writeGathered();
+}
+
+RecordFileCalls& TheRecordFileCalls() {
+  static RecordFileCalls calls{::pwrite};
+  return calls;
 }
 
 void RecordFile::Sync() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "model/area_file.h"
 #include "screens/browser.h"
@@ -42,26 +43,13 @@ void GoToArea(Editor& editor, int index) {
   ShowCursorLine(editor);
 }
 
-}  // namespace
-
-std::vector<AreaFinding> CheckEditorAreas(Editor& editor) {
-  const AreaKind& kind = *editor.kind;
-  editor.wholeFile.Refresh(kind);
-  return CheckAreas(kind, editor.wholeFile.records(), ReadCheckLookups(kind));
-}
-
-void ShowAreaChecks(Editor& editor) {
-  const AreaKind& kind = *editor.kind;
-  const std::vector<AreaFinding> findings = CheckEditorAreas(editor);
-  if (findings.empty()) {
-    toolkit::ShowMessageUntilKey("Check: nothing found in " + kind.areaFile);
-    return;
-  }
-  const auto records = editor.wholeFile.records();
+// The list of findings over the screen; Enter takes one.
+toolkit::FieldResult<int> PickFinding(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                      const std::vector<AreaFinding>& findings) {
   std::vector<std::string> items;
   items.reserve(findings.size());
   for (const AreaFinding& finding : findings) items.push_back(FindingItem(kind, records, finding));
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   std::string title = " Check of " + kind.areaFile + ": " + std::to_string(findings.size()) +
                       (findings.size() == 1 ? " finding" : " findings") + ", Enter goes to the area";
   title.resize(kListLineWidth + 1, ' ');
@@ -69,8 +57,27 @@ void ShowAreaChecks(Editor& editor) {
   const toolkit::PickList list{kListColumn, kListRow, kListLineWidth, kListBackground,
                                static_cast<int>(items.size()),
                                [&](int item) { return items[static_cast<std::size_t>(item)]; }};
-  const toolkit::FieldResult<int> picked = toolkit::RunPickList(list, 0, 0, -1);
-  toolkit::PopScreen();
+  return toolkit::RunPickList(list, 0, 0, -1);
+}
+
+}  // namespace
+
+std::vector<AreaFinding> CheckEditorAreas(Editor& editor, DriveMap drives) {
+  const AreaKind& kind = *editor.kind;
+  editor.wholeFile.Refresh(kind);
+  return CheckAreas(kind, editor.wholeFile.records(), ReadCheckLookups(kind, std::move(drives)));
+}
+
+// The list looks for the areas' paths on disk through ZORVAN.DRV; a map that cannot
+// be read looks for none.
+void ShowAreaChecks(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const std::vector<AreaFinding> findings = CheckEditorAreas(editor, ReadDriveMap({}).map);
+  if (findings.empty()) {
+    toolkit::ShowMessageUntilKey("Check: nothing found in " + kind.areaFile);
+    return;
+  }
+  const toolkit::FieldResult<int> picked = PickFinding(kind, editor.wholeFile.records(), findings);
   if (picked.value >= 0 && toolkit::IsEnter(picked.key)) {
     GoToArea(editor, findings[static_cast<std::size_t>(picked.value)].position);
   }

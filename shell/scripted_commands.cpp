@@ -126,10 +126,12 @@ struct ReportOptions {
   std::string kind;
 };
 
+// The report reads the area file as export does, and takes no lock: only its own
+// file is replaced.
 int RunReport(const ReportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
-  const auto lock = engine::LockAreaFile(kind);
+  context.RequireAreaFile(kind);
   std::int64_t areas = 0;
   engine::WriteAreaReport(kind, [&](std::int64_t done, std::int64_t) { areas = done; });
   context.Note(kind.reportFile + " written, " + Plural(static_cast<std::size_t>(areas), "area", "areas"));
@@ -141,29 +143,50 @@ int RunReport(const ReportOptions& options, const CommandContext& context) {
 struct ExportOptions {
   std::string kind;
   std::string format = "csv";
+  std::string separator = ",";
 };
 
 int RunExport(const ExportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  context.RequireAreaFile(kind);
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  (options.format == "json" ? engine::WriteJson : engine::WriteCsv)(kind, records, context.out);
+  if (options.format == "json") {
+    engine::WriteJson(kind, records, context.out);
+  } else {
+    engine::WriteCsv(kind, records, context.out, options.separator.front());
+  }
   return context.OutputWritten() ? kDone : kRefused;
 }
 
 // The errors a command's change of the records makes, checked before anything is
 // written. A dry run lists them; an area the BBS refuses (a Hudson area past area 200)
-// refuses the change, dry run or not. The kReady result lets the command go on.
+// refuses the change, dry run or not, by the line of the list that gave the area where
+// `lineOfArea` (by index, 0 for none) has one. The kReady result lets the command go on.
 constexpr int kReady = -1;
 
+struct ListLines {
+  const std::string& listName;
+  std::span<const int> lineOfArea;
+
+  std::string Where(int position) const {
+    const std::size_t index = static_cast<std::size_t>(position);
+    if (index >= lineOfArea.size() || lineOfArea[index] == 0) return "";
+    return listName + ": line " + std::to_string(lineOfArea[index]) + ": ";
+  }
+};
+
 int ErrorsOfChange(const engine::AreaKind& kind, const engine::AreaBytes& before,
-                   const engine::AreaBytes& after, bool dryRun, const CommandContext& context) {
+                   const engine::AreaBytes& after, bool dryRun, const ListLines& list,
+                   const CommandContext& context) {
   const engine::CheckLookups lookups = engine::ReadCheckLookups(kind);
   const std::vector<engine::AreaFinding> fresh = engine::NewFindings(
       engine::CheckAreas(kind, before, lookups), engine::CheckAreas(kind, after, lookups));
   for (const engine::AreaFinding& finding : fresh) {
     const std::string line = engine::FindingLine(kind, after, finding);
-    if (finding.refused) return context.Refuse(platform::Cp437TextToUtf8(line));
+    if (finding.refused) {
+      return context.Refuse(list.Where(finding.position) + platform::Cp437TextToUtf8(line));
+    }
   }
   if (!dryRun) return kReady;
   for (const engine::AreaFinding& finding : fresh) {
@@ -182,13 +205,30 @@ struct ImportOptions {
   bool dryRun = false;
 };
 
+// Each value as it would change, an added area named before its values.
+void ListImportChanges(const engine::AreaKind& kind, const engine::ImportOutcome& outcome,
+                       const CommandContext& context) {
+  const int firstAdded = static_cast<int>(outcome.lineOfArea.size()) - outcome.added + kind.firstPosition;
+  int nextAdded = firstAdded;
+  const auto showAddedUpTo = [&](int position) {
+    for (; nextAdded <= position; ++nextAdded) Show(context.out, "area " + std::to_string(nextAdded) + ": added");
+  };
+  for (const engine::ValueChange& change : outcome.changes) {
+    showAddedUpTo(change.position);
+    Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
+                          change.before + " -> " + change.after);
+  }
+  showAddedUpTo(firstAdded + outcome.added - 1);
+}
+
 int RunImport(const ImportOptions& options, const CommandContext& context) {
   const engine::AreaKind& kind = KindNamed(options.kind);
   const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
   if (!list) return kRefused;
+  context.RequireAreaFile(kind);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const engine::AreaBytes asRead = content.records;
+  const engine::AreaFileContent asRead = engine::ReadAreaFileContent(kind);
+  engine::AreaFileContent content = asRead;
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ImportList(
       kind, content.records, list->pieces,
@@ -198,21 +238,21 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
-  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+  const std::string added = Plural(static_cast<std::size_t>(outcome.added), "area", "areas");
+  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun,
+                                         {list->name, outcome.lineOfArea}, context);
       refused != kReady) {
     return refused;
   }
   if (options.dryRun) {
-    for (const engine::ValueChange& change : outcome.changes) {
-      Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
-                            change.before + " -> " + change.after);
-    }
+    ListImportChanges(kind, outcome, context);
     if (!context.OutputWritten()) return kRefused;
-    context.Note(counted + " would change; nothing written (dry run)");
+    context.Note(counted + " would change" + (outcome.added == 0 ? "" : ", " + added + " be added") +
+                 "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
-  context.Note(counted + " changed in " + kind.areaFile);
+  if (!outcome.changes.empty() || outcome.added > 0) engine::ReplaceKeepingBackup(kind, asRead, content, lock.get());
+  context.Note(counted + " changed in " + kind.areaFile + (outcome.added == 0 ? "" : ", " + added + " added"));
   return kDone;
 }
 
@@ -338,17 +378,21 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
   const msgedit::EchoList list = msgedit::ReadEchoList(echoes->pieces, /*everyFault=*/options.dryRun);
   if (!list.faults.empty() && !options.dryRun) return RefuseLines(echoes->name, list.faults, false, context);
   if (list.entries.empty() && list.faults.empty()) return context.Refuse(echoes->name + " lists no echo area");
+  context.RequireAreaFile(kind);
   if (options.compare) return CompareWithList(kind, list, context);
   if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
   const engine::DriveMapReading drives = engine::ReadDriveMap(options.drives);
   if (drives.error) return context.Refuse(*drives.error);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const engine::AreaBytes asRead = content.records;
+  const engine::AreaFileContent asRead = engine::ReadAreaFileContent(kind);
+  engine::AreaFileContent content = asRead;
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options, drives.map));
   if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
-  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+  std::vector<int> lineOfArea(asRead.records.size() / kind.recordSize, 0);
+  for (const msgedit::NewEchoArea& area : outcome.added) lineOfArea.push_back(area.line);
+  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun,
+                                         {echoes->name, lineOfArea}, context);
       refused != kReady) {
     return refused;
   }
@@ -369,7 +413,9 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     context.Note(counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty() || !outcome.renamed.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  if (!outcome.added.empty() || !outcome.renamed.empty()) {
+    engine::ReplaceKeepingBackup(kind, asRead, content, lock.get());
+  }
   context.Note(counted + " added to " + kind.areaFile + notes);
   return kDone;
 }
@@ -389,6 +435,8 @@ void SetUpExportCommand(CLI::App& app, CommandRun& chosen) {
   AddKindArgument(*command, options->kind);
   command->add_option("--format", options->format, "csv (default) or json")
       ->check(CLI::IsMember({"csv", "json"}));
+  command->add_option("--separator", options->separator, "between CSV values: , (default) or ;")
+      ->check(CLI::IsMember({",", ";"}));
   RunWhenGiven(*command, chosen, options, RunExport);
 }
 

@@ -36,16 +36,18 @@ ImportOutcome Import(const AreaKind& kind, AreaBytes& records, std::string_view 
   return ImportList(kind, records, list);
 }
 
+// CSV separated by commas and by semicolons, and JSON.
 TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
   for (const AreaKind* kind : {&Messages(), &Files()}) {
     const AreaBytes original = RandomRecords(*kind, 1000, 14);
-    for (bool json : {false, true}) {
+    for (const char* format : {",", ";", "json"}) {
       AreaBytes records = original;
-      const std::string list = json ? ExportJson(*kind, records) : ExportCsv(*kind, records);
+      const std::string list = format == std::string("json") ? ExportJson(*kind, records)
+                                                             : ExportCsv(*kind, records, *format);
       const ImportOutcome outcome = Import(*kind, records, list);
       ASSERT_FALSE(outcome.error) << kind->areaFile << " " << outcome.error->Message();
-      EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << (json ? " json" : " csv");
-      EXPECT_EQ(records, original) << kind->areaFile << (json ? " json" : " csv");
+      EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << " " << format;
+      EXPECT_EQ(records, original) << kind->areaFile << " " << format;
     }
   }
 }
@@ -107,6 +109,19 @@ TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersEnumerationsByNameAndNumbersAsSto
   }
 }
 
+// The last choice has its name; the code one past it has none and is its number.
+TEST(AreaList, AnEnumerationCodeJustPastTheLastChoiceIsExportedAsItsNumber) {
+  const struct {
+    std::uint8_t msgBase;
+    const char* shown;
+  } cases[] = {{0, "\"msgBase\": \"hudson\""}, {3, "\"msgBase\": \"jam\""}, {4, "\"msgBase\": 4,"}};
+  for (const auto& c : cases) {
+    const std::string json =
+        ExportJson(Messages(), fixtures::MessageAreas({{.name = "Area", .msgBase = c.msgBase}}));
+    EXPECT_NE(json.find(c.shown), std::string::npos) << json.substr(0, 300);
+  }
+}
+
 TEST(AreaList, OnlyTheValuesGivenAreWrittenAndTheBytesBehindTextsStay) {
   AreaBytes records = SampleMessageAreas();
   AreaBytes expected = records;
@@ -136,12 +151,10 @@ TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
   ASSERT_FALSE(Import(Files(), records,
                       R"([{"position": 2, "accessLevel": 30}, {"position": 0, "accessLevel": 10}])")
                    .error);
-  EXPECT_EQ(Import(Files(), records, "position,name\n3,A\n").error->Message(),
-            "line 2, position: 3 is no area of the file (0 to 2)");
+  EXPECT_EQ(Import(Files(), records, "position,name\n-1,A\n").error->Message(),
+            "line 2, position: -1 is no area of the file (0 to 2)");
   EXPECT_EQ(Import(Files(), records, "position,name\n0,A\n0,B\n").error->Message(),
             "line 3: area 0 is given on line 2 already");
-  EXPECT_EQ(Import(Files(), records, "name\nA\nB\nC\nD\n").error->Message(),
-            "line 5: area 3 does not exist, the file holds 3");
   const ImportOutcome changed = Import(Files(), records, "position,name\n0,First\n");
   ASSERT_EQ(changed.changes.size(), 1u);
   EXPECT_EQ(changed.changes[0].position, 0);
@@ -152,6 +165,38 @@ TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
     EXPECT_EQ(area.accessLevel(), expected[k][0]) << k;
     EXPECT_EQ(area.maxFiles(), expected[k][1]) << k;
   }
+}
+
+// Rows behind the last area add areas, in order: blank records of the kind with the
+// rows' values, a message area numbered by its place.
+TEST(AreaList, RowsBehindTheLastAreaAddBlankAreasInOrder) {
+  AreaBytes records = SampleMessageAreas();
+  const AreaBytes asRead = records;
+  const ImportOutcome outcome =
+      Import(Messages(), records, "position,name,msgBase\n3,Third,jam\n1,First,jam\n4,Fourth,jam\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->Message();
+  EXPECT_EQ(outcome.added, 2);
+  EXPECT_EQ(outcome.lineOfArea, (std::vector<int>{3, 0, 2, 4}));
+  ASSERT_EQ(RecordCount(Messages(), records), 4);
+  EXPECT_TRUE(std::equal(asRead.begin() + 500, asRead.end(), records.begin() + 500));  // area 2
+  const AreaBytes third = fixtures::MessageArea({.name = "Third", .msgBase = 3}, 2);
+  EXPECT_EQ(AreaBytes(records.begin() + 1000, records.begin() + 1500), third);
+  const msgedit::ConstMessageAreaView fourth(RecordAt(Messages(), std::as_const(records), 3));
+  EXPECT_EQ(fourth.areaNumber(), 4);
+  // Without a position, the rows past the file's areas add the rest.
+  AreaBytes files = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
+  const ImportOutcome byPlace = Import(Files(), files, R"([{"name": "A"}, {"name": "B"}])");
+  ASSERT_FALSE(byPlace.error) << byPlace.error->Message();
+  EXPECT_EQ(byPlace.added, 1);
+  EXPECT_EQ(AreaBytes(files.begin() + 266, files.end()), fixtures::FileAreas({{.name = "B"}}));
+}
+
+TEST(AreaList, AFullFileTakesNoAreaMore) {
+  AreaBytes records(static_cast<std::size_t>(kMaxAreas) * Files().recordSize, 0);
+  const ImportOutcome outcome = Import(Files(), records, "position,name\n32768,A\n");
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->Message(), "line 2, position: a file holds no more than 32768 areas");
+  EXPECT_EQ(records.size(), static_cast<std::size_t>(kMaxAreas) * Files().recordSize);
 }
 
 // Names in any case and codes both; the form's text is its name too.
@@ -179,8 +224,8 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"position,readLevel\n1,10\n2,70000\n", "line 3, readLevel: 70000 is above 65000"},
     {"name,readLeve\nA,1\n", "line 1, readLeve: no such column"},
     {"name,readLevel,name\nA,1,B\n", "line 1, name: is named twice"},
-    {"name,readLevel\nA\n", "line 2: 1 values, the header names 2"},
-    {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2"},
+    {"name,readLevel\nA\n", "line 2: 1 values, the header names 2 separated by ','"},
+    {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2 separated by ','"},
     {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
     {"position,killDays\n2,-1\n", "line 2, killDays: -1 is below 0"},
     {"msgBase\n4\n", "line 2, msgBase: 4 is above 3"},
@@ -193,9 +238,15 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"name\n\xFF\n", "line 2, name: is not well-formed UTF-8"},
     {"name\n\"open\n", "line 2: a quoted field is not closed"},
     {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
-    {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
+    {"position,name\n0,A\n", "line 2, position: 0 is no area of the file (1 to 2)"},
+    {"position,name\n4,A\n",
+     "line 2, position: area 4 would leave a gap: the file holds 2, the next area is 3"},
+    {"position,name\n4,B\n3,A\n",
+     "line 2, position: area 4 would leave a gap: the file holds 2, the next area is 3"},
     {"position,name\n1,A\n1,B\n", "line 3: area 1 is given on line 2 already"},
-    {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2"},
+    {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2 separated by ','"},
+    {"position;name\n1,A\n", "line 2: 1 values, the header names 2 separated by ';'"},
+    {"name;readLevel\n\"A;B\";1;2\n", "line 2: 3 values, the header names 2 separated by ';'"},
     {"\nname\nA\n", "line 1: no header row"},
     {"keptByte\n1\n", "line 1, keptByte: no such column"},
     // The glyphs of control codes, which would put the codes themselves in the file.
@@ -203,7 +254,6 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"sysop\nA\u25D9B\n", "line 2, sysop: holds U+25D9, the control code 0x0A"},
     {"origin\n\u266A\n", "line 2, origin: holds U+266A, the control code 0x0D"},
     {"echoTag\nTAG\u2302\n", "line 2, echoTag: holds U+2302, the control code 0x7F"},
-    {"name\nA\nB\nC\n", "line 4: area 3 does not exist, the file holds 2"},
     {"position,msgBase,hudsonBase\n1,0,4\n", "line 2, hudsonBase: Hudson board 4 is held by another area"},
     {"[\n {\"name\": \"A\",\n  \"readLevel\": \"5\"}\n]", "line 3, readLevel: 5 is not a whole number"},
     {"[{\"name\": 5}]", "line 1, name: 5 is not a string"},
@@ -366,6 +416,8 @@ TEST(AreaList, CsvAsSpreadsheetsWriteIt) {
   }
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("a,b", ';'), "a,b");
+  EXPECT_EQ(CsvField("a;b", ';'), "\"a;b\"");
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
 }
 

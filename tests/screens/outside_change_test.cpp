@@ -15,6 +15,7 @@
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/error_stop.h"
+#include "platform/file_identity.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "screens/outside_change.h"
@@ -198,6 +199,26 @@ TEST_F(OutsideChangeTest, MarkedMovesDeletesAndSortsWriteNothingOnAChangedFile) 
   }
 }
 
+// Marks belong to the positions the screen showed: once the file is read again they
+// are gone, so a delete of the marked areas cannot hit the areas that moved there.
+TEST_F(OutsideChangeTest, MarksAreClearedWhenTheFileIsReadAgain) {
+  const Records before = AreasNamed("Area", 30);
+  fixtures::WriteBytes("MESSAGES.PB", Joined(before));
+  const Records outside = testing::OutsideChanges()[0].records(before);
+  EditorRun run;
+  run.console.beforeKey[2] = [&] { testing::OutsideChanges()[0].put("MESSAGES.PB", Joined(outside)); };
+  // Two areas marked, the notice, then a delete of the marked areas.
+  ASSERT_EQ(run.Run({keys::kKeypadEnter, keys::kKeypadEnter, keys::kDown, testing::Key(' '),
+                     keys::kKeypadDecimal, keys::kEnter, keys::kEsc}),
+            0)
+      << run.message;
+  EXPECT_TRUE(ShowsNotice(run.Before(3)));
+  for (int row = 0; row < PageRows(); ++row) {
+    EXPECT_NE(testing::RowAttribute(run.Before(4), row), testing::Attribute(kMarkedLine)) << row;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(Renumbered(outside))) << "no area deleted";
+}
+
 // A file another program makes longer than an editor takes ends the editor with the
 // message of a start, the outside content untouched; one grown to the limit takes no
 // insert or copy.
@@ -248,6 +269,32 @@ TEST_F(OutsideChangeTest, ASameSizeRewriteWithinOneTickOfTheFileClockIsSeen) {
     PutInPlace(Joined(records));
     console.PushKey(testing::Key(' '));
   }
+}
+
+// Until the file clock has passed the editor's own write, every look compares the
+// content, so a change in that tick is seen even after a look that found none. The
+// change keeps the identity as a write in the same tick does; a first look the clock
+// had passed by its end is tried again.
+TEST_F(OutsideChangeTest, AChangeInTheTickOfTheEditorsWriteIsSeenAfterALookThatFoundNone) {
+  testing::ScenarioConsole console;
+  toolkit::AttachConsole(console);
+  const Records records = AreasNamed("Area", 4);
+  Records other = records;
+  std::swap(other[1], other[2]);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    fixtures::WriteBytes("MESSAGES.PB", Joined(records));
+    Editor editor(Messages());
+    OpenBrowser(editor);
+    WriteCurrentArea(editor);
+    const bool firstLook = AreaFileIsAsKnown(editor);
+    if (!platform::LaterWriteMayLeaveIdentity(*editor.known.identity)) continue;
+    PutInPlace(Joined(other));
+    editor.known.identity = platform::IdentityAt("MESSAGES.PB");
+    EXPECT_TRUE(firstLook);
+    EXPECT_FALSE(AreaFileIsAsKnown(editor)) << "taken for the editor's own write";
+    return;
+  }
+  GTEST_SKIP() << "the file clock passed every write before the first look ended";
 }
 
 // A lock file another editor took after ours was removed: the write is refused with a
