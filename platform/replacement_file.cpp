@@ -108,6 +108,8 @@ bool IsAbandoned(const std::string& path, pid_t owner) {
   return !locked;
 }
 
+}  // namespace
+
 // Best effort: what cannot be removed stays, and is then a name this process skips.
 void RemoveAbandonedScratchFiles(const std::string& directory) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
@@ -119,8 +121,6 @@ void RemoveAbandonedScratchFiles(const std::string& directory) {
     if (owner > 0 && IsAbandoned(path, owner)) ::unlink(path.c_str());
   }
 }
-
-}  // namespace
 
 // The new file keeps what the sysop gave the old one: its permission bits, and when
 // run as root its owner and group; a link in place of our own file gives nothing.

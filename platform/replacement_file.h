@@ -122,6 +122,10 @@ class ScratchFilesGoOnSignals {
 // name.
 bool TakeOverAttributes(int fd, const std::string& source, const std::string& name);
 
+// Removes the scratch files of this pattern in the directory ("" or ending in "/")
+// that no live process is writing: what a killed program left.
+void RemoveAbandonedScratchFiles(const std::string& directory);
+
 // The name of the n-th scratch file this process tries in a directory ("" or ending
 // in "/"), of kScratchFileAttempts; the tests plant things there.
 inline constexpr int kScratchFileAttempts = 8;
