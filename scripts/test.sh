@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The full run, which CI makes: builds everything twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer), runs every test of both builds, then
-# builds, installs and packages the programs as a packager would.
+# AddressSanitizer + UndefinedBehaviorSanitizer), runs every test of both builds, runs
+# the fuzz programs (clang) for a short time, then builds, installs and packages the
+# programs as a packager would.
 #   --quick   one plain build, its unit and terminal tests only (a few minutes less)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,13 @@ for variant in "${variants[@]}"; do
   ctest --test-dir "$variant" --output-on-failure -L crash
 done
 $quick && exit 0
+
+# The fuzz programs, built by clang with both sanitizers, each run for a short time.
+echo "== fuzzing"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZORVAN_FUZZ=ON -DZORVAN_SANITIZE=ON \
+  -DZORVAN_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_programs
+scripts/fuzz.sh build-fuzz 10
 
 # As a packager builds it: no GoogleTest, installed stripped into a prefix, and the
 # .deb with the programs, their compressed man pages, the bash completion and the
