@@ -11,6 +11,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::platform {
 
@@ -146,8 +147,9 @@ void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::
   MoveAll(
       bytes.size(), kShortWrite,
       [&](std::size_t done) {
-        return ::pwrite(fd_, bytes.data() + done, std::min(bytes.size() - done, kLargestWrite),
-                        start + static_cast<off_t>(done));
+        return TheReplacementCalls().write(fd_, bytes.data() + done,
+                                           std::min(bytes.size() - done, kLargestWrite),
+                                           start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
 }

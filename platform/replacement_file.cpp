@@ -27,6 +27,10 @@ constexpr std::string_view kScratchSuffix = ".TMP";
 
 int FlushToDisk(int fd) { return ::fsync(fd); }
 int RenameEntry(const char* from, const char* to) { return ::rename(from, to); }
+ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t at) {
+  return ::pwrite(fd, bytes, count, at);
+}
+int RemoveEntry(const char* name) { return ::unlink(name); }
 
 // The error number is taken before the place's text is built, which may change it.
 [[noreturn]] void StopWithLastError(std::string_view action, const std::string& name,
@@ -118,7 +122,7 @@ void RemoveAbandonedScratchFiles(const std::string& directory) {
   while (const dirent* entry = readdir(dir.get())) {
     const pid_t owner = ScratchOwner(entry->d_name);
     const std::string path = directory + entry->d_name;
-    if (owner > 0 && IsAbandoned(path, owner)) ::unlink(path.c_str());
+    if (owner > 0 && IsAbandoned(path, owner)) TheReplacementCalls().unlink(path.c_str());
   }
 }
 
@@ -175,7 +179,7 @@ void RetiredFiles::ReleaseAll() {
 }
 
 ReplacementCalls& TheReplacementCalls() {
-  static ReplacementCalls calls{FlushToDisk, RenameEntry};
+  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt, RemoveEntry};
   return calls;
 }
 
@@ -219,7 +223,7 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::RemoveScratchFile() {
-  ::unlink(scratch_.c_str());
+  TheReplacementCalls().unlink(scratch_.c_str());
   ForgetScratchFile(std::exchange(signalSlot_, -1));
 }
 

@@ -38,17 +38,16 @@ class WatchedCalls {
   explicit WatchedCalls(std::vector<std::string>& seen) {
     original = TheReplacementCalls();
     seenCalls = &seen;
-    TheReplacementCalls() = {
-        [](int fd) {
-          struct stat info;
-          fstat(fd, &info);
-          seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
-          return original.flush(fd);
-        },
-        [](const char* from, const char* to) {
-          seenCalls->push_back("rename");
-          return original.rename(from, to);
-        }};
+    TheReplacementCalls().flush = [](int fd) {
+      struct stat info;
+      fstat(fd, &info);
+      seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
+      return original.flush(fd);
+    };
+    TheReplacementCalls().rename = [](const char* from, const char* to) {
+      seenCalls->push_back("rename");
+      return original.rename(from, to);
+    };
   }
   ~WatchedCalls() { TheReplacementCalls() = original; }
 
