@@ -26,6 +26,8 @@ for variant in "${variants[@]}"; do
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L unit
   # The inputs the fuzz targets keep, each given to its target once.
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L fuzz
+  # Every state a crash in each write path could leave, rebuilt and checked.
+  ctest --test-dir "$variant" --output-on-failure -L crashstates
   # The terminal tests type like a person; fewer at once keeps their timing honest.
   ctest --test-dir "$variant" --output-on-failure -j 4 -L terminal
   $quick && continue
