@@ -28,11 +28,16 @@ int LongestAddress(std::span<const AkaAddress> addresses) {
   return static_cast<int>(longest);
 }
 
+// An area names its address by a signed 16-bit position: records behind the last
+// one it can name are never read, however large the file.
+constexpr std::int64_t kNameableAddresses = 32768;
+
 }  // namespace
 
 std::vector<AkaAddress> ReadAkaFile() {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kAkaFile, kAkaRecordSize);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.SizeInRecords()) * kAkaRecordSize);
+  const std::int64_t count = std::min(file.SizeInRecords(), kNameableAddresses);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * kAkaRecordSize);
   file.Read(0, bytes);
   file.Close();
   std::vector<AkaAddress> addresses;
@@ -69,6 +74,24 @@ std::string akaReportText(const std::optional<std::vector<AkaAddress>>& addresse
   return "@" + AddressText((*addresses)[static_cast<std::size_t>(position)]);
 }
 
+namespace {
+
+// Once a key ends the field, Enter opens the list of addresses over the form.
+toolkit::FieldResult<int> PickAkaBelowField(const std::vector<AkaAddress>& addresses, int column,
+                                            int row, int position) {
+  const toolkit::FieldResult<int> ended{position, toolkit::WaitForFieldEnd()};
+  if (!toolkit::IsEnter(ended.key) || addresses.empty()) return ended;
+  const toolkit::Overlay overlay;
+  const toolkit::PickList list{column, row, std::max(kNarrowestListLine, LongestAddress(addresses) + 1),
+                               kListBackground, static_cast<int>(addresses.size()),
+                               [&](int item) { return akaText(addresses, item); }};
+  // A position that names no address opens the list on the first one.
+  const int first = HoldsPosition(addresses, position) ? position : 0;
+  return toolkit::RunPickList(list, first, first, position);
+}
+
+}  // namespace
+
 toolkit::FieldResult<int> pickAka(int column, int row, int position) {
   const std::vector<AkaAddress> addresses = ReadAkaFile();
   const int longest = LongestAddress(addresses);
@@ -76,17 +99,7 @@ toolkit::FieldResult<int> pickAka(int column, int row, int position) {
   const int fieldWidth =
       std::max({kNarrowestField, longest, static_cast<int>(shown.size())});
   toolkit::DrawActiveField(column, row, fieldWidth, shown);
-  toolkit::FieldResult<int> picked{position, toolkit::WaitForFieldEnd()};
-  toolkit::PushScreen();
-  if (toolkit::IsEnter(picked.key) && !addresses.empty()) {
-    const toolkit::PickList list{column, row, std::max(kNarrowestListLine, longest + 1),
-                                 kListBackground, static_cast<int>(addresses.size()),
-                                 [&](int item) { return akaText(addresses, item); }};
-    // A position that names no address opens the list on the first one.
-    const int first = HoldsPosition(addresses, position) ? position : 0;
-    picked = toolkit::RunPickList(list, first, first, position);
-  }
-  toolkit::PopScreen();
+  const toolkit::FieldResult<int> picked = PickAkaBelowField(addresses, column, row, position);
   toolkit::DrawInactiveField(column, row, fieldWidth, akaText(addresses, picked.value));
   return picked;
 }

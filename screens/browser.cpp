@@ -11,6 +11,7 @@
 #include "model/record_bytes.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -443,37 +444,40 @@ void WriteKeypadPage() {
 struct HelpPages {
   const Editor& editor;
   int page = 1;
-  int shown = 0;
-  bool closed = false;
 };
 
-void TurnTo(HelpPages& help, int page) { help.page = page; }
-void CloseHelp(HelpPages& help) { help.closed = true; }
+bool OnFirstPage(const HelpPages& help) { return help.page == 1; }
+bool OnSecondPage(const HelpPages& help) { return help.page == 2; }
 
-using HelpCommand = toolkit::Command<HelpPages>;
-constexpr HelpCommand kFirstPageCommands[] = {
-    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); },
-     {"PgDn", "Keypad and Ctrl keys"}},
-    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); }},
-    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 2); }},
-    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
-};
-constexpr HelpCommand kSecondPageCommands[] = {
-    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); },
-     {"PgUp", "First page"}},
-    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); }},
-    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 1); }},
-    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
-};
-
-toolkit::CommandTable<HelpPages> PageCommands(int page) {
-  return page == 1 ? toolkit::CommandTable<HelpPages>(kFirstPageCommands)
-                   : toolkit::CommandTable<HelpPages>(kSecondPageCommands);
+toolkit::Reaction TurnTo(HelpPages& help, int page) {
+  if (help.page == page) return toolkit::Reaction::kStay;
+  help.page = page;
+  return toolkit::Reaction::kRedraw;
 }
 
+using HelpCommand = toolkit::Command<HelpPages>;
+constexpr HelpCommand kHelpCommands[] = {
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageDown),
+     .run = [](HelpPages& h) { return TurnTo(h, 2); },
+     .keyLine = {"PgDn", "Keypad and Ctrl keys"},
+     .applies = OnFirstPage},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageUp),
+     .run = [](HelpPages& h) { return TurnTo(h, 1); },
+     .keyLine = {"PgUp", "First page"},
+     .applies = OnSecondPage},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageDown),
+     .run = [](HelpPages& h) { return TurnTo(h, 2); }},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageUp),
+     .run = [](HelpPages& h) { return TurnTo(h, 1); }},
+    {.key = toolkit::Exactly(platform::keys::kF1),
+     .run = [](HelpPages& h) { return TurnTo(h, 3 - h.page); }},
+    {.key = toolkit::AnyCharacter(platform::keys::kEsc),
+     .run = [](HelpPages&) { return toolkit::Reaction::kClose; },
+     .keyLine = {"Esc", "Close"}},
+};
+
 void DrawHelpPage(HelpPages& help) {
-  help.shown = help.page;
-  toolkit::DrawKeyLineOf(PageCommands(help.page));
+  toolkit::DrawKeyLine(toolkit::KeyLineOf<HelpPages>(kHelpCommands, help));
   toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, FrameBottom());
   if (help.page == 1) {
     WriteFirstPage(help.editor);
@@ -489,15 +493,11 @@ void MarkAll(Editor& editor) { SetAllMarks(editor, 1); }
 void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
 
 void ShowHelp(const Editor& editor) {
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   HelpPages help{editor};
   const toolkit::RedrawOnResize redraw([&help] { DrawHelpPage(help); });
   DrawHelpPage(help);
-  while (!help.closed) {
-    toolkit::RunCommand(PageCommands(help.page), help, toolkit::ReadKey());
-    if (!help.closed && help.page != help.shown) DrawHelpPage(help);
-  }
-  toolkit::PopScreen();
+  toolkit::RunScreen(help, toolkit::ScreenLoop<HelpPages>{.keys = kHelpCommands, .draw = DrawHelpPage});
 }
 
 }  // namespace zorvan::engine

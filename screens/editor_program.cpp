@@ -64,10 +64,9 @@ void WriteFirstArea(Editor& editor) {
 }
 
 void BackUpUnderNotice(Editor& editor) {
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
   BackUpAreaFile(editor);
-  toolkit::PopScreen();
 }
 
 }  // namespace
