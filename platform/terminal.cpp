@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/error_stop.h"
+#include "platform/idle_tasks.h"
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
 #include "platform/terminal_modes.h"
@@ -137,7 +138,10 @@ InputEvent TerminalConsole::ReadInput() {
     }
     if (std::optional<InputEvent> event = decoder_.NextInput()) return *event;
     const bool awaiting = decoder_.AwaitingMore();
-    if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
+    if (!WaitForInput(awaiting ? kEscPauseMs : MillisecondsUntilIdleTasks()) && awaiting) {
+      decoder_.Timeout();
+    }
+    RunDueIdleTasks();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "model/rebuild.h"
 #include "screens/search.h"
 #include "platform/error_stop.h"
+#include "platform/idle_tasks.h"
 #include "platform/terminal.h"
 #include "toolkit/program.h"
 #include "toolkit/screen.h"
@@ -105,6 +106,9 @@ int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   Editor editor(kind);
   editor.lock = lock.get();
   editor.readOnly = readOnly;
+  // A lock file removed while the editor waits is made and locked again within a
+  // second, before a second editor finds the way free.
+  const platform::IdleTask watchLock([&] { if (lock) lock->StillHeld(); });
   StartEditing(editor);
   RunBrowser(editor);
 

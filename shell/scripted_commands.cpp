@@ -313,7 +313,7 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
   std::string notes;
   for (const auto& [reason, note] : kNotes) {
     const auto count = static_cast<std::size_t>(std::count_if(
-        skipped.begin(), skipped.end(), [&](const msgedit::SkippedTag& tag) { return tag.reason == reason; }));
+        skipped.begin(), skipped.end(), [wanted = reason](const msgedit::SkippedTag& tag) { return tag.reason == wanted; }));
     if (count > 0) notes += "; " + Plural(count, "tag is ", "tags are ") + note;
   }
   return notes;

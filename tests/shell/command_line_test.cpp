@@ -377,6 +377,25 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
 }
 
+// A command that writes clears at its start what a killed program left, beside the
+// programs' own files as well as beside the area file a link leads to.
+TEST(CommandLine, AWritingCommandClearsTheScratchFilesAKilledProgramLeft) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  fs::create_directory("real");
+  fs::rename("MESSAGES.PB", "real/MESSAGES.PB");
+  fs::create_symlink("real/MESSAGES.PB", "MESSAGES.PB");
+  WriteText("LIST", "name\nRenamed\n");
+  const std::string left = testing::LeftScratchFileName();
+  fixtures::WriteBytes(left, {1});
+
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
+  EXPECT_TRUE(fs::exists(left)) << "a dry run writes nothing, and removes nothing";
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(testing::AnyScratchFileLeft("real"));
+}
+
 // An area file far larger than any editor takes (a sparse 60 GB one) is refused by
 // every command before anything is allocated for it, and by the editor at its start.
 // Sizes past what 32 bits hold, and one whose 32-bit remainder is a small file of 2
