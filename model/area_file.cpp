@@ -48,30 +48,33 @@ void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) 
                                      " can be edited."};
 }
 
-void ReadCurrentArea(Editor& editor) {
-  RecordFile file = OpenKnownAreaFile(editor);
-  file.Read(editor.cursorIndex, editor.current);
-  file.Close();
+FileCheck ReadCurrentArea(Editor& editor) {
+  std::optional<RecordFile> file = OpenKnownAreaFile(editor);
+  if (!file) return FileChanged();
+  file->Read(editor.cursorIndex, editor.current);
+  file->Close();
+  return std::nullopt;
 }
 
 // One record changed is a rebuild like any other: the file is the old content or the
 // new one at every moment, and on disk once the editor shows the change.
-void WriteCurrentArea(Editor& editor) {
+FileCheck WriteCurrentArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  ReadKnownAreaFile(editor);
-  if (editor.cursorIndex >= editor.wholeFile.count()) throw AreaFileChanged{};
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return stop;
+  if (editor.cursorIndex >= editor.wholeFile.count()) return FileChanged();
   const auto records = editor.wholeFile.records();
   std::ranges::copy(editor.current, RecordAt(kind, records, editor.cursorIndex).begin());
   NewAreaOrder order(kind);
   order.Add(records);
-  ReplaceAreaFile(editor, order);
+  return ReplaceAreaFile(editor, order);
 }
 
-AreaBytes ReadKnownAreas(const Editor& editor, int first, int count) {
+std::optional<AreaBytes> ReadKnownAreas(const Editor& editor, int first, int count) {
   AreaBytes records(static_cast<std::size_t>(count) * editor.kind->recordSize);
-  RecordFile file = OpenKnownAreaFile(editor);
-  if (count > 0) file.Read(first, records);
-  file.Close();
+  std::optional<RecordFile> file = OpenKnownAreaFile(editor);
+  if (!file) return std::nullopt;
+  if (count > 0) file->Read(first, records);
+  file->Close();
   return records;
 }
 
@@ -201,9 +204,9 @@ void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
 // The backup is the whole-file buffer's first read, which faults its pages in for
 // the commands that follow. It holds every byte of the file, those of an incomplete
 // last record too, so that copying it back gives the file as it was.
-void BackUpAreaFile(Editor& editor) {
+FileCheck BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return stop;
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
   KeepAsNewestBackup(kind, file, editor.retiredFiles);
@@ -211,6 +214,7 @@ void BackUpAreaFile(Editor& editor) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());
   }
+  return std::nullopt;
 }
 
 }  // namespace zorvan::engine

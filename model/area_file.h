@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "model/command_outcome.h"
 #include "model/editor.h"
 
 namespace zorvan::engine {
@@ -17,12 +19,12 @@ void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 // Number of records minus 1; -1 for a file without records.
 int LastAreaIndex(const AreaKind& kind);
 // Reads the record at the cursor index into the current record.
-void ReadCurrentArea(Editor& editor);
+[[nodiscard]] FileCheck ReadCurrentArea(Editor& editor);
 // Writes the current record over the record at the cursor index.
-void WriteCurrentArea(Editor& editor);
+[[nodiscard]] FileCheck WriteCurrentArea(Editor& editor);
 // Copies the area file to the kind's backup when the newest
 // backup does not already hold it; the older backups move one generation down first.
-void BackUpAreaFile(Editor& editor);
+[[nodiscard]] FileCheck BackUpAreaFile(Editor& editor);
 
 // The backups, newest first: the kind's backup file (generation 0), then the same name
 // ending in 1 to 9. The oldest falls away when a new one is made.
@@ -61,7 +63,8 @@ struct AreaFileContent {
   KnownAreaFile known;
 };
 AreaFileContent ReadAreaFileContent(const AreaKind& kind);
-// Records first .. first + count - 1 in one read, of the file the editor knows.
-AreaBytes ReadKnownAreas(const Editor& editor, int first, int count);
+// Records first .. first + count - 1 in one read, of the file the editor knows; none
+// when it is no longer that file.
+[[nodiscard]] std::optional<AreaBytes> ReadKnownAreas(const Editor& editor, int first, int count);
 
 }  // namespace zorvan::engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/area_file.h"
+#include "model/command_outcome.h"
 #include "model/editor.h"
 
 namespace zorvan::engine {
@@ -55,7 +56,8 @@ class NewAreaOrder {
 
 // The same replacement for the running editor's commands: the records in their new
 // order, then the tail the editor's buffer read. The old file is held in the
-// editor's retired files, for the key loop to let go once the result is shown.
-void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order);
+// editor's retired files, for the key loop to let go once the result is shown. The
+// last look at the file may stop it, nothing written.
+[[nodiscard]] FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order);
 
 }  // namespace zorvan::engine

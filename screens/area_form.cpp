@@ -5,6 +5,7 @@
 
 #include "model/area_file.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -265,7 +266,7 @@ int SaveIfChosen(FormSession& session) {
     if (back >= 0) return back;
   }
   editor.current = editor.editCopy;
-  WriteCurrentArea(editor);
+  EndKeyIfStopped(WriteCurrentArea(editor));
   return -1;
 }
 

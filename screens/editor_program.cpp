@@ -50,14 +50,11 @@ void WriteFirstArea(Editor& editor) {
   if (kind.areaNumber) SetStoredAreaNumber(kind, blank, 1);
   NewAreaOrder order(kind);
   order.Add(blank);
-  try {
-    ReplaceAreaFile(editor, order);
-  } catch (const AreaFileChanged&) {
-    throw platform::ProgramExit{1, kind.areaFile +
-                                       " was changed by another program while it was opened; "
-                                       "nothing was written."};
-  } catch (const WriteRefused& refused) {
-    throw platform::ProgramExit{1, refused.notice};
+  if (const FileCheck stop = ReplaceAreaFile(editor, order)) {
+    throw platform::ProgramExit{
+        1, stop->why == FileStop::Why::kWriteRefused
+               ? stop->notice
+               : kind.areaFile + " was changed by another program while it was opened; nothing was written."};
   }
   editor.current = blank;
 }
@@ -65,8 +62,9 @@ void WriteFirstArea(Editor& editor) {
 void BackUpUnderNotice(Editor& editor) {
   toolkit::PushScreen();
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
-  BackUpAreaFile(editor);
+  const FileCheck backedUp = BackUpAreaFile(editor);
   toolkit::PopScreen();
+  EndKeyIfStopped(backedUp);
 }
 
 }  // namespace

@@ -60,6 +60,12 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) 
 
 namespace {
 
+// Carries a stopped step from where the command met it to the key's runner, past the
+// screens the command opened.
+struct KeyEnded {
+  FileStop stop;
+};
+
 void BackToScreenDepth(int depth) {
   while (toolkit::ScreenStackDepth() > depth) toolkit::PopScreen();
 }
@@ -71,7 +77,7 @@ void ReReadUntilItHolds(Editor& editor, std::span<const std::uint8_t> shown, int
     try {
       ReReadChangedAreaFile(editor, shown);
       return;
-    } catch (const AreaFileChanged&) {
+    } catch (const KeyEnded&) {
       BackToScreenDepth(depth);
     }
   }
@@ -95,15 +101,25 @@ bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
   try {
     command();
     return true;
-  } catch (const AreaFileChanged&) {
+  } catch (const KeyEnded& ended) {
     BackToScreenDepth(depth);
-    ReReadUntilItHolds(editor, shown, depth);
-  } catch (const WriteRefused& refused) {
-    BackToScreenDepth(depth);
-    RedrawBrowser(editor);
-    ShowKeyedNotice(refused.notice);
+    if (ended.stop.why == FileStop::Why::kFileChanged) {
+      ReReadUntilItHolds(editor, shown, depth);
+    } else {
+      RedrawBrowser(editor);
+      ShowKeyedNotice(ended.stop.notice);
+    }
   }
   return false;
+}
+
+void EndKeyIfStopped(const FileCheck& check) {
+  if (check) throw KeyEnded{*check};
+}
+
+AreaBytes ReadOrEndKey(std::optional<AreaBytes> read) {
+  if (!read) throw KeyEnded{*FileChanged()};
+  return std::move(*read);
 }
 
 void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command) {

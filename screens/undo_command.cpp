@@ -30,7 +30,7 @@ void WriteBack(Editor& editor, const AreaBytes& records) {
   NewAreaOrder order(*editor.kind);
   order.Add(records);
   const Replaying replaying(editor.undo);
-  ReplaceAreaFile(editor, order);
+  EndKeyIfStopped(ReplaceAreaFile(editor, order));
 }
 
 // The marks stood for the areas of the undone order, so none is kept.
@@ -61,7 +61,7 @@ void UndoLastChange(Editor& editor) {
     }
     return;
   }
-  ReadKnownAreaFile(editor);
+  EndKeyIfStopped(ReadKnownAreaFile(editor));
   const UndoStep& step = undo.Newest();
   const AreaBytes records = step.before.RecordsBefore(kind, editor.wholeFile.records());
   WriteBack(editor, records);

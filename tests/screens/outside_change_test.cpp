@@ -237,14 +237,14 @@ TEST_F(OutsideChangeTest, ASameSizeRewriteWithinOneTickOfTheFileClockIsSeen) {
     SCOPED_TRACE(after);
     if (std::string(after) == "a write") {
       ReReadChangedAreaFile(editor, editor.current);  // the notice takes the key pushed below
-      WriteCurrentArea(editor);
+      ASSERT_FALSE(WriteCurrentArea(editor));
       EXPECT_TRUE(AreaFileIsAsKnown(editor));
     }
     Records other = records;
     std::swap(other[1], other[2]);
     PutInPlace(Joined(other));
     EXPECT_FALSE(AreaFileIsAsKnown(editor));
-    EXPECT_THROW(ReadKnownAreaFile(editor), AreaFileChanged);
+    EXPECT_TRUE(ReadKnownAreaFile(editor));
     PutInPlace(Joined(records));
     console.PushKey(testing::Key(' '));
   }
@@ -263,13 +263,11 @@ TEST_F(OutsideChangeTest, AWriteIsRefusedWhenAnotherEditorHoldsTheLockFileNow) {
   ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
   platform::ExclusiveLock theirs("MESSAGES.ZLK");
   ASSERT_TRUE(theirs.Held());
-  try {
-    ClearArea(editor);
-    ADD_FAILURE() << "written";
-  } catch (const WriteRefused& refused) {
-    EXPECT_EQ(refused.notice, "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
-                                  " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.");
-  }
+  const FileCheck stop = ClearArea(editor).stop;
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->why, FileStop::Why::kWriteRefused);
+  EXPECT_EQ(stop->notice, "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
+                              " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(AreasNamed("Area", 4)));
 }
 
