@@ -218,6 +218,11 @@ ListOutcome ClearArea(Editor& editor) {
   return Stopped(WriteCurrentArea(editor));
 }
 
+ListOutcome SaveEditedArea(Editor& editor) {
+  editor.current = editor.editCopy;
+  return Stopped(WriteCurrentArea(editor));
+}
+
 ListOutcome InsertArea(Editor& editor) { return InsertAfterCursor(editor, nullptr); }
 
 ListOutcome CopyArea(Editor& editor, const AreaBytes& source) {

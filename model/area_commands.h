@@ -25,6 +25,8 @@ ListOutcome DeleteArea(Editor& editor);
 ListOutcome DeleteMarkedAreas(Editor& editor);
 ListOutcome MoveMarkedAreas(Editor& editor);
 ListOutcome ClearArea(Editor& editor);
+// The form's edited copy (editCopy) becomes the cursor's area, in the file too.
+ListOutcome SaveEditedArea(Editor& editor);
 // Both refuse, changing nothing, when the list holds 32768 areas.
 ListOutcome InsertArea(Editor& editor);
 ListOutcome CopyArea(Editor& editor, const AreaBytes& source);

@@ -34,7 +34,9 @@ struct PageRow {
 struct ListOutcome {
   std::optional<int> pageFrom{};  // the page shown anew from this top
   std::optional<PageRow> rowLeft{};  // the row the cursor left, drawn in its own colours
-  bool refused = false;  // the list is full: nothing changed, the bell says so
+  bool refused = false;  // nothing to do (a full list, nothing to undo): the bell says so
+  std::string message{};  // said on the list until a key
+  std::string notice{};   // why nothing was done, in a notice until a key
   FileCheck stop{};
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/area_commands.h"
 #include "model/area_file.h"
 #include "screens/browser.h"
 #include "screens/outside_change.h"
@@ -265,8 +266,7 @@ int SaveIfChosen(FormSession& session) {
     const int back = session.form.beforeSave(session);
     if (back >= 0) return back;
   }
-  editor.current = editor.editCopy;
-  EndKeyIfStopped(WriteCurrentArea(editor));
+  EndKeyIfStopped(SaveEditedArea(editor).stop);
   return -1;
 }
 
