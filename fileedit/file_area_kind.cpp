@@ -34,6 +34,8 @@ const engine::AreaKind& FileAreaKind() {
                SortOrder::kWord16Descending, &FileField("accessLevel")},
           },
       .sortMenu = {.top = 9, .bottom = 15, .captionRow = 10, .firstItemRow = 12},
+      .wideColumns = {{"File location", &FileField("fileLocation"), 40},
+                      {"Listing file", &FileField("listingFile"), 0}},
       .form = &FileAreaForm(),
       .globalParameters = FileGlobalParameters(),
       .globalBarBackground = 5,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/field_table.h"
@@ -41,6 +42,15 @@ struct SortMenuLayout {
 struct AreaForm;
 struct GlobalParameter;
 
+// A column the list adds behind the names in a wide window: the field's text, or the
+// text of a code's choice, cut to the width; the caption stands in the frame above it.
+struct ListColumn {
+  std::string_view caption;
+  const FieldSpec* field;
+  std::size_t width;  // the last column takes what the line has left instead
+  std::span<const std::string_view> codeTexts = {};
+};
+
 // Everything that makes the shared engine the message-area or the file-area editor.
 struct AreaKind {
   std::string areaFile;      // "MESSAGES.PB" / "FILECFG.PRO"
@@ -67,6 +77,9 @@ struct AreaKind {
   // one, hudsonBase is its board number.
   const FieldSpec* msgBase = nullptr;
   const FieldSpec* hudsonBase = nullptr;
+  // What the list shows of each area besides its name in a window of 120 columns
+  // or more.
+  std::vector<ListColumn> wideColumns;
   // The full-screen form Enter opens on an area.
   const AreaForm* form = nullptr;
   // The global editor's parameter menu and dialogs, and the colours of its bar.

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/area_columns.h"
 #include "model/area_file.h"
 #include "model/rebuild.h"
 #include "platform/cp437.h"
-#include "platform/utf8.h"
 #include "platform/value_texts.h"
 
 namespace zorvan::msgedit {
@@ -18,153 +19,8 @@ namespace {
 using engine::AreaColumn;
 using engine::ImportError;
 
-constexpr std::string_view kSeparators = " ";
-constexpr std::string_view kEchoListComments = ";%#";
-constexpr std::string_view kTagPunctuation = "_-.!$&+@'~^()";
-
-struct ListLine {
-  int number = 0;
-  std::string text;   // CP437
-  std::string shown;  // UTF-8, for messages
-  bool readable = true;  // no control byte, every character in the code page
-};
-
-bool WellFormedUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (!platform::NextUtf8(text, at)) return false;
-  }
-  return true;
-}
-
-// Tabs are taken as blanks: they only ever separate the columns or words.
-std::vector<ListLine> SplitLines(std::string_view text) {
-  const bool utf8 = WellFormedUtf8(text);
-  std::vector<ListLine> lines;
-  int number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string raw(text.substr(start, end - start));
-    if (raw.ends_with('\r')) raw.pop_back();
-    std::replace(raw.begin(), raw.end(), '\t', ' ');
-    ListLine line{++number, raw, utf8 ? raw : platform::Cp437TextToUtf8(raw)};
-    if (utf8) {
-      platform::Cp437Text codes = platform::Utf8ToCp437Text(raw);
-      if (codes.ok) line.text = std::move(codes.codes);
-      line.readable = codes.ok;
-    }
-    if (platform::FirstControlCode(line.text)) line.readable = false;
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::vector<std::string_view> Tokens(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  for (std::size_t at = text.find_first_not_of(kSeparators); at != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_of(kSeparators, at), text.size());
-    tokens.push_back(text.substr(at, end - at));
-    at = text.find_first_not_of(kSeparators, end);
-  }
-  return tokens;
-}
-
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetterOrDigit(char c) { return IsUpper(c) || IsLower(c) || IsDigit(c); }
-
-// Letters in either case, digits and the punctuation tags use; nothing of paths or
-// addresses. At least one letter or digit: "." or ".." for {TAG} would make the path
-// the base directory or its parent.
-bool IsEchoTag(std::string_view token) {
-  return std::any_of(token.begin(), token.end(), IsLetterOrDigit) &&
-         std::all_of(token.begin(), token.end(), [](char c) {
-           return IsLetterOrDigit(c) || kTagPunctuation.find(c) != std::string_view::npos;
-         });
-}
-
-// What no tag holds: a directory separator or a drive's colon.
-bool IsPath(std::string_view token) { return token.find_first_of("\\/:") != std::string_view::npos; }
-
-// A node address as AREAS.BBS lists them: "2:250/1", "250/1.2", "1", "2:250/1@fidonet".
-bool IsLink(std::string_view token) {
-  const std::size_t at = token.find('@');
-  const std::string_view address = token.substr(0, at);
-  return !address.empty() && std::all_of(address.begin(), address.end(), [](char c) {
-    return IsDigit(c) || c == ':' || c == '/' || c == '.';
-  }) && (at == std::string_view::npos || at + 1 < token.size());
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(kSeparators) == std::string_view::npos;
-}
-
-// The description: what follows the tag, trailing blanks cut.
-std::string DescriptionAfter(std::string_view text, std::string_view tag) {
-  const std::size_t end = static_cast<std::size_t>(tag.data() - text.data()) + tag.size();
-  std::string rest(text.substr(end));
-  const std::size_t first = rest.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return rest.substr(first, rest.find_last_not_of(' ') - first + 1);
-}
-
-// How far one reading of the file got: the entries it took, and the first line it
-// cannot take.
-struct Reading {
-  std::vector<EchoEntry> entries;
-  int misfit = 0;  // 0: every line fits
-};
-
-Reading StoppedAt(Reading reading, int line) {
-  reading.misfit = line;
-  return reading;
-}
-
-Reading AsEchoList(const std::vector<ListLine>& lines) {
-  Reading reading;
-  for (const ListLine& line : lines) {
-    if (IsBlank(line.text)) continue;
-    const std::string_view text = line.text;
-    if (kEchoListComments.find(text[text.find_first_not_of(kSeparators)]) != std::string_view::npos) {
-      continue;
-    }
-    const std::vector<std::string_view> tokens = Tokens(text);
-    if (!line.readable || !IsEchoTag(tokens[0])) return StoppedAt(std::move(reading), line.number);
-    reading.entries.push_back({std::string(tokens[0]), DescriptionAfter(text, tokens[0]), line.number});
-  }
-  return reading;
-}
-
-// The first line is the origin, whatever it holds.
-Reading AsAreasBbs(const std::vector<ListLine>& lines) {
-  Reading reading;
-  bool originRead = false;
-  for (const ListLine& line : lines) {
-    if (IsBlank(line.text) || line.text[line.text.find_first_not_of(kSeparators)] == ';') continue;
-    if (!std::exchange(originRead, true)) continue;
-    const std::vector<std::string_view> tokens = Tokens(line.text);
-    const bool linksFit = std::all_of(tokens.begin() + std::min<std::size_t>(2, tokens.size()),
-                                      tokens.end(), IsLink);
-    if (!line.readable || tokens.size() < 2 || !IsEchoTag(tokens[1]) || !linksFit) {
-      return StoppedAt(std::move(reading), line.number);
-    }
-    reading.entries.push_back({std::string(tokens[1]), "", line.number});
-  }
-  return reading;
-}
-
-// An AREAS.BBS by its structure: behind the origin line, the first area line begins
-// with a path, which no tag of an echo list can be. Anything else is an echo list, so
-// a first line such as "Astro astronomy" is an echo, never taken for an origin.
-bool HasAreasBbsStructure(const std::vector<ListLine>& lines) {
-  int content = 0;
-  for (const ListLine& line : lines) {
-    if (IsBlank(line.text) || line.text[line.text.find_first_not_of(kSeparators)] == ';') continue;
-    if (++content == 2) return IsPath(Tokens(line.text).front());
-  }
-  return false;
-}
 
 std::string Upper(std::string_view text) { return platform::UpperCasedText(text); }
 
@@ -233,26 +89,44 @@ class PathMaker {
 
   void NoteTaken(std::string_view path, int position) { taken_.emplace(DosKey(path), position); }
 
+  // The literal part of the template stays as typed; the tag is the stored one.
   MadePath PathFor(std::string_view tag, int position) {
     const bool renames = template_.find("{TAG8}") != std::string::npos;
     // A device the template or the tag itself puts in the path no other name mends.
     const bool deviceStays = DeviceNamedIn(Filled(tag, "ECHO")).has_value();
     const std::string start = DosNameOfTag(tag);
-    for (int attempt = 0;; ++attempt) {
-      std::string path = Filled(tag, NameOfAttempt(start, attempt));
-      if (limits_.upperCase) path = Upper(path);
+    // Each name tried once over all tags: tags that share their first eight
+    // characters go on from the number the last of them took.
+    int& attempt = nextAttempt_[start];
+    for (;; ++attempt) {
+      const std::string path = Filled(tag, NameOfAttempt(start, attempt));
       if (path.size() > limits_.longest) return MadePath::TooLong();
-      const std::optional<std::string> device = DeviceNamedIn(path);
-      const auto holder = taken_.find(DosKey(path));
-      if (!device && holder == taken_.end()) {
+      const std::optional<std::string> why = Unsafe(path);
+      if (!why) {
         NoteTaken(path, position);
         return MadePath::Made(path);
       }
-      if (renames && !(device && deviceStays)) continue;
-      const std::string shown = platform::Cp437TextToUtf8(path);
-      if (device) return MadePath::Unsafe("its path " + shown + " would name the DOS device " + *device);
-      return MadePath::Unsafe("its path " + shown + " is the path of area " + std::to_string(holder->second));
+      if (renames && !(DeviceNamedIn(path) && deviceStays)) continue;
+      return MadePath::Unsafe(*why);
     }
+  }
+
+  // A path the list gives, as it stands.
+  MadePath PathGiven(const std::string& path, int position) {
+    if (path.size() > limits_.longest) return MadePath::TooLong();
+    if (const auto why = Unsafe(path)) return MadePath::Unsafe(*why);
+    NoteTaken(path, position);
+    return MadePath::Made(path);
+  }
+
+  // Why a path is no new area's: it names a device, or an area has it.
+  std::optional<std::string> Unsafe(const std::string& path) const {
+    const std::string shown = platform::Cp437TextToUtf8(path);
+    if (const auto device = DeviceNamedIn(path)) return "its path " + shown + " would name the DOS device " + *device;
+    if (const auto holder = taken_.find(DosKey(path)); holder != taken_.end()) {
+      return "its path " + shown + " is the path of area " + std::to_string(holder->second);
+    }
+    return std::nullopt;
   }
 
  private:
@@ -272,8 +146,19 @@ class PathMaker {
 
   std::string template_;
   engine::ColumnLimits limits_;
-  std::map<std::string, int> taken_;  // DOS key of the path: the area that has it, from 1
+  std::unordered_map<std::string, int> taken_;  // DOS key of the path: the area that has it, from 1
+  std::unordered_map<std::string, int> nextAttempt_;  // DOS name {TAG8} starts from: the next try
 };
+
+// The area that holds a listed tag takes the list's description as its name.
+void RenameHeld(const engine::AreaKind& kind, engine::AreaBytes& records, const AreaColumn& name, int position,
+                const std::string& tag, const std::string& newName, EchoAreasOutcome& outcome) {
+  const auto record = engine::RecordAt(kind, records, position - 1);
+  const std::string before = engine::ReadTextField(record, *name.field);
+  if (before == newName) return;
+  engine::StoreColumnValue(record, name, engine::ColumnValue::OfText(newName));
+  outcome.renamed.push_back({position, tag, before, newName});
+}
 
 }  // namespace
 
@@ -284,22 +169,6 @@ std::string DosNameOfTag(std::string_view tag) {
     if (fits && name.size() < 8) name += c;
   }
   return name.empty() ? "ECHO" : name;
-}
-
-EchoList ReadEchoList(std::string_view text) {
-  const std::vector<ListLine> lines = SplitLines(platform::WithoutByteOrderMark(text));
-  const bool areasBbs = HasAreasBbsStructure(lines);
-  Reading reading = areasBbs ? AsAreasBbs(lines) : AsEchoList(lines);
-  const EchoListFormat format = areasBbs ? EchoListFormat::kAreasBbs : EchoListFormat::kEchoList;
-  if (reading.misfit == 0) return {format, std::move(reading.entries), {}};
-  const ListLine& line = lines[static_cast<std::size_t>(reading.misfit - 1)];
-  EchoList refused;
-  refused.format = format;
-  refused.error = ImportError{reading.misfit, "",
-                              (areasBbs ? "is no \"path tag links\" line of an AREAS.BBS: "
-                                        : "is no \"TAG description\" line of an echo list: ") +
-                                  line.shown};
-  return refused;
 }
 
 EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes& records,
@@ -331,19 +200,29 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
   const auto tagLongest = engine::LimitsOf(kind, echoTag).longest;
   const auto nameLongest = engine::LimitsOf(kind, name).longest;
   PathMaker paths(pathTemplate.codes, pathLimits);
-  std::map<std::string, int> tags;  // upper-cased: the area that holds it, from 1
+  std::unordered_map<std::string, int> tags;  // upper-cased: the area that holds it, from 1
   const int existing = engine::RecordCount(kind, records);
   for (int k = 0; k < existing; ++k) {
     const auto record = engine::RecordAt(kind, records, k);
     tags.emplace(Upper(engine::ReadTextField(record, *echoTag.field)), k + 1);
     paths.NoteTaken(engine::ReadTextField(record, *path.field), k + 1);
   }
-  std::map<std::string, int> listed;  // upper-cased tag: its line
+  std::unordered_map<std::string, int> listed;  // upper-cased tag: its line
   engine::AreaBytes added;
   for (const EchoEntry& entry : list.entries) {
+    const auto fault = [&](std::string what) {
+      outcome.faults.push_back({entry.line, "", std::move(what)});
+    };
+    const std::string shownTag = platform::Cp437TextToUtf8(entry.tag);
+    // Cut, a tag would no longer be the tosser's.
+    if (entry.tag.size() > tagLongest) {
+      fault("the tag " + shownTag + " is longer than the " + std::to_string(tagLongest) +
+            " characters an area's tag holds");
+      continue;
+    }
     // Echomail tags are one in any case, and stored upper-cased.
-    const std::string givenTag = CutTo(entry.tag, tagLongest);
-    const std::string tag = Upper(givenTag);
+    const std::string tag = Upper(entry.tag);
+    const std::string areaName = CutTo(entry.description.empty() ? entry.tag : entry.description, nameLongest);
     const auto skip = [&](SkipReason reason, std::string why) {
       outcome.skipped.push_back({entry.line, tag, reason, std::move(why)});
     };
@@ -352,17 +231,32 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
       continue;
     }
     if (const auto holder = tags.find(tag); holder != tags.end()) {
+      if (settings.update && !entry.description.empty()) RenameHeld(kind, records, name, holder->second, tag, areaName, outcome);
       skip(SkipReason::kPresent, "area " + std::to_string(holder->second) + " holds it already");
       continue;
     }
     const int position = existing + static_cast<int>(outcome.added.size()) + 1;
-    const MadePath areaPath = paths.PathFor(tag, position);
+    std::string givenPath = entry.path;
+    if (givenPath.starts_with('/')) {
+      const auto dosPath = engine::DosPathOf(settings.drives, givenPath);
+      if (!dosPath) {
+        fault("no drive of the drive map holds the path " + platform::Cp437TextToUtf8(givenPath));
+        continue;
+      }
+      givenPath = *dosPath;
+    }
+    if (givenPath.empty() && pathTemplate.codes.empty()) {
+      fault("the list gives no path for " + shownTag + ", and no --path is given");
+      continue;
+    }
+    const MadePath areaPath = givenPath.empty() ? paths.PathFor(tag, position) : paths.PathGiven(givenPath, position);
     if (areaPath.tooLong) {
-      outcome.error = ImportError{entry.line, "path", "the path for " + platform::Cp437TextToUtf8(tag) +
-                                                          " would be longer than " +
-                                                          std::to_string(pathLimits.longest) +
-                                                          " characters"}.Message();
-      return outcome;
+      fault("the path for " + shownTag + " would be longer than " + std::to_string(pathLimits.longest) + " characters");
+      continue;
+    }
+    if (!areaPath.path && !givenPath.empty()) {
+      fault(areaPath.unsafe);
+      continue;
     }
     if (!areaPath.path) {
       skip(SkipReason::kUnsafePath, areaPath.unsafe);
@@ -373,8 +267,6 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
       return outcome;
     }
     engine::AreaBytes record = model;
-    const std::string areaName = CutTo(entry.description.empty() ? givenTag : entry.description,
-                                       nameLongest);
     engine::StoreColumnValue(record, name, engine::ColumnValue::OfText(areaName));
     engine::StoreColumnValue(record, echoTag, engine::ColumnValue::OfText(tag));
     engine::StoreColumnValue(record, path, engine::ColumnValue::OfText(*areaPath.path));
@@ -382,8 +274,42 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     added.insert(added.end(), record.begin(), record.end());
     outcome.added.push_back({position, tag, *areaPath.path, areaName});
   }
-  records.insert(records.end(), added.begin(), added.end());
+  if (outcome.faults.empty()) records.insert(records.end(), added.begin(), added.end());
   return outcome;
+}
+
+std::vector<BbsEchoArea> EchoAreasOf(const engine::AreaKind& kind, const engine::AreaBytes& records) {
+  const std::vector<AreaColumn> columns = engine::AreaColumns(kind);
+  const AreaColumn& name = ColumnNamed(columns, "name");
+  const AreaColumn& echoTag = ColumnNamed(columns, "echoTag");
+  const AreaColumn& path = ColumnNamed(columns, "path");
+  const AreaColumn& base = ColumnNamed(columns, "msgBase");
+  std::vector<BbsEchoArea> areas;
+  const int count = engine::RecordCount(kind, records);
+  for (int k = 0; k < count; ++k) {
+    const auto record = engine::RecordAt(kind, records, k);
+    std::string tag = engine::ReadTextField(record, *echoTag.field);
+    if (tag.empty()) continue;
+    areas.push_back({k + 1, std::move(tag), engine::ReadTextField(record, *name.field),
+                     engine::ReadTextField(record, *path.field), engine::ColumnText(record, base)});
+  }
+  return areas;
+}
+
+EchoComparison CompareEchoAreas(const engine::AreaKind& kind, const engine::AreaBytes& records,
+                                const EchoList& list) {
+  EchoComparison comparison;
+  const std::vector<BbsEchoArea> areas = EchoAreasOf(kind, records);
+  std::unordered_set<std::string> held, listed;
+  for (const BbsEchoArea& area : areas) held.insert(Upper(area.tag));
+  for (const EchoEntry& entry : list.entries) {
+    const std::string tag = Upper(entry.tag);
+    if (listed.insert(tag).second && !held.contains(tag)) comparison.listOnly.push_back(entry);
+  }
+  for (const BbsEchoArea& area : areas) {
+    if (!listed.contains(Upper(area.tag))) comparison.bbsOnly.push_back(area);
+  }
+  return comparison;
 }
 
 }  // namespace zorvan::msgedit

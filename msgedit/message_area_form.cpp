@@ -16,10 +16,10 @@ using engine::FormRow;
 using engine::FormSession;
 using toolkit::KeyStroke;
 
-constexpr std::string_view kNoBoardWarning = "WARNING : No Hudson Base number define !";
+constexpr std::string_view kNoBoardWarning = "WARNING : No Hudson Base number defined !";
 
 std::string TakenBoardNotice(std::int64_t board) {
-  return "Hudson Base " + std::to_string(board) + " does allways exists !";
+  return "Hudson Base " + std::to_string(board) + " is already in use !";
 }
 
 bool BoardTaken(const FormSession& session, std::int64_t board) {

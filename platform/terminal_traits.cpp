@@ -51,8 +51,7 @@ bool NamesUtf8(std::string_view name) {
 
 // The name of the locale for characters, as the C library chooses it.
 std::string_view LocaleName() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
+  for (const char* value : {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")}) {
     if (value != nullptr && *value != '\0') return value;
   }
   return "C";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
@@ -19,29 +20,107 @@ namespace {
 constexpr int kListColumn = 3;
 constexpr int kNumberWidth = 5;
 constexpr int kLeastNameColumns = 70;
+constexpr int kWideNameColumns = 40;
 constexpr char kMiddleDot = '\xFA';
+constexpr char kFrameLine = '\xC4';
+constexpr int kTitleRow = 1;
+constexpr int kHelpHintColumn = 72;
+constexpr int kCaptionForeground = 10;
 
-// A wider screen shows more of the names, up to the whole field.
+bool WideList(const AreaKind& kind) {
+  return !kind.wideColumns.empty() && toolkit::ScreenColumns() >= kWideListColumns;
+}
+
+// A wider screen shows more of the names, up to the whole field, until the window is
+// wide enough for the other columns.
 int NameColumns(const AreaKind& kind) {
+  if (WideList(kind)) return kWideNameColumns;
   const int gained = toolkit::ScreenColumns() - platform::kScreenColumns;
   return std::max(kLeastNameColumns,
                   std::min(static_cast<int>(kind.name->width), kLeastNameColumns + gained));
 }
 
-// The number, a blank and the name: 76 columns on the least screen.
-int LineWidth(const AreaKind& kind) { return kNumberWidth + 1 + NameColumns(kind); }
+// The number, a blank and the name: 76 columns on the least screen. A wide list
+// reaches as near to the window's right edge as the least one to column 80.
+int LineWidth(const AreaKind& kind) {
+  if (WideList(kind)) return toolkit::ScreenColumns() - (platform::kScreenColumns - 76);
+  return kNumberWidth + 1 + NameColumns(kind);
+}
+
+// Where each of the kind's columns starts in the line, and how wide it is: one blank
+// after the one before, the last as wide as the line has left.
+struct ColumnPlace {
+  int start;
+  int width;
+};
+std::vector<ColumnPlace> WideColumnPlaces(const AreaKind& kind) {
+  std::vector<ColumnPlace> places;
+  int start = kNumberWidth + 1 + kWideNameColumns;
+  for (const ListColumn& column : kind.wideColumns) {
+    ++start;
+    const int left = std::max(0, LineWidth(kind) - start);
+    const int width = column.width ? std::min(static_cast<int>(column.width), left) : left;
+    places.push_back({start, width});
+    start += width;
+  }
+  return places;
+}
+
+std::string ColumnText(const ListColumn& column, std::span<const std::uint8_t> record) {
+  if (column.codeTexts.empty()) return ReadTextField(record, *column.field);
+  const auto code = static_cast<std::size_t>(ReadNumber(record, *column.field));
+  return code < column.codeTexts.size() ? std::string(column.codeTexts[code]) : std::to_string(code);
+}
+
+void AppendWideColumns(const AreaKind& kind, std::span<const std::uint8_t> record,
+                       std::string& line) {
+  const std::vector<ColumnPlace> places = WideColumnPlaces(kind);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    std::string text = ColumnText(kind.wideColumns[i], record);
+    text.resize(static_cast<std::size_t>(places[i].width), ' ');
+    line.resize(static_cast<std::size_t>(places[i].start), ' ');
+    line += text;
+  }
+}
 
 int ScreenRowOf(int pageRow) { return kFirstListRow + pageRow; }
 
 // The list's frame and the help's reach the row above the key line.
 int FrameBottom() { return toolkit::ScreenRows() - 1; }
+int FrameRight(const AreaKind& kind) { return kListColumn + LineWidth(kind) - 1; }
+
+// The captions of the kind's columns stand in the frame's top line.
+void DrawColumnCaptions(const AreaKind& kind) {
+  const std::vector<ColumnPlace> places = WideColumnPlaces(kind);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const std::string caption = " " + std::string(kind.wideColumns[i].caption) + " ";
+    toolkit::WriteAt(kListColumn + places[i].start - 1, kFirstListRow - 1, 0, kCaptionForeground,
+                     caption);
+  }
+}
 
 void DrawListFrame(const AreaKind& kind) {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
   DrawListKeyLine();
-  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
-  toolkit::DrawBox(0, 2, 2, 3, kListColumn + LineWidth(kind) - 1, FrameBottom());
+  toolkit::WriteAt(1, kTitleRow, 2, 0, toolkit::TitleLine());
+  // Where the window hides the key line, the title row still points to the help.
+  if (toolkit::KeyLineHidden()) toolkit::WriteAt(kHelpHintColumn, kTitleRow, 2, 0, "F1 Help");
+  toolkit::DrawBox(0, 2, 2, 3, FrameRight(kind), FrameBottom());
+  if (WideList(kind)) DrawColumnCaptions(kind);
+}
+
+// "12/660" in the frame's bottom line, right-aligned, over the line a longer count
+// left there before.
+void DrawPositionAndCount(const Editor& editor) {
+  const std::string count = std::to_string(editor.lastIndex + 1);
+  const std::string text = " " + std::to_string(editor.cursorIndex + 1) + "/" + count + " ";
+  const int end = FrameRight(*editor.kind) - 2;
+  const int room = 2 * kNumberWidth + 4;
+  toolkit::WriteGlyphsAt(end - room + 1, FrameBottom(), 0, 2,
+                         std::string(static_cast<std::size_t>(room), kFrameLine));
+  toolkit::WriteAt(end - static_cast<int>(text.size()) + 1, FrameBottom(), 0, kCaptionForeground,
+                   text);
 }
 
 // Message areas show the number stored in the record, so two records may show the
@@ -76,6 +155,7 @@ std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> rec
   std::string line = NumberField(ShownNumber(kind, record, index)) + ' ' + name;
   // Only a six-character number (-10000 and below) is longer than its field; the
   // line still ends inside the frame.
+  if (WideList(kind)) AppendWideColumns(kind, record, line);
   line.resize(static_cast<std::size_t>(LineWidth(kind)), ' ');
   return line;
 }
@@ -116,7 +196,10 @@ void ShowListOutcome(Editor& editor, const ListOutcome& outcome) {
   ShowBusyLine(editor);
 }
 
-void ShowCursorLine(Editor& editor) { DrawListLine(editor, kCursorLine); }
+void ShowCursorLine(Editor& editor) {
+  DrawListLine(editor, kCursorLine);
+  if (WideList(*editor.kind)) DrawPositionAndCount(editor);
+}
 
 void DrawBlankRow(const AreaKind& kind, int pageRow) {
   WriteListLine(pageRow, kNormalLine, std::string(static_cast<std::size_t>(LineWidth(kind)), ' '));

@@ -21,8 +21,13 @@ inline constexpr LineColours kMarkedLine{2, 14};
 inline constexpr LineColours kCursorLine{4, 14};
 inline constexpr LineColours kBusyLine{1, 14};
 
+// From this width on the list shows the kind's other columns beside the names, and
+// its frame the cursor's position and the count of areas.
+inline constexpr int kWideListColumns = 120;
+
 // The list line of a record at a position: number, blank, name; 76 characters with
-// 70 of the name on the least screen, more of the name on a wider one.
+// 70 of the name on the least screen, more of the name on a wider one, and in a wide
+// window 40 of the name, then the kind's columns up to the frame.
 std::string ListLineText(const AreaKind& kind, std::span<const std::uint8_t> record, int index);
 
 // Marked or normal line colours of the area at an index.

@@ -9,7 +9,7 @@
 namespace zorvan::engine {
 
 inline constexpr std::string_view kSameParametersText =
-    "Error ! You have insert the same parameters !";
+    "Error ! From and To are the same !";
 
 // F2: changes one parameter of the marked areas, or of the areas of a group, in one
 // pass. Tab chooses the target, the menu of the kind's parameters opens each one's

@@ -5,9 +5,9 @@ set -euo pipefail
 # (the terminfo library libtinfo and its header). The tests: libgtest-dev, libgmock-dev,
 # libbenchmark-dev, tmux; util-linux: prlimit, for the file-size limit test, and
 # setpriv, for the tests run as another user. The package: dpkg-dev and file
-# (dpkg-shlibdeps finds the dependencies of the programs).
+# (dpkg-shlibdeps finds the dependencies of the programs), lintian (Debian's checker).
 needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux
-  libcli11-dev nlohmann-json3-dev libncurses-dev dpkg-dev file)
+  libcli11-dev nlohmann-json3-dev libncurses-dev dpkg-dev file lintian)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

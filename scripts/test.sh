@@ -32,7 +32,8 @@ done
 $quick && exit 0
 
 # As a packager builds it: no GoogleTest, installed stripped into a prefix, and the
-# .deb with the programs, their man pages and the bash completion.
+# .deb with the programs, their compressed man pages, the bash completion and the
+# documentation, which Debian's checker passes without an error or a warning.
 echo "== package"
 deb=$(scripts/package.sh build-package)
 prefix=$(mktemp -d)
@@ -42,8 +43,10 @@ cmake --install build-package --strip --prefix "$prefix" >/dev/null
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for file in ./usr/bin/zorvan ./usr/libexec/zorvan/zorma ./usr/libexec/zorvan/zorda \
-  ./usr/share/man/man1/zorvan.1 ./usr/share/man/man1/zorma.1 ./usr/share/man/man1/zorda.1 \
-  ./usr/share/bash-completion/completions/zorvan; do
+  ./usr/share/man/man1/zorvan.1.gz ./usr/share/man/man1/zorma.1.gz ./usr/share/man/man1/zorda.1.gz \
+  ./usr/share/bash-completion/completions/zorvan ./usr/share/doc/zorvan/README.md \
+  ./usr/share/doc/zorvan/changelog.gz ./usr/share/doc/zorvan/copyright; do
   grep -q " $file\$" <<<"$contents" || { echo "the package lacks $file" >&2; exit 1; }
 done
 dpkg-deb -f "$deb" Depends
+lintian --fail-on error,warning --display-info "$deb"

@@ -9,6 +9,7 @@
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
 #include "shell/backup_commands.h"
+#include "shell/echo_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
 #include "platform/version.h"
@@ -19,7 +20,8 @@ namespace {
 
 // Every command of the command line, each in its own place.
 constexpr CommandSetup kCommands[] = {SetUpReportCommand, SetUpExportCommand, SetUpImportCommand,
-                                      SetUpAddEchoesCommand, SetUpRestoreCommand, SetUpDiffCommand};
+                                      SetUpAddEchoesCommand, SetUpExportEchoesCommand, SetUpRestoreCommand,
+                                      SetUpDiffCommand};
 
 constexpr std::string_view kProgramName = "zorvan: ";
 

@@ -8,6 +8,7 @@
 #include "model/area_file.h"
 #include "model/area_import.h"
 #include "model/area_lock.h"
+#include "model/drive_map.h"
 #include "model/rebuild.h"
 #include "model/report.h"
 #include "msgedit/aka.h"
@@ -194,10 +195,13 @@ struct EchoOptions {
   std::string file;
   std::string base = "jam";
   std::string pathTemplate;
+  std::vector<std::string> drives;
   std::string aka = "0";
   std::string group = "0";
   std::string levels = "0,0,0";  // read, write, sysop
   bool dryRun = false;
+  bool compare = false;
+  bool update = false;
 };
 
 // Three levels: read, write and sysop.
@@ -211,10 +215,12 @@ std::string CheckPathTemplate(const std::string& path) {
   return "the path must hold {TAG} or {TAG8}, so that every area gets its own";
 }
 
-msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options) {
+msgedit::EchoAreaSettings SettingsOf(const EchoOptions& options, engine::DriveMap drives) {
   const std::vector<std::string> levels = SplitAtCommas(options.levels);
   msgedit::EchoAreaSettings settings;
   settings.pathTemplate = options.pathTemplate;
+  settings.drives = std::move(drives);
+  settings.update = options.update;
   settings.values = {
       {"msgKind", CodeOf(msgedit::kMsgKindTexts, "Echomail")},
       {"msgBase", CodeOf(msgedit::kMsgBaseTexts, options.base)},
@@ -246,47 +252,93 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
   return notes;
 }
 
-int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
-  // Read whole before the BBS directory is entered: whether the list is UTF-8 or CP437
-  // is told by all of it.
-  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context, /*whole=*/true);
-  if (!echoes) return kRefused;
-  const engine::AreaKind& kind = msgedit::MessageAreaKind();
-  const msgedit::EchoList list = msgedit::ReadEchoList(echoes->text);
-  if (list.error) return context.Refuse(echoes->name + ": " + list.error->Message());
-  if (list.entries.empty()) return context.Refuse(echoes->name + " lists no echo area");
-  if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
-  const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const msgedit::EchoAreasOutcome outcome =
-      msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options));
-  if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
-  // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
-  // sysop has to look at.
-  const bool listsAll = options.dryRun || context.options.verbose;
+// The lines a list holds besides its areas, said under --verbose.
+std::string PassedOverNote(const msgedit::EchoList& list) {
+  if (list.passedOver == 0) return "";
+  return "; " + Plural(static_cast<std::size_t>(list.passedOver), "line", "lines") +
+         " of text or other areas passed over";
+}
+
+// Every line refused, on standard output in a dry run, else the first as the fault.
+int RefuseLines(const std::string& name, const std::vector<engine::ImportError>& faults, bool dryRun,
+                const CommandContext& context) {
+  if (!dryRun) return context.Refuse(name + ": " + faults.front().Message());
+  for (const engine::ImportError& fault : faults) Show(context.out, "refused " + fault.Message());
+  if (!context.OutputWritten()) return kRefused;
+  return context.Refuse(name + ": " + Plural(faults.size(), "line is", "lines are") + " refused (dry run)");
+}
+
+// Like diff: what only the list holds, then what only the BBS holds; 1 when anything.
+int CompareWithList(const engine::AreaKind& kind, const msgedit::EchoList& list, const CommandContext& context) {
+  const msgedit::EchoComparison comparison = msgedit::CompareEchoAreas(kind, engine::ReadAllAreas(kind), list);
+  for (const msgedit::EchoEntry& entry : comparison.listOnly) {
+    Show(context.out, "list only: " + platform::Cp437TextToUtf8(entry.tag) + " (line " + std::to_string(entry.line) + ")");
+  }
+  for (const msgedit::BbsEchoArea& area : comparison.bbsOnly) {
+    Show(context.out, kind.areaFile + " only: " + platform::Cp437TextToUtf8(area.tag) + " (area " +
+                          std::to_string(area.position) + ")");
+  }
+  if (!context.OutputWritten()) return kRefused;
+  return comparison.listOnly.empty() && comparison.bbsOnly.empty() ? kDone : kRefused;
+}
+
+void ListOutcome(const msgedit::EchoAreasOutcome& outcome, bool listsAll, const std::string& name,
+                 const CommandContext& context) {
   if (listsAll) {
     for (const msgedit::NewEchoArea& area : outcome.added) {
-      Show(context.out, "area " + std::to_string(area.position) + ": " +
-                            platform::Cp437TextToUtf8(area.tag) + "  " +
-                            platform::Cp437TextToUtf8(area.path) + "  " +
-                            platform::Cp437TextToUtf8(area.name));
+      Show(context.out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
+                            "  " + platform::Cp437TextToUtf8(area.path) + "  " + platform::Cp437TextToUtf8(area.name));
+    }
+    for (const msgedit::RenamedEchoArea& area : outcome.renamed) {
+      Show(context.out, "area " + std::to_string(area.position) + ": " + platform::Cp437TextToUtf8(area.tag) +
+                            " renamed " + platform::Cp437TextToUtf8(area.before) + " -> " +
+                            platform::Cp437TextToUtf8(area.after));
     }
   }
   for (const msgedit::SkippedTag& skipped : outcome.skipped) {
     if (listsAll) {
       Show(context.out, SkippedLine(skipped));
     } else if (skipped.reason == msgedit::SkipReason::kUnsafePath) {
-      context.Say(echoes->name + ": " + SkippedLine(skipped));
+      context.Say(name + ": " + SkippedLine(skipped));
     }
   }
+}
+
+int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
+  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context);
+  if (!echoes) return kRefused;
+  const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  const msgedit::EchoList list = msgedit::ReadEchoList(echoes->pieces, /*everyFault=*/options.dryRun);
+  if (!list.faults.empty() && !options.dryRun) return RefuseLines(echoes->name, list.faults, false, context);
+  if (list.entries.empty() && list.faults.empty()) return context.Refuse(echoes->name + " lists no echo area");
+  if (options.compare) return CompareWithList(kind, list, context);
+  if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
+  const engine::DriveMapReading drives = engine::ReadDriveMap(options.drives);
+  if (drives.error) return context.Refuse(*drives.error);
+  const auto lock = LockUnlessDryRun(kind, options.dryRun);
+  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const msgedit::EchoAreasOutcome outcome =
+      msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options, drives.map));
+  if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
+  // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
+  // sysop has to look at.
+  const bool listsAll = options.dryRun || context.options.verbose;
+  if (outcome.faults.empty()) ListOutcome(outcome, listsAll, echoes->name, context);
+  std::vector<engine::ImportError> faults = list.faults;
+  faults.insert(faults.end(), outcome.faults.begin(), outcome.faults.end());
+  std::stable_sort(faults.begin(), faults.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+  if (!faults.empty()) return RefuseLines(echoes->name, faults, options.dryRun, context);
   if (!context.OutputWritten()) return kRefused;
   const std::string counted = Plural(outcome.added.size(), "echomail area", "echomail areas");
+  const std::string renamed =
+      options.update ? "; " + Plural(outcome.renamed.size(), "area", "areas") + " renamed" : "";
+  const std::string notes = renamed + SkipNotes(outcome.skipped) + PassedOverNote(list);
   if (options.dryRun) {
-    context.Note(counted + " would be added" + SkipNotes(outcome.skipped) + "; nothing written (dry run)");
+    context.Note(counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
-  context.Note(counted + " added to " + kind.areaFile + SkipNotes(outcome.skipped));
+  if (!outcome.added.empty() || !outcome.renamed.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  context.Note(counted + " added to " + kind.areaFile + notes);
   return kDone;
 }
 
@@ -321,19 +373,23 @@ void SetUpImportCommand(CLI::App& app, CommandRun& chosen) {
 void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen) {
   auto options = std::make_shared<EchoOptions>();
   CLI::App* command = app.add_subcommand(
-      "add-echoes", "append an echomail area for every new tag of an echo list or AREAS.BBS");
-  command->add_option("file", options->file, FileOption("the echo list or AREAS.BBS"))->required();
+      "add-echoes", "append an echomail area for every new tag of an echo list, AREAS.BBS or tosser's EchoArea lines");
+  command->add_option("file", options->file, FileOption("the list"))->required();
   command->add_option("--base", options->base, "message base of the new areas: jam (default), squish or fido")
       ->check(CLI::IsMember({"jam", "squish", "fido"}));
-  command->add_option("--path", options->pathTemplate, "path of each area; {TAG} and {TAG8} stand for its tag")
-      ->required()
+  command->add_option("--path", options->pathTemplate,
+                      "path of each area the list gives none for; {TAG} and {TAG8} stand for its tag")
       ->check(CheckPathTemplate);
+  command->add_option("--drive", options->drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
   command->add_option("--aka", options->aka, "the address (position in AKA.PRO, from 0)");
   command->add_option("--group", options->group, "Group #1 of the new areas");
   command->add_option("--levels", options->levels, "read,write,sysop levels (default 0,0,0)")
       ->check(CheckLevels);
   command->add_flag("--dry-run", options->dryRun,
-                    "list every tag that would be added or skipped, and write nothing");
+                    "list every tag that would be added or skipped and every line refused, and write nothing");
+  command->add_flag("--compare", options->compare,
+                    "list the tags only the list or only the BBS holds, write nothing; exit 1 when any");
+  command->add_flag("--update", options->update, "give an area whose tag is listed the list's description as name");
   RunWhenGiven(*command, chosen, options, RunAddEchoes);
 }
 

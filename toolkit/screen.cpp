@@ -358,6 +358,11 @@ void ShowMessageUntilKey(std::string_view text) {
 int ScreenColumns() { return State().image.Columns(); }
 int ScreenRows() { return State().image.Rows(); }
 
+bool KeyLineHidden() {
+  const int windowRows = State().console->WindowSize().rows;
+  return windowRows > 0 && windowRows < ScreenRows();
+}
+
 RedrawOnResize::RedrawOnResize(std::function<void()> draw) {
   ScreenState& s = State();
   s.redraws.push_back({ScreenStackDepth(), s.image.Size(), std::move(draw)});

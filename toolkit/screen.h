@@ -51,6 +51,8 @@ int CursorRow();
 // (the area list, its help) lays itself out by these.
 int ScreenColumns();
 int ScreenRows();
+// A window of fewer rows than the screen (24) does not show the key line.
+bool KeyLineHidden();
 
 // While it lives, the screen drawn by the function is drawn anew by it when the
 // window has taken another size: at once when it is on top, or once the screens

@@ -15,88 +15,6 @@ namespace {
 
 const engine::AreaKind& Messages() { return MessageAreaKind(); }
 
-std::vector<std::pair<std::string, std::string>> TagsAndDescriptions(const EchoList& list) {
-  std::vector<std::pair<std::string, std::string>> read;
-  for (const EchoEntry& entry : list.entries) read.emplace_back(entry.tag, entry.description);
-  return read;
-}
-
-TEST(EchoList, EchoListsWithCommentsTabsAndBlanks) {
-  const EchoList list = ReadEchoList(
-      "; FidoNet echo list\r\n"
-      "% updated weekly\n"
-      "  # and this\n"
-      "\n"
-      "FIDO_SYSOP\tSysops of the net \t\r\n"
-      "ZORVAN.TEST      A test   echo\n"
-      "lower_case\n");
-  ASSERT_FALSE(list.error) << list.error->Message();
-  EXPECT_EQ(list.format, EchoListFormat::kEchoList);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"FIDO_SYSOP", "Sysops of the net"}, {"ZORVAN.TEST", "A test   echo"}, {"lower_case", ""}};
-  EXPECT_EQ(TagsAndDescriptions(list), expected);
-  EXPECT_EQ(list.entries[1].line, 6);
-}
-
-TEST(EchoList, AreasBbsIsToldFromItsContent) {
-  const EchoList list = ReadEchoList(
-      "The Zorvan Demo BBS, Berlin\n"
-      "; passed through\n"
-      "C:\\MAIL\\SYSOP   FIDO_SYSOP   2:250/1 2:250/2.1 250/3\n"
-      "12 HUDSON_ECHO 2:250/1@fidonet\n"
-      "/var/spool/mail/general\tGENERAL\n");
-  ASSERT_FALSE(list.error) << list.error->Message();
-  EXPECT_EQ(list.format, EchoListFormat::kAreasBbs);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"FIDO_SYSOP", ""}, {"HUDSON_ECHO", ""}, {"GENERAL", ""}};
-  EXPECT_EQ(TagsAndDescriptions(list), expected);
-}
-
-TEST(EchoList, AListIsAnAreasBbsOnlyWhenItsSecondLineBeginsWithAPath) {
-  // Two words on the first line are an echo, never taken for an origin; tags come in
-  // any case.
-  const EchoList echoes = ReadEchoList("Astro astronomy\nFido_Chat Chat of the net\nLOCAL\n");
-  ASSERT_FALSE(echoes.error) << echoes.error->Message();
-  EXPECT_EQ(echoes.format, EchoListFormat::kEchoList);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Astro", "astronomy"}, {"Fido_Chat", "Chat of the net"}, {"LOCAL", ""}};
-  EXPECT_EQ(TagsAndDescriptions(echoes), expected);
-  EXPECT_EQ(ReadEchoList("Astro astronomy\n/var/mail/astro ASTRO 2:250/1\n").format,
-            EchoListFormat::kAreasBbs);
-}
-
-TEST(EchoList, TheFirstLineThatDoesNotFitTheListsFormatIsRefused) {
-  const std::pair<std::string_view, int> refusals[] = {
-      {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  ECHO_B  a link\n", 3},
-      {"GOOD one\nBAD\x01 binary\n", 2},
-      {"GOOD one\nPATH\\TAG Two words\n", 2},
-      {"GOOD one\nC:\\MAIL\\A\n", 2},
-      // As {TAG} these would make the path the base directory or its parent.
-      {"GOOD one\n.. the parent\n", 2},
-      {"Origin line\nC:\\MAIL\\A  ECHO_A  2:250/1\nC:\\MAIL\\B  .  2:250/1\n", 3},
-  };
-  for (auto [text, line] : refusals) {
-    const EchoList list = ReadEchoList(text);
-    ASSERT_TRUE(list.error) << text;
-    EXPECT_EQ(list.error->line, line) << text;
-    EXPECT_TRUE(list.entries.empty());
-  }
-  EXPECT_EQ(ReadEchoList("GOOD one\n.. the parent\n").error->Message(),
-            "line 2: is no \"TAG description\" line of an echo list: .. the parent");
-  EXPECT_EQ(ReadEchoList("Origin\nC:\\A ECHO_A\nC:\\B\n").error->Message(),
-            "line 3: is no \"path tag links\" line of an AREAS.BBS: C:\\B");
-}
-
-TEST(EchoList, UnicodeListsAreReadInCodePage437AndOthersTakenAsIt) {
-  EXPECT_EQ(ReadEchoList("CAFE Caf\u00E9 talk\n").entries.at(0).description, "Caf\x82 talk");
-  EXPECT_EQ(ReadEchoList("CAFE Caf\x82 talk\n").entries.at(0).description, "Caf\x82 talk");
-  const EchoList marked = ReadEchoList("\xEF\xBB\xBF" "CAFE Caf\u00E9 talk\n");
-  ASSERT_FALSE(marked.error) << marked.error->Message();
-  EXPECT_EQ(marked.entries.at(0).tag, "CAFE");
-  EXPECT_TRUE(ReadEchoList("").entries.empty());
-  EXPECT_FALSE(ReadEchoList("").error);
-}
-
 EchoAreaSettings Settings(std::string pathTemplate) {
   EchoAreaSettings settings;
   settings.pathTemplate = std::move(pathTemplate);
@@ -105,9 +23,14 @@ EchoAreaSettings Settings(std::string pathTemplate) {
   return settings;
 }
 
-EchoList ListOf(std::vector<EchoEntry> entries) {
+struct Listed {
+  std::string tag, description;
+  int line = 0;
+};
+
+EchoList ListOf(const std::vector<Listed>& entries) {
   EchoList list;
-  list.entries = std::move(entries);
+  for (const Listed& entry : entries) list.entries.push_back({entry.tag, entry.description, entry.line, ""});
   return list;
 }
 
@@ -116,13 +39,12 @@ TEST(EchoAreas, NewTagsBecomeEchomailAreasBehindTheOldOnes) {
       {{.name = "Sysops", .echoTag = "fido_sysop", .filler = 0xAA}, {.name = "Local", .filler = 0xAA}});
   const engine::AreaBytes old = records;
   const std::string longDescription(100, 'd');
-  const std::string longTag(70, 'T');
   const EchoAreasOutcome outcome = AppendEchoAreas(
       Messages(), records,
       ListOf({{"FIDO_SYSOP", "present in other case", 1},
               {"NEW_ECHO", longDescription, 2},
               {"new_echo", "given twice", 3},
-              {longTag, "", 4}}),
+              {std::string(60, 'T'), "", 4}}),
       Settings("C:\\JAM\\{tag8}{TAG8}"));
 
   ASSERT_FALSE(outcome.error) << *outcome.error;
@@ -136,7 +58,7 @@ TEST(EchoAreas, NewTagsBecomeEchomailAreasBehindTheOldOnes) {
   EXPECT_EQ(first.areaNumber(), 3);
   EXPECT_EQ(first.name(), std::string(79, 'd'));
   EXPECT_EQ(first.echoTag(), "NEW_ECHO");
-  EXPECT_EQ(first.path(), "C:\\JAM\\{TAG8}NEW_ECHO");
+  EXPECT_EQ(first.path(), "C:\\JAM\\{tag8}NEW_ECHO");  // the literal part as typed
   EXPECT_EQ(first.msgKind(), 2);
   EXPECT_EQ(first.msgBase(), 3);
   EXPECT_EQ(first.aka(), 1);
@@ -159,8 +81,8 @@ TEST(EchoAreas, DosNamesAreUniqueAmongThePathsOfTheFile) {
   ASSERT_FALSE(outcome.error) << *outcome.error;
   std::vector<std::string> paths;
   for (const NewEchoArea& area : outcome.added) paths.push_back(area.path);
-  const std::vector<std::string> expected = {"C:\\JAM\\FIDONET1", "C:\\JAM\\FIDONET2",
-                                             "C:\\JAM\\FIDO", "C:\\JAM\\ECHO"};
+  const std::vector<std::string> expected = {"c:\\jam\\FIDONET1", "c:\\jam\\FIDONET2",
+                                             "c:\\jam\\FIDO", "c:\\jam\\ECHO"};
   EXPECT_EQ(paths, expected);
   EXPECT_EQ(DosNameOfTag("fido-net_x.y"), "FIDO-NET");
 }
@@ -241,10 +163,10 @@ TEST(EchoAreas, SettingsAndPathsAreCheckedAgainstTheFormsLimits) {
   settings.values.push_back({"readLevel", "70000"});
   EXPECT_EQ(AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 1}}), settings).error,
             "readLevel: 70000 is above 65000");
-  EXPECT_EQ(AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 7}}),
-                            Settings(std::string(76, 'P') + "/{TAG}"))
-                .error,
-            "line 7, path: the path for ONE would be longer than 79 characters");
+  const EchoAreasOutcome tooLong =
+      AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 7}}), Settings(std::string(76, 'P') + "/{TAG}"));
+  ASSERT_EQ(tooLong.faults.size(), 1u);
+  EXPECT_EQ(tooLong.faults[0].Message(), "line 7: the path for ONE would be longer than 79 characters");
   EXPECT_EQ(AppendEchoAreas(Messages(), records, ListOf({{"ONE", "", 1}}), Settings("C:\\\u2190{TAG}"))
                 .error,
             "the path template holds a control character or one code page 437 lacks");

@@ -263,10 +263,10 @@ TEST_F(MessageFormTest, ABoardTakenByAnotherAreaIsNotSavedWhenTheFormEndsElsewhe
                            keys::kEsc});
   EXPECT_EQ(Run(Messages(), pressed), 0);
   const RecordingConsole::Frame& notice = Before(10);
-  EXPECT_NE(notice.TextAt(15, 13, 51).find("Hudson Base 5 does allways exists !"),
+  EXPECT_NE(notice.TextAt(15, 13, 51).find("Hudson Base 5 is already in use !"),
             std::string::npos);
   EXPECT_EQ(Before(11).TextAt(43, 10, 3), "0\xB1\xB1") << "the form is back on HudsonBase";
-  EXPECT_NE(Before(12).TextAt(15, 13, 51).find("WARNING : No Hudson Base number define !"),
+  EXPECT_NE(Before(12).TextAt(15, 13, 51).find("WARNING : No Hudson Base number defined !"),
             std::string::npos);
   EXPECT_NE(Before(13).TextAt(29, 12, 24).find("Changes have been made !"), std::string::npos);
   const std::vector<std::uint8_t> record = RecordOf(AreaFile(), 0);

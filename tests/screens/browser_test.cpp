@@ -400,7 +400,7 @@ TEST_F(BrowserTest, HelpNamesTheReportFileOfTheKind) {
   EXPECT_EQ(Run(Files(), {keys::kF1, keys::kEsc, keys::kEsc}), 0);
   const auto& help = Before(1);
   EXPECT_EQ(help.TextAt(45, 16, 33), "F6 - WRITE AREALIST (FILECFG.LST)");
-  EXPECT_EQ(help.TextAt(4, 12, 25), "\xF6    (Num) - SELECT GROUP");
+  EXPECT_EQ(help.TextAt(4, 12, 25), "/    (Num) - SELECT GROUP");
   EXPECT_EQ(help.TextAt(45, 23, 28), "ESC - CANCEL / QUIT PROGRAM ");
   EXPECT_EQ(help.CharAt(2, 3), 0xDA);
   EXPECT_EQ(help.AttributeAt(2, 3), 0x2E);

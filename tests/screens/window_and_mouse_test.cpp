@@ -82,7 +82,7 @@ TEST_F(WindowTest, AWiderWindowShowsLongNamesWhole) {
   fixtures::BbsContents bbs;
   bbs.messageAreas = {{.number = 1, .name = name79}, {.number = 2, .name = "Short"}};
   fixtures::WriteBbsDirectory(".", bbs);
-  console.SetWindowSize({120, 25});
+  console.SetWindowSize({110, 25});
   console.PushKey(keys::kDown);
   EXPECT_EQ(RunEvents(), 0);
   EXPECT_EQ(Before(0).TextAt(9, 4, 79), name79);
@@ -90,6 +90,27 @@ TEST_F(WindowTest, AWiderWindowShowsLongNamesWhole) {
   EXPECT_EQ(testing::RowAttribute(Before(1), 1), testing::Attribute(kCursorLine));
   EXPECT_EQ(Before(1).AttributeAt(2 + 6 + 81, 5), Before(1).AttributeAt(3, 5))
       << "the cursor line reaches the frame";
+}
+
+// From 120 columns the names make room for the tag, the base and the path; a base
+// code without a name shows as its number, and the path ends at the frame.
+TEST_F(WindowTest, AWideWindowAddsTheTagBaseAndPathColumns) {
+  const std::string longPath = "C:\\" + std::string(70, 'P');
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = {{.number = 1, .name = std::string(60, 'N'), .msgBase = 3,
+                       .path = longPath, .echoTag = "A_VERY_LONG_ECHO_TAG_INDEED"},
+                      {.number = 2, .name = "Odd base", .msgBase = 9}};
+  fixtures::WriteBbsDirectory(".", bbs);
+  console.SetWindowSize({120, 25});
+  EXPECT_EQ(RunEvents(), 0);
+  const Frame& shown = Before(0);
+  EXPECT_EQ(shown.TextAt(3, 4, 116), " \xFA\xFA\xFA" "1 " + std::string(40, 'N') + " " +
+                                         "A_VERY_LONG_ECHO_TAG_IND JAM        " +
+                                         longPath.substr(0, 33));
+  EXPECT_EQ(shown.CharAt(119, 4), 0xB3) << "the frame at the window's edge";
+  EXPECT_EQ(shown.TextAt(75, 5, 10), "9         ");
+  EXPECT_EQ(shown.TextAt(74, 3, 6), " Base ") << "the caption in the frame";
+  EXPECT_EQ(shown.TextAt(112, 24, 5), " 1/2 ");
 }
 
 TEST_F(WindowTest, AResizeRedrawsTheListWithTheCursorOnTheSameArea) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "screens/browser.h"
@@ -20,6 +21,7 @@
 #include "platform/replacement_file.h"
 #include "tests/screens/browser_scenario.h"
 #include "tests/support/scratch_directory.h"
+#include "tools/echo_list_fixtures.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::shell {
@@ -90,7 +92,6 @@ TEST(CommandLine, UsageHelpAndVersion) {
       {{"export", "areas"}, 2, "messages"},
       {{"export", "files", "--format", "xml"}, 2, "xml"},
       {{"launch"}, 2, "launch"},
-      {{"add-echoes", "ECHO.NA"}, 2, "--path is required"},
       {{"add-echoes", "ECHO.NA", "--path", "C:\\JAM"}, 2, "{TAG}"},
       {{"add-echoes", "ECHO.NA", "--path", "{TAG}", "--levels", "10,20"}, 2, "read,write,sysop"},
       // The parser repeats what it was given: shown, never sent to the terminal.
@@ -124,7 +125,8 @@ TEST(CommandLine, MessagesAreSignedAndSuccessIsSilentUnlessVerbose) {
       {{"import", "messages", "LIST", "--dry-run"}, kDone, ""},
       {{"-v", "report", "files"}, kDone, "zorvan: FILECFG.LST written, 2 areas"},
       {{"export"}, kWrongUsage, "zorvan: kind is required"},
-      {{"add-echoes", "ECHO.NA"}, kWrongUsage, "zorvan: --path is required"},
+      {{"add-echoes", "ECHO.NA", "--drive", "C=/x"}, kRefused,
+       "zorvan: --drive C=/x: is no \"C:=/linux/directory\" line; nothing written"},
       {{"import", "files", "NONE"}, kRefused, "zorvan: cannot read NONE: No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -230,8 +232,7 @@ TEST_F(SmallBbsCommand, AddEchoesDropsNoLineSilently) {
   // A line of neither kind stops the command there.
   WriteText("ECHO.NA", "GOOD one\nBAD\x01\n");
   EXPECT_EQ(Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}"}).err,
-            "zorvan: ECHO.NA: line 2: is no \"TAG description\" line of an echo list: BAD\\x01; "
-            "nothing written\n");
+            "zorvan: ECHO.NA: line 2: holds a control character: BAD\\x01; nothing written\n");
 }
 
 TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
@@ -493,6 +494,120 @@ TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
   const Outcome noAka = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--aka", "2"});
   EXPECT_EQ(noAka.code, kRefused);
   EXPECT_EQ(noAka.err, "zorvan: --aka 2 names no address: AKA.PRO holds 0 addresses; nothing written\n");
+}
+
+}  // namespace
+}  // namespace zorvan::shell
+
+namespace zorvan::shell {
+namespace {
+
+// The echomail areas of a BBS in their order: tag, name, path.
+std::vector<std::tuple<std::string, std::string, std::string>> EchoAreasIn(const std::string& file) {
+  const auto bytes = testing::ReadFileBytes(file);
+  std::vector<std::tuple<std::string, std::string, std::string>> areas;
+  for (std::size_t at = 0; at + msgedit::kMessageAreaSize <= bytes.size(); at += msgedit::kMessageAreaSize) {
+    const msgedit::ConstMessageAreaView area(std::span<const std::uint8_t>(bytes).subspan(at, msgedit::kMessageAreaSize));
+    if (!area.echoTag().empty()) areas.emplace_back(area.echoTag(), area.name(), area.path());
+  }
+  return areas;
+}
+
+// What export-echoes writes, add-echoes takes back into a BBS without those areas to
+// the same tags, names (where the layout holds them) and paths (where it holds them).
+TEST(EchoCommands, ExportedEchoesComeBackAsTheyWere) {
+  testing::ScratchDirectory directory;
+  fs::create_directory("from");
+  fs::create_directory("to");
+  fixtures::BbsContents bbs = SmallBbs();
+  bbs.messageAreas[1].echoTag.clear();
+  fixtures::WriteBbsDirectory("to", bbs);
+  for (const auto& [name, tag] : {std::pair{"fsxNet \"General\" Chat", "FSX_GEN"}, std::pair{"Caf\x82 bots", "FSX_BOT"}}) {
+    fixtures::MessageAreaFields area{.name = name, .echoTag = tag};
+    area.path = std::string("C:\\PB\\JAM\\") + tag;
+    bbs.messageAreas.push_back(area);
+  }
+  fixtures::WriteBbsDirectory("from", bbs);
+  WriteText("from/ZORVAN.DRV", "; DOSBox mounts C: here\nC: = /srv/bbs\n");
+  const auto exported = EchoAreasIn("from/MESSAGES.PB");
+  struct Case {
+    const char* format;
+    bool names, paths;
+  };
+  for (const Case& c : {Case{"na", true, false}, Case{"areas.bbs", false, true}, Case{"fidoconfig", true, true}}) {
+    SCOPED_TRACE(c.format);
+    const Outcome out = Zorvan({"-d", "from", "export-echoes", "--format", c.format});
+    fs::current_path(directory.path());
+    ASSERT_EQ(out.code, kDone) << out.err;
+    if (c.paths) {
+      EXPECT_NE(out.out.find("/srv/bbs/PB/JAM/FSX_GEN"), std::string::npos) << out.out;
+    }
+    WriteText("LIST", out.out);
+    fs::copy_file("to/MESSAGES.PB", "MESSAGES.PB.KEPT", fs::copy_options::overwrite_existing);
+    const Outcome in = Zorvan({"-d", "to", "add-echoes", "LIST", "--drive", "C:=/srv/bbs", "--path", "C:\\PB\\JAM\\{TAG}"});
+    fs::current_path(directory.path());
+    ASSERT_EQ(in.code, kDone) << in.err;
+    const auto added = EchoAreasIn("to/MESSAGES.PB");
+    ASSERT_EQ(added.size(), exported.size());
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      EXPECT_EQ(std::get<0>(added[k]), std::get<0>(exported[k]));
+      EXPECT_EQ(std::get<1>(added[k]), c.names ? std::get<1>(exported[k]) : std::get<0>(exported[k]));
+      EXPECT_EQ(std::get<2>(added[k]), std::get<2>(exported[k]));
+    }
+    fs::copy_file("MESSAGES.PB.KEPT", "to/MESSAGES.PB", fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(SmallBbsCommand, CompareListsWhatEitherSideLacksAndWritesNothing) {
+  WriteText("ECHO.NA", fixtures::EchoListText(fixtures::EchoListLayout::kReplyIndented,
+                                              {{"FSX_GEN", "General", ""}, {"local_echo", "Local", ""}}));
+  const Outcome some = Zorvan({"add-echoes", "ECHO.NA", "--compare"});
+  EXPECT_EQ(some.code, kRefused);
+  EXPECT_EQ(some.out, "list only: FSX_GEN (line 4)\n");
+  WriteText("ECHO.NA", "AREA_X\n");
+  EXPECT_EQ(Zorvan({"add-echoes", "ECHO.NA", "--compare"}).out,
+            "list only: AREA_X (line 1)\nMESSAGES.PB only: LOCAL_ECHO (area 2)\n");
+  WriteText("ECHO.NA", "LOCAL_ECHO\n");
+  const Outcome none = Zorvan({"add-echoes", "ECHO.NA", "--compare"});
+  EXPECT_EQ(none.code, kDone);
+  EXPECT_EQ(none.out + none.err, "");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
+TEST_F(SmallBbsCommand, UpdateRenamesTheAreasWhoseTagIsListed) {
+  WriteText("ECHO.NA", "LOCAL_ECHO The local echo\nNEW_ECHO New\n");
+  const Outcome run = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--update", "-v"});
+  EXPECT_EQ(run.code, kDone) << run.err;
+  EXPECT_EQ(run.out, "area 4: NEW_ECHO  NEW_ECHO  New\narea 2: LOCAL_ECHO renamed Area 2 -> The local echo\n"
+                     "skipped LOCAL_ECHO (line 1): area 2 holds it already\n");
+  EXPECT_EQ(EchoAreasIn("MESSAGES.PB")[0], std::make_tuple("LOCAL_ECHO", "The local echo", ""));
+}
+
+// A line that cannot become an area as it stands refuses the whole list; a dry run
+// lists every such line.
+TEST_F(SmallBbsCommand, ListsThatCannotBecomeAreasAsTheyStandAreRefusedWhole) {
+  const std::string longTag(61, 'T');
+  WriteText("ECHO.CFG", "EchoArea FSX_GEN /srv/bbs/jam/gen -b Jam\n"
+                        "EchoArea " + longTag + " /srv/bbs/jam/long\n"
+                        "EchoArea FSX_NUL /srv/bbs/jam/nul\n"
+                        "EchoArea FSX_ELSE /home/else/jam\n");
+  const Outcome run = Zorvan({"add-echoes", "ECHO.CFG", "--drive", "C:=/srv/bbs"});
+  EXPECT_EQ(run.code, kRefused);
+  EXPECT_EQ(run.err, "zorvan: ECHO.CFG: line 2: the tag " + longTag +
+                         " is longer than the 60 characters an area's tag holds; nothing written\n");
+  const Outcome dry = Zorvan({"add-echoes", "ECHO.CFG", "--drive", "C:=/srv/bbs", "--dry-run"});
+  EXPECT_EQ(dry.code, kRefused);
+  EXPECT_EQ(dry.out, "refused line 2: the tag " + longTag + " is longer than the 60 characters an area's tag holds\n"
+                     "refused line 3: its path C:\\jam\\nul would name the DOS device NUL\n"
+                     "refused line 4: no drive of the drive map holds the path /home/else/jam\n");
+  EXPECT_EQ(dry.err, "zorvan: ECHO.CFG: 3 lines are refused (dry run); nothing written\n");
+  // Without a path from the list or --path, an area has none to take.
+  WriteText("ECHO.NA", "NEW_ECHO New\n");
+  EXPECT_EQ(Zorvan({"add-echoes", "ECHO.NA"}).err,
+            "zorvan: ECHO.NA: line 1: the list gives no path for NEW_ECHO, and no --path is given; nothing written\n");
+  WriteText("FILES.NA", fixtures::EchoListText(fixtures::EchoListLayout::kFileEchoes, {{"FSX_NODE", "Nodes", ""}}));
+  EXPECT_EQ(Zorvan({"add-echoes", "FILES.NA", "--path", "{TAG}"}).code, kRefused);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
 }
 
 }  // namespace

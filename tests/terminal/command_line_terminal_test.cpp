@@ -78,6 +78,28 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));
 }
 
+// The BBS's echo areas written for the tosser through the drive map, and compared
+// with what the tosser has.
+TEST(CommandLineTerminal, EchoAreasOutToTheTosserAndComparedFromAShell) {
+  ScratchDirectory bbs;
+  fixtures::BbsContents contents = Bbs();
+  contents.messageAreas[1].echoTag = "FSX_GEN";
+  contents.messageAreas[1].path = "C:\\PB\\JAM\\FSX_GEN";
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  WriteText(bbs.path() + "/ZORVAN.DRV", "C: = /srv/bbs\n");
+  const std::string list = bbs.path() + "/AREAS.CFG";
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "export-echoes --format fidoconfig >" + list)).code, 0);
+  const auto bytes = ReadFileBytes(list);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "EchoArea FSX_GEN /srv/bbs/PB/JAM/FSX_GEN -b Squish -d \"Area 2\"\n");
+  const Finished same = RunInShell(Zorvan(bbs.path(), "add-echoes " + list + " --compare"));
+  EXPECT_EQ(same.code, 0);
+  EXPECT_EQ(same.err, "");
+  WriteText(list, "EchoArea FSX_BOT /srv/bbs/PB/JAM/FSX_BOT -b Jam\n");
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "add-echoes " + list + " --compare >/dev/null")).code, 1);
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "add-echoes " + list)).code, 0);
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 6u * 500);
+}
+
 // The areas as they were before a change an editor made: the backup its start
 // left, put back, and compared with the newest backup from a shell.
 TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {

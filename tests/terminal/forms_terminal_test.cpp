@@ -199,17 +199,17 @@ TEST_F(FormsTerminalTest, ABoardAnotherAreaHoldsComesBackAsZero) {
   tmux.SendKey("BSpace");
   tmux.SendText("5");
   tmux.SendKey("Enter");
-  ASSERT_TRUE(tmux.WaitForText("Hudson Base 5 does allways exists !"));
+  ASSERT_TRUE(tmux.WaitForText("Hudson Base 5 is already in use !"));
   tmux.SendKey("Enter");
-  ASSERT_TRUE(tmux.WaitForTextGone("does allways exists"));
+  ASSERT_TRUE(tmux.WaitForTextGone("is already in use"));
   EXPECT_NE(tmux.Row(10).find("HudsonBase : 0" + kFill), std::string::npos);
   tmux.SendText("7");  // held by a Squish area and by a Hudson one
   tmux.SendKey("Down");
-  ASSERT_TRUE(tmux.WaitForText("Hudson Base 7 does allways exists !"));
+  ASSERT_TRUE(tmux.WaitForText("Hudson Base 7 is already in use !"));
   tmux.SendKey("Escape");
-  ASSERT_TRUE(tmux.WaitForTextGone("does allways exists"));
+  ASSERT_TRUE(tmux.WaitForTextGone("is already in use"));
   tmux.SendKey("Down");
-  ASSERT_TRUE(tmux.WaitForText("WARNING : No Hudson Base number define !"));
+  ASSERT_TRUE(tmux.WaitForText("WARNING : No Hudson Base number defined !"));
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitForTextGone("WARNING"));
   EXPECT_NE(tmux.Row(12).find("Read Level   : 0" + kFill), std::string::npos);
@@ -224,12 +224,12 @@ TEST_F(FormsTerminalTest, HudsonPickedOverAClashingBoardBringsTheNoticeNotTheQue
   tmux.SendKeys({"Enter", "Up", "Enter"});
   EXPECT_NE(tmux.Row(10).find("Message Base : Hudson"), std::string::npos);
   tmux.SendKey("Escape");
-  ASSERT_TRUE(tmux.WaitForText("Hudson Base 7 does allways exists !"));
+  ASSERT_TRUE(tmux.WaitForText("Hudson Base 7 is already in use !"));
   EXPECT_EQ(tmux.Screen()[11].find("Changes have been made"), std::string::npos);
   tmux.SendKey("Enter");
   EXPECT_NE(tmux.Row(10).find("HudsonBase : 0" + kFill), std::string::npos) << "back on the field";
   tmux.SendKey("Escape");
-  ASSERT_TRUE(tmux.WaitForText("WARNING : No Hudson Base number define !"));
+  ASSERT_TRUE(tmux.WaitForText("WARNING : No Hudson Base number defined !"));
   tmux.SendKey("Enter");
   EndFormAnswering(false);
   EXPECT_EQ(MessageRecord(3), Written(3));

@@ -143,7 +143,7 @@ TEST_F(GlobalEditorTerminalTest, TheSameParametersStopTheUpdate) {
   OpenDialog(0, 3);
   ASSERT_TRUE(tmux->WaitForText("Update MESSAGE KIND area : "));
   Press({"Enter", "Enter", "Enter", "Up", "Up", "Enter"});  // Local to Local
-  ASSERT_TRUE(tmux->WaitForText("Error ! You have insert the same parameters !"));
+  ASSERT_TRUE(tmux->WaitForText("Error ! From and To are the same !"));
   Press({"x"});
   ASSERT_TRUE(tmux->WaitForTextGone("Error !"));
   EXPECT_TRUE(tmux->WaitForText("SELECT PARAMETER :"));

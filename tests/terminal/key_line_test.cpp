@@ -290,7 +290,7 @@ TEST_F(KeyLineTerminalTest, TheGlobalEditorsMenuListsAndDialogsNameTheirKeys) {
   tmux.SendKeys({"Tab", "Down", "Enter", "Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Update MESSAGE KIND area : "));
   tmux.SendKeys({"Enter", "Enter", "Enter", "Up", "Up", "Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Error ! You have insert the same parameters !"));
+  ASSERT_TRUE(tmux.WaitForText("Error ! From and To are the same !"));
   EXPECT_EQ(tmux.Row(25), " Any key Back to the menu");
   tmux.SendText("x");
   EXPECT_EQ(tmux.Row(25), menuLine);

@@ -86,6 +86,7 @@ TEST_F(WindowTerminalTest, At80x24EveryScreenFitsAboveWhereTheKeyLineWouldBe) {
   TmuxSession& tmux = zorma->tmux();
   ASSERT_TRUE(tmux.WaitForText("Area 20"));
   EXPECT_NE(tmux.Row(1).find("ZORVAN"), std::string::npos);
+  EXPECT_NE(tmux.Row(1).find("F1 Help"), std::string::npos) << "the hidden key line's hint";
   EXPECT_EQ(tmux.Row(24).substr(0, 4), " \u2514") << "the frame's last row at the bottom";
   EXPECT_EQ(NameOnRow(tmux, 23), "Area 20");
   EXPECT_EQ(tmux.Screen().size(), 24u);
@@ -135,6 +136,8 @@ TEST_F(WindowTerminalTest, ATallerWindowShowsMoreAreasAndTheKeysMoveByThePageSho
   EXPECT_EQ(NameOnRow(tmux, 38), "Area 35");
   EXPECT_EQ(tmux.Row(39).substr(0, 4), " \u2514");
   EXPECT_NE(tmux.Row(40).find("Help"), std::string::npos) << "the key line on the last row";
+  EXPECT_EQ(tmux.Row(1).find("F1 Help"), std::string::npos);
+  EXPECT_EQ(tmux.Row(39).find("/60"), std::string::npos) << "no count below 120 columns";
 
   tmux.SendKey("PageDown");
   ASSERT_TRUE(CursorOn(tmux, 40, "Area 36"));
@@ -151,6 +154,45 @@ TEST_F(WindowTerminalTest, ATallerWindowShowsMoreAreasAndTheKeysMoveByThePageSho
   tmux.SendKey("Escape");
   EXPECT_EQ(zorma->ExitCode(), 0);
   EXPECT_EQ(AreaFile(), before);
+}
+
+// From 120 columns an echomail area shows its tag, base and path beside its name,
+// and the frame the cursor's position among the areas.
+TEST_F(WindowTerminalTest, AWideWindowShowsTagBaseAndPathAndTheCursorsPosition) {
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = fixtures::NumberedMessageAreas(60);
+  fixtures::MessageAreaFields& echo = bbs.messageAreas[1];
+  echo.msgKind = 2;  // echomail
+  echo.msgBase = 3;  // JAM
+  echo.echoTag = "FIDO_SYSOP";
+  echo.path = "C:\\PB\\JAM\\SYSOP";
+  fixtures::WriteBbsDirectory(directory.path(), bbs);
+  auto zorma = Zorma(132, 43);
+  TmuxSession& tmux = zorma->tmux();
+  ASSERT_TRUE(tmux.WaitForText("Area 38"));
+  ASSERT_TRUE(tmux.WaitForText(" 1/60 "));
+  const std::string header = tmux.Row(3);
+  for (const char* caption : {"Echo tag", "Base", "Path"}) {
+    EXPECT_NE(header.find(caption), std::string::npos) << caption;
+  }
+  const std::string line = tmux.Row(5);
+  const std::size_t name = line.find("Area 2 ");
+  const std::size_t tag = line.find("FIDO_SYSOP");
+  const std::size_t base = line.find("JAM ");
+  const std::size_t path = line.find("C:\\PB\\JAM\\SYSOP");
+  ASSERT_NE(path, std::string::npos) << line;
+  EXPECT_LT(name, tag);
+  EXPECT_LT(tag, base);
+  EXPECT_LT(base, path);
+  EXPECT_GT(path, 80u) << "the path lies beyond the least screen's columns";
+
+  tmux.SendKey("Down");
+  ASSERT_TRUE(tmux.WaitForText(" 2/60 "));
+  EXPECT_NE(tmux.Row(42).find(" 2/60 "), std::string::npos) << "in the frame's bottom line";
+  tmux.SendKey("End");
+  ASSERT_TRUE(tmux.WaitForText(" 60/60 "));
+  tmux.SendKey("Escape");
+  EXPECT_EQ(zorma->ExitCode(), 0);
 }
 
 TEST_F(WindowTerminalTest, AResizeKeepsTheCursorOnTheSameArea) {
