@@ -4,6 +4,7 @@
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 
 namespace zorvan::engine {

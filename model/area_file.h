@@ -22,19 +22,6 @@ int LastAreaIndex(const AreaKind& kind);
 [[nodiscard]] FileCheck ReadCurrentArea(Editor& editor);
 // Writes the current record over the record at the cursor index.
 [[nodiscard]] FileCheck WriteCurrentArea(Editor& editor);
-// Copies the area file to the kind's backup when the newest
-// backup does not already hold it; the older backups move one generation down first.
-[[nodiscard]] FileCheck BackUpAreaFile(Editor& editor);
-
-// The backups, newest first: the kind's backup file (generation 0), then the same name
-// ending in 1 to 9. The oldest falls away when a new one is made.
-inline constexpr int kBackupGenerations = 10;
-std::string BackupFileName(const AreaKind& kind, int generation);
-// Makes the file's pieces, one after the other, the newest backup, the older ones
-// moved down, unless the newest already holds them; a generation that falls away is
-// held in `retired`.
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
-                        platform::RetiredFiles& retired);
 
 // The record at a position of a buffer of whole records.
 std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index);

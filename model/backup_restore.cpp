@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/backup_restore.h"
 
 #include "model/area_file.h"
@@ -56,10 +57,8 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
   if (!areaFileThere) {
     ReplaceAreaFile(kind, chosen);
   } else {
-    platform::RetiredFiles retired;
-    const std::span<const std::uint8_t> presentFile[] = {present.records, present.tail};
-    KeepAsNewestBackup(kind, presentFile, retired);
-    // The generation written in place of the content just read, and only of that.
+    // The generation written in place of the content just read, and only of that,
+    // which becomes the newest backup.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
     const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
                                       AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),

@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/global_apply.h"
 
 #include <algorithm>

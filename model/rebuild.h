@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "model/area_file.h"
-#include "model/command_outcome.h"
 #include "model/editor.h"
 
 namespace zorvan::engine {
@@ -17,19 +16,6 @@ void SetStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, i
 void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int delta);
 
 
-// Puts the records, and behind them the bytes of an incomplete last record, in place
-// of the area file in one rename (platform::ReplacementFile): the area file is at
-// every moment the old content or the new. For a symbolic link, the file it leads to
-// is replaced. A failure ends the program with the run-time error and leaves the
-// area file as it was.
-void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
-                     std::span<const std::uint8_t> tail = {});
-// The same for the command line's work on content it read: just before the rename,
-// the lock (when one is held) must still hold the lock file under its name and the
-// file must be as it was read; else the command ends with exit code 1, nothing
-// written.
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;
@@ -53,11 +39,5 @@ class NewAreaOrder {
   std::vector<std::span<const std::uint8_t>> pieces_;
   int count_ = 0;
 };
-
-// The same replacement for the running editor's commands: the records in their new
-// order, then the tail the editor's buffer read. The old file is held in the
-// editor's retired files, for the key loop to let go once the result is shown. The
-// last look at the file may stop it, nothing written.
-[[nodiscard]] FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order);
 
 }  // namespace zorvan::engine

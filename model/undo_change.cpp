@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/undo_change.h"
 
 #include <algorithm>

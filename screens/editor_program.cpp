@@ -8,6 +8,7 @@
 #include "model/area_lock.h"
 #include "screens/browser.h"
 #include "screens/outside_change.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "screens/search.h"
 #include "platform/error_stop.h"

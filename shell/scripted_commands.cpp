@@ -8,6 +8,7 @@
 #include "model/area_file.h"
 #include "model/area_import.h"
 #include "model/area_lock.h"
+#include "model/area_store.h"
 #include "model/drive_map.h"
 #include "model/rebuild.h"
 #include "model/report.h"

@@ -1,4 +1,5 @@
 #include "model/area_file.h"
+#include "model/area_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
