@@ -5,16 +5,8 @@
 #include "model/record_bytes.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
-#include "toolkit/pick_list.h"
-#include "toolkit/screen.h"
 
 namespace zorvan::msgedit {
-
-namespace {
-
-constexpr int kNarrowestField = 20;
-constexpr int kNarrowestListLine = 18;
-constexpr int kListBackground = 1;
 
 bool HoldsPosition(std::span<const AkaAddress> addresses, int position) {
   return position >= 0 && static_cast<std::size_t>(position) < addresses.size();
@@ -27,8 +19,6 @@ int LongestAddress(std::span<const AkaAddress> addresses) {
   }
   return static_cast<int>(longest);
 }
-
-}  // namespace
 
 std::vector<AkaAddress> ReadAkaFile() {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kAkaFile, kAkaRecordSize);
@@ -67,28 +57,6 @@ std::string akaReportText(const std::optional<std::vector<AkaAddress>>& addresse
   if (!addresses) return "File AKA.PRO not found !";
   if (!HoldsPosition(*addresses, position)) return akaText(*addresses, position);
   return "@" + AddressText((*addresses)[static_cast<std::size_t>(position)]);
-}
-
-toolkit::FieldResult<int> pickAka(int column, int row, int position) {
-  const std::vector<AkaAddress> addresses = ReadAkaFile();
-  const int longest = LongestAddress(addresses);
-  const std::string shown = akaText(addresses, position);
-  const int fieldWidth =
-      std::max({kNarrowestField, longest, static_cast<int>(shown.size())});
-  toolkit::DrawActiveField(column, row, fieldWidth, shown);
-  toolkit::FieldResult<int> picked{position, toolkit::WaitForFieldEnd()};
-  toolkit::PushScreen();
-  if (toolkit::IsEnter(picked.key) && !addresses.empty()) {
-    const toolkit::PickList list{column, row, std::max(kNarrowestListLine, longest + 1),
-                                 kListBackground, static_cast<int>(addresses.size()),
-                                 [&](int item) { return akaText(addresses, item); }};
-    // A position that names no address opens the list on the first one.
-    const int first = HoldsPosition(addresses, position) ? position : 0;
-    picked = toolkit::RunPickList(list, first, first, position);
-  }
-  toolkit::PopScreen();
-  toolkit::DrawInactiveField(column, row, fieldWidth, akaText(addresses, picked.value));
-  return picked;
 }
 
 }  // namespace zorvan::msgedit
