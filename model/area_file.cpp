@@ -38,6 +38,10 @@ int LastAreaIndex(const AreaKind& kind) {
   return static_cast<int>(count) - 1;
 }
 
+std::size_t LargestAreaFileSize(const AreaKind& kind) {
+  return kind.recordSize * (kMaxAreas + 1) - 1;
+}
+
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) {
   if (areas <= kMaxAreas) return;
   throw platform::ProgramExit{1, kind.areaFile + " holds " + std::to_string(areas) +
@@ -76,7 +80,7 @@ std::optional<AreaBytes> ReadKnownAreas(const Editor& editor, int first, int cou
 }
 
 AreaBytes ReadAllAreas(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   RefuseMoreAreasThanAnEditorTakes(kind, file.SizeInRecords());
   AreaBytes records(static_cast<std::size_t>(file.SizeInRecords()) * kind.recordSize);
   if (!records.empty()) file.Read(0, records);

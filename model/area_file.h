@@ -14,6 +14,9 @@ namespace zorvan::engine {
 
 // A file of more areas than the editors take is refused by every command, before
 // anything is allocated for its records: exit code 1 and a line saying so.
+// The most bytes an area file can hold: kMaxAreas areas and those of an incomplete one.
+std::size_t LargestAreaFileSize(const AreaKind& kind);
+
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 
 // Number of records minus 1; -1 for a file without records.

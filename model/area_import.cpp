@@ -672,4 +672,6 @@ ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, std::string_v
   return ImportList(kind, records, list, check);
 }
 
+std::size_t LargestListSize(const AreaKind& kind) { return 8 * LargestAreaFileSize(kind); }
+
 }  // namespace zorvan::engine

@@ -77,6 +77,12 @@ struct ImportOutcome {
 // error wherever it stands, so after a bad value the list is still read to its end (or
 // its fault), nothing more applied; else the first bad value. The records are then
 // partly changed and must not be written.
+// The most bytes a list of areas is read to before it is refused: what a list of the
+// most areas an area file holds may take. An exported value may be several times the
+// bytes it is stored in (a control byte becomes "\u0001"), so eight times the largest
+// area file.
+std::size_t LargestListSize(const AreaKind& kind);
+
 using ValueCheck =
     std::function<std::optional<std::string>(const AreaColumn&, const ColumnValue&)>;
 ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,

@@ -47,31 +47,32 @@ namespace {
       1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
 }
 
-// The command changed its own copy of what it read, so the backup is read from the
-// file, which must still hold that content.
-void KeepReadContentAsBackup(const AreaKind& kind, const KnownAreaFile& known) {
+// The last look of a command line's write: the file must still hold the content the
+// command read, which becomes the newest backup. The command changed its own copy, so
+// the backup is read from the file, the whole of it compared with what was read.
+int KeepReadContentAsBackup(const AreaKind& kind, const KnownAreaFile& known) {
   const AreaFileContent there = ReadAreaFileContent(kind);
   if (there.known.identity != known.identity || there.known.contentHash != known.contentHash) {
     ChangedMeanwhile(kind);
   }
   const Piece file[] = {there.records, there.tail};
   platform::RetiredFiles retired;
-  KeepAsNewestBackup(kind, file, retired);
+  return KeepAsNewestBackup(kind, file, retired);
 }
 
 }  // namespace
 
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock) {
+// The command line's last look ends the command rather than stop the write.
+int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                        platform::ExclusiveLock* lock) {
   const std::span<const std::uint8_t> records = content.records;
-  KnownAreaFile known = content.known;
-  KeepReadContentAsBackup(kind, known);
-  // The command line's last look ends the command rather than stop the write.
+  int movesEnded = -1;
   ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
     RequireLockBeforeWriting(lock, kind);
-    if (!StillAsKnown(known, kind)) ChangedMeanwhile(kind);
+    movesEnded = KeepReadContentAsBackup(kind, content.known);
     return FileCheck{};
   });
+  return movesEnded;
 }
 
 // The last look at the area file comes once the new content is written and flushed,
@@ -163,8 +164,8 @@ int FirstGenerationToFill(const AreaKind& kind) {
 // A backup is as private or as shared as the area file it copies. The oldest
 // generation, when the moves drop it, is held for the editor to let go after the
 // list shows.
-void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
-                              platform::RetiredFiles& retired) {
+int WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
+                             platform::RetiredFiles& retired) {
   platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
                                    platform::RealFileName(kind.areaFile));
   backup.AppendPieces(file);
@@ -176,13 +177,14 @@ void WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
                               BackupFileName(kind, generation));
   }
   backup.Commit(&retired);
+  return fill;
 }
 
 }  // namespace
 
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
-                        platform::RetiredFiles& retired) {
-  if (!NewestBackupHolds(kind, file)) WriteNewBackupGeneration(kind, file, retired);
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
+                       platform::RetiredFiles& retired) {
+  return NewestBackupHolds(kind, file) ? -1 : WriteNewBackupGeneration(kind, file, retired);
 }
 
 // The backup is the whole-file buffer's first read, which faults its pages in for
@@ -193,7 +195,7 @@ FileCheck BackUpAreaFile(Editor& editor) {
   if (FileCheck stop = ReadKnownAreaFile(editor)) return stop;
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
-  KeepAsNewestBackup(kind, file, editor.retiredFiles);
+  (void)KeepAsNewestBackup(kind, file, editor.retiredFiles);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

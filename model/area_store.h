@@ -29,10 +29,10 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
 // The same for the command line's work on content it read: just before the rename,
 // the lock (when one is held) must still hold the lock file under its name and the
 // file must be as it was read; else the command ends with exit code 1, nothing
-// written. The content as read is made the newest backup first, when the newest does
-// not already hold it.
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock);
+// written. Then the content as read becomes the newest backup (KeepAsNewestBackup),
+// so the generations move only once the new content is on disk; what that returns.
+int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
+                        platform::ExclusiveLock* lock);
 
 // The same replacement for the running editor's commands: the records in their new
 // order, then the tail the editor's buffer read. The old file is held in the
@@ -46,9 +46,10 @@ inline constexpr int kBackupGenerations = 10;
 std::string BackupFileName(const AreaKind& kind, int generation);
 // Makes the file's pieces, one after the other, the newest backup, the older ones
 // moved down, unless the newest already holds them; a generation that falls away is
-// held in `retired`.
-void KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
-                        platform::RetiredFiles& retired);
+// held in `retired`. The generation the moves ended in (those before it are now one
+// step older, it is the oldest's when that fell away), or -1 when nothing was written.
+int KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
+                       platform::RetiredFiles& retired);
 // Copies the area file to the kind's backup when the newest
 // backup does not already hold it; the older backups move one generation down first.
 [[nodiscard]] FileCheck BackUpAreaFile(Editor& editor);

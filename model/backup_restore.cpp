@@ -23,6 +23,14 @@ AreaBytes ReadWhole(platform::RecordFile file) {
   return bytes;
 }
 
+// Where a generation lies once the moves that ended in movesEnded are made: the
+// generations before it one step older, the one there (only ever the oldest, when
+// all are there) gone, those behind a gap where they were.
+int GenerationAfterMoves(int generation, int movesEnded) {
+  if (movesEnded < 0 || generation > movesEnded) return generation;
+  return generation < movesEnded ? generation + 1 : -1;
+}
+
 }  // namespace
 
 // Only a regular file of the name is a backup, as for the editors' start: a link in
@@ -31,9 +39,9 @@ AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
   const std::string name = BackupFileName(kind, generation);
   if (!platform::IsRegularFile(name)) Refuse("no backup " + name + " (no plain file of that name)");
   platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
-  // Any area file holds at most kMaxAreas areas and the bytes of an incomplete one.
-  const auto largest = static_cast<std::int64_t>(kind.recordSize) * (kMaxAreas + 1);
-  if (file.SizeInRecords() >= largest) Refuse(name + " is larger than any area file");
+  if (file.SizeInRecords() > static_cast<std::int64_t>(LargestAreaFileSize(kind))) {
+    Refuse(name + " is larger than any area file");
+  }
   return ReadWhole(std::move(file));
 }
 
@@ -54,6 +62,7 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
   RestoreOutcome outcome{DiffAreaContents(kind, presentBytes, chosen), areaFileThere,
                          areaFileThere && presentBytes == chosen, false};
   if (dryRun || outcome.alreadyHeld) return outcome;
+  outcome.restoredNow = generation;
   if (!areaFileThere) {
     ReplaceAreaFile(kind, chosen);
   } else {
@@ -63,7 +72,7 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
     const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
                                       AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
                                       present.known};
-    ReplaceReadAreaFile(kind, replacement, lock);
+    outcome.restoredNow = GenerationAfterMoves(generation, ReplaceReadAreaFile(kind, replacement, lock));
   }
   outcome.written = true;
   return outcome;

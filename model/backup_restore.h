@@ -25,15 +25,19 @@ struct RestoreOutcome {
   bool areaFileThere = true;  // else the restore makes it, and there was nothing to keep
   bool alreadyHeld = false;
   bool written = false;
+  // Where the generation restored now lies: the backups move down one step when the
+  // file as it was becomes the newest; -1 when it fell away as the oldest.
+  int restoredNow = -1;
 };
 
-// Puts the generation in place of the area file: first the area file's content
-// becomes the newest backup (unless that holds it already), so the older ones move
-// down one step and the restore can itself be undone, then the generation's content,
-// read before anything moved, replaces the area file in one rename (or makes it, when
-// it is gone). Just before the rename the lock must still hold the lock file and the
-// area file must be as it was read; else nothing is replaced and the command ends
-// with exit code 1. A dry run, or an area file that holds the generation already,
+// Puts the generation in place of the area file: its content, read before anything
+// moved, is written beside the area file and flushed; then the lock must still hold
+// the lock file and the area file must be as it was read (else the command ends with
+// exit code 1); then the area file's content becomes the newest backup (unless that
+// holds it already), so the older ones move down one step and the restore can itself
+// be undone; then the new content replaces the area file in one rename (or makes it,
+// when it is gone). A failure before the rename, a full disk too, leaves the area
+// file and every backup as they were. A dry run, or an area file that holds the generation already,
 // writes nothing. The caller holds the editors' lock (none for a dry run).
 RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
                                        platform::ExclusiveLock* lock);

@@ -110,7 +110,9 @@ DriveMapReading ReadDriveMap(const std::vector<std::string>& driveOptions) {
   DriveMapReading reading;
   if (platform::FileExists(kDriveMapFile)) {
     const std::string name = platform::ResolveFileName(kDriveMapFile);
-    reading = ParseDriveMap(platform::ReadInputFile(name), name);
+    // A map is a few lines; anything past a mebibyte is no drive map.
+    platform::InputPieces pieces(name, std::size_t{1} << 20);
+    reading = ParseDriveMap(platform::WholeInput(pieces), name);
     if (reading.error) return reading;
   }
   for (const std::string& option : driveOptions) {

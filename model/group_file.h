@@ -6,11 +6,11 @@
 #include <string>
 
 #include "model/area_kind.h"
+#include "model/lookup_files.h"
 
 namespace zorvan::engine {
 
-// Group files hold 100-byte records without a header; record p is group p + 1.
-inline constexpr std::size_t kGroupRecordSize = 100;
+// The group file (kGroupRecordSize), read only.
 
 // Number of records of the kind's group file.
 int countGroups(const AreaKind& kind);

@@ -265,6 +265,14 @@ std::size_t EarlierContent::MemoryHeld() const {
   return sizeof(*this) + pieces_.capacity() * sizeof(Piece) + bytes_.capacity();
 }
 
+namespace {
+
+std::size_t HeldBy(const UndoStep& step) {
+  return sizeof(UndoStep) + step.what.size() + step.before.MemoryHeld();
+}
+
+}  // namespace
+
 void UndoHistory::StartKey(int cursorIndex, int cursorRow) {
   keyOpen_ = true;
   stepOfThisKey_ = false;
@@ -304,10 +312,13 @@ void UndoHistory::AfterWrite() {
   currentKnown_ = false;
   if (!keyOpen_ || replaying) return;
   if (!stepOfThisKey_) {
-    steps_.push_back({what_.empty() ? "last change" : what_, cursorIndex_, cursorRow_, {}});
+    steps_.push_back({{}, cursorIndex_, cursorRow_, {}});
+    stepsHeld_ += HeldBy(steps_.back());
     stepOfThisKey_ = true;
   }
+  stepsHeld_ -= HeldBy(steps_.back());
   steps_.back().what = what_.empty() ? "last change" : what_;
+  stepsHeld_ += HeldBy(steps_.back());
   unsettled_ = true;
 }
 
@@ -325,25 +336,39 @@ void UndoHistory::Settle(const AreaKind& kind, AreaFileBuffer& file) {
 void UndoHistory::Take(const AreaKind& kind, std::span<const std::uint8_t> written) {
   if (unsettled_) {
     const std::span<const std::uint8_t> after[] = {written};
+    stepsHeld_ -= HeldBy(steps_.back());
     steps_.back().before = EarlierContent::Between(kind, current_, after);
+    stepsHeld_ += HeldBy(steps_.back());
     unsettled_ = false;
+    LetOldestGoBeyondBudget();
   }
   current_.assign(written.begin(), written.end());
   currentKnown_ = true;
 }
 
+// The newest step may go too, when it alone takes more than the budget.
+void UndoHistory::LetOldestGoBeyondBudget() {
+  while (stepsHeld_ > budget_ && !steps_.empty()) {
+    stepsHeld_ -= HeldBy(steps_.front());
+    steps_.pop_front();
+    oldestLetGo_ = true;
+  }
+}
+
+void UndoHistory::DropNewest() {
+  stepsHeld_ -= HeldBy(steps_.back());
+  steps_.pop_back();
+}
+
 void UndoHistory::ForgetAfterOutsideChange() {
   if (!steps_.empty()) forgotten_ = true;
   steps_.clear();
+  stepsHeld_ = 0;
   stepOfThisKey_ = false;
   unsettled_ = false;
   currentKnown_ = false;
 }
 
-std::size_t UndoHistory::MemoryHeld() const {
-  std::size_t held = sizeof(*this) + steps_.capacity() * sizeof(UndoStep);
-  for (const UndoStep& step : steps_) held += step.what.capacity() + step.before.MemoryHeld();
-  return held;
-}
+std::size_t UndoHistory::MemoryHeld() const { return sizeof(*this) + stepsHeld_; }
 
 }  // namespace zorvan::engine

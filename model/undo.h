@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <utility>
@@ -52,11 +53,19 @@ struct UndoStep {
   EarlierContent before;
 };
 
-// Every change the editor made to the area file since it started, newest last. The
+// The most memory the steps kept may take.
+inline constexpr std::size_t kUndoBudget = std::size_t{64} << 20;
+
+// The changes the editor made to the area file since it started, newest last. The
 // key loop opens a step for each key; the writes of that key (a move-mode carry makes
 // many) make one step, from the file before its first write to the file after its last.
+// The steps kept take no more than the budget: once a step is worked out, the oldest
+// go until the rest fit.
 class UndoHistory {
  public:
+  UndoHistory() = default;
+  explicit UndoHistory(std::size_t budget) : budget_(budget) {}
+
   // A key is about to run with the cursor here; what it writes is named after `what`
   // until the command names itself.
   void StartKey(int cursorIndex, int cursorRow);
@@ -77,7 +86,10 @@ class UndoHistory {
 
   bool empty() const { return steps_.empty(); }
   const UndoStep& Newest() const { return steps_.back(); }
-  void DropNewest() { steps_.pop_back(); }
+  void DropNewest();
+  std::size_t size() const { return steps_.size(); }
+  // True once after steps were let go for the budget, for the screen to say so.
+  bool TakeOldestLetGo() { return std::exchange(oldestLetGo_, false); }
   // Another program changed the file: no step can be taken back over its change.
   void ForgetAfterOutsideChange();
   bool forgotten() const { return forgotten_; }
@@ -87,7 +99,10 @@ class UndoHistory {
   bool replaying = false;
 
  private:
-  std::vector<UndoStep> steps_;
+  std::deque<UndoStep> steps_;
+  std::size_t budget_ = kUndoBudget;
+  std::size_t stepsHeld_ = 0;  // what the steps take
+  bool oldestLetGo_ = false;
   std::string what_;
   int cursorIndex_ = 0;
   int cursorRow_ = 0;
@@ -105,6 +120,7 @@ class UndoHistory {
   // The file as it now is: the newest step's way back, if still to be worked out,
   // and the file kept for the next step.
   void Take(const AreaKind& kind, std::span<const std::uint8_t> written);
+  void LetOldestGoBeyondBudget();
 };
 
 }  // namespace zorvan::engine

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "model/lookup_files.h"
 
 namespace zorvan::msgedit {
 
-// AKA.PRO holds the network addresses, 8-byte records without a header: zone, net,
-// node and point, unsigned 16 bits each. A message area names its address by the
-// record's position from 0.
-inline constexpr std::size_t kAkaRecordSize = 8;
-inline constexpr std::string_view kAkaFile = "AKA.PRO";
+using engine::kAkaFile;
+using engine::kAkaRecordSize;
 
 struct AkaAddress {
   std::uint16_t zone, net, node, point;

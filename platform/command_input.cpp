@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/error_stop.h"
+#include "platform/files.h"
 
 namespace zorvan::platform {
 
@@ -25,10 +26,12 @@ std::optional<std::string> EnterDirectory(const std::string& path) {
   return std::string(std::strerror(error));
 }
 
-InputPieces::InputPieces(std::string path)
+InputPieces::InputPieces(std::string path, std::size_t largest)
     : path_(std::move(path)),
-      fd_(path_ == "-" ? STDIN_FILENO : open(path_.c_str(), O_RDONLY | O_CLOEXEC)),
-      block_(std::size_t{1} << 16) {
+      fd_(path_ == "-" ? STDIN_FILENO
+                       : open(FollowedPath(path_).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)),
+      block_(std::size_t{1} << 16),
+      largest_(largest) {
   if (fd_ < 0) {
     const int error = errno;
     CannotRead(path_, std::strerror(error));
@@ -60,8 +63,8 @@ std::string_view InputPieces::ReadPiece() {
     }
     ended_ = got == 0;
     total_ += static_cast<std::size_t>(got);
-    if (total_ > kLargestInput) {
-      CannotRead(path_, "larger than " + std::to_string(kLargestInput >> 20) + " MiB");
+    if (total_ > largest_) {
+      CannotRead(path_, "larger than the most areas take (" + std::to_string(largest_) + " bytes)");
     }
     return {block_.data(), static_cast<std::size_t>(got)};
   }
@@ -71,11 +74,6 @@ std::string WholeInput(BytePieces& pieces) {
   std::string content;
   for (std::string_view piece; !(piece = pieces.Next()).empty();) content.append(piece);
   return content;
-}
-
-std::string ReadInputFile(const std::string& path) {
-  InputPieces input(path);
-  return WholeInput(input);
 }
 
 }  // namespace zorvan::platform

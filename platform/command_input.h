@@ -17,16 +17,16 @@ namespace zorvan::platform {
 std::optional<std::string> EnterDirectory(const std::string& path);
 
 // A file named on the command line, taken as given (relative to the current
-// directory, no case folding); "-" is standard input. It is opened and its first piece
+// directory, no case folding, links followed as RealFileName allows); "-" is standard
+// input. It is opened and its first piece
 // read when this is made, so that the name means what it meant where the command was
 // started, whatever directory is entered later; the rest comes in pieces of 64 KiB. A
-// file that cannot be opened or read, or is larger than kLargestInput, ends the
-// command with exit code 1 and a message naming it.
-inline constexpr std::size_t kLargestInput = std::size_t{256} << 20;
-
+// file that cannot be opened or read, or holds more than `largest` bytes, ends the
+// command with exit code 1 and a message naming it, once the first byte too many is
+// read: an endless or sparse input is given up there.
 class InputPieces final : public BytePieces {
  public:
-  explicit InputPieces(std::string path);
+  InputPieces(std::string path, std::size_t largest);
   ~InputPieces();
   InputPieces(const InputPieces&) = delete;
   InputPieces& operator=(const InputPieces&) = delete;
@@ -41,14 +41,12 @@ class InputPieces final : public BytePieces {
   int fd_;
   std::vector<char> block_;
   std::string_view first_;  // read when opened, not yet given
+  std::size_t largest_;
   std::size_t total_ = 0;
   bool ended_ = false;
 };
 
 // All the pieces, joined.
 std::string WholeInput(BytePieces& pieces);
-
-// The whole content of such a file.
-std::string ReadInputFile(const std::string& path);
 
 }  // namespace zorvan::platform

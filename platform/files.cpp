@@ -10,6 +10,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/error_stop.h"
@@ -26,14 +27,28 @@ bool ExactEntryExists(const std::string& name) {
 // As many links one after the other as the system itself follows in a path.
 constexpr int kMostLinksFollowed = 40;
 
-// The rule the kernel applies to links in sticky directories, here in every one: a
-// link is followed when it is the directory owner's or our own.
-bool MayFollow(const std::string& link, const struct stat& linkInfo) {
-  if (linkInfo.st_uid == geteuid()) return true;
-  const std::string directory = DirectoryOf(link);
-  struct stat directoryInfo;
-  return stat(directory.empty() ? "." : directory.c_str(), &directoryInfo) == 0 &&
-         directoryInfo.st_uid == linkInfo.st_uid;
+// A link is followed only when the one who made it could write what it leads to
+// anyway: it is our own, or its owner owns the file it points to (for a file not yet
+// there, the directory it would be made in). Anyone else who may write the directory
+// could otherwise point it at a file of ours and have us read or replace that.
+[[noreturn]] void RefuseToFollow(const std::string& link, uid_t owner, const std::string& what,
+                                 uid_t targetOwner) {
+  throw ProgramExit{1, VisibleText("cannot follow link " + link + ": owned by UID " +
+                                   std::to_string(owner) + ", points to " + what + " of UID " +
+                                   std::to_string(targetOwner))};
+}
+
+void RefuseUnlessOwnerMayWriteTarget(const std::string& link, uid_t owner,
+                                     const std::string& target) {
+  if (owner == geteuid()) return;
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0) {
+    if (info.st_uid != owner) RefuseToFollow(link, owner, "a file", info.st_uid);
+    return;
+  }
+  const std::string directory = DirectoryOf(target);
+  if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) return;
+  if (info.st_uid != owner) RefuseToFollow(link, owner, "a directory", info.st_uid);
 }
 
 // The next step from path: nothing when it is no link (or nothing at all), else where
@@ -45,19 +60,19 @@ std::optional<std::string> NextStep(const std::string& path) {
   if (fd < 0) return std::nullopt;
   struct stat info;
   const bool link = fstat(fd, &info) == 0 && S_ISLNK(info.st_mode);
-  const bool mayFollow = link && MayFollow(path, info);
   std::string target(PATH_MAX, '\0');
-  const ssize_t length = mayFollow ? readlinkat(fd, "", target.data(), target.size()) : 0;
+  const ssize_t length = link ? readlinkat(fd, "", target.data(), target.size()) : 0;
   const int error = errno;
   close(fd);
   if (!link) return std::nullopt;
-  if (!mayFollow) RuntimeErrorStop(EACCES, "follow link " + path);
   if (length < 0) RuntimeErrorStop(error, "follow link " + path);
   if (static_cast<std::size_t>(length) == target.size()) {
     RuntimeErrorStop(ENAMETOOLONG, "follow link " + path);
   }
   target.resize(static_cast<std::size_t>(length));
-  return !target.empty() && target.front() == '/' ? target : DirectoryOf(path) + target;
+  std::string next = !target.empty() && target.front() == '/' ? target : DirectoryOf(path) + target;
+  RefuseUnlessOwnerMayWriteTarget(path, info.st_uid, next);
+  return next;
 }
 
 }  // namespace
@@ -73,8 +88,7 @@ std::string ResolveFileName(std::string_view name) {
   return wanted;
 }
 
-std::string RealFileName(std::string_view name) {
-  std::string path = ResolveFileName(name);
+std::string FollowedPath(std::string path) {
   for (int hops = 0;; ++hops) {
     std::optional<std::string> next = NextStep(path);
     if (!next) return path;
@@ -82,6 +96,8 @@ std::string RealFileName(std::string_view name) {
     path = std::move(*next);
   }
 }
+
+std::string RealFileName(std::string_view name) { return FollowedPath(ResolveFileName(name)); }
 
 bool NameTaken(std::string_view name) { return ExactEntryExists(ResolveFileName(name)); }
 

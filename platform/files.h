@@ -22,11 +22,14 @@ bool NameTaken(std::string_view name);
 
 // The file a data file name leads to: the resolved name, or for a symbolic link the
 // path of the file it points to, so that a file put in its place replaces the file
-// the link serves instead of the link. A link is followed only when it belongs to the
-// owner of its directory or to the user running the program: anyone else who may
-// write the directory could point it at a file of ours and have us read or replace
-// that. Any other link ends the program with the run-time error stop, naming it.
+// the link serves instead of the link. A link is followed only when it is our own or
+// its owner owns what it points to (for a missing file, the directory it would be in):
+// anyone else who may write the directory could point it at a file of ours and have
+// us read or replace that. Any other link ends the program with exit code 1 and
+// "cannot follow link NAME: owned by UID N, points to a file of UID M".
 std::string RealFileName(std::string_view name);
+// The same for a path taken as given (no case folding), as a command line names it.
+std::string FollowedPath(std::string path);
 
 // The directory part of a path, ending in "/"; "" for a name of the current directory.
 std::string DirectoryOf(const std::string& path);

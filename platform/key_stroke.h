@@ -64,6 +64,7 @@ inline constexpr KeyStroke kF3{0x00, 0x3D};
 inline constexpr KeyStroke kF4{0x00, 0x3E};
 inline constexpr KeyStroke kF5{0x00, 0x3F};
 inline constexpr KeyStroke kF6{0x00, 0x40};
+inline constexpr KeyStroke kF7{0x00, 0x41};
 inline constexpr KeyStroke kF9{0x00, 0x43};
 inline constexpr KeyStroke kKeypadEnter{0x0D, 0xE0};
 inline constexpr KeyStroke kKeypadPlus{0x2B, 0x4E};

@@ -6,7 +6,6 @@ namespace zorvan::platform {
 
 namespace {
 
-constexpr unsigned kButtonBits = 0x03;
 constexpr unsigned kModifierBits = 0x04 | 0x08 | 0x10;  // Shift, Alt, Ctrl
 constexpr unsigned kMotionBit = 0x20;
 constexpr unsigned kWheelBit = 0x40;

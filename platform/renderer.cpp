@@ -284,7 +284,7 @@ std::string Renderer::Render(const ScreenImage& image, CursorView cursor, int sh
   // A screen of another size is drawn anew on a cleared terminal.
   const bool repaint = !shown_.has_value() || shown_->image.Size() != image.Size();
   if (repaint) {
-    shown_.emplace();
+    shown_ = Shown{};
     shown_->image = ScreenImage(image.Size());
     out += RepaintStart();
     shown_->column = 1;

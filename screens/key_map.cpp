@@ -4,6 +4,7 @@
 
 #include "model/area_commands.h"
 #include "model/area_file_watch.h"
+#include "screens/area_check_list.h"
 #include "screens/area_form.h"
 #include "screens/browser.h"
 #include "screens/outside_change.h"
@@ -54,6 +55,13 @@ void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
 void RunNamed(Editor& editor, const char* what, void (*command)(Editor&)) {
   editor.undo.Name(what);
   command(editor);
+}
+
+// A form save that makes a new error says so on row 25, and saves all the same.
+void EditAreaNotingErrors(Editor& editor) {
+  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
+  RunNamed(editor, "area edit", EditArea);
+  NoteNewErrors(editor, before);
 }
 
 ListOutcome CopyCurrentArea(Editor& editor) {
@@ -159,9 +167,11 @@ const ListCommand kListCommands[] = {
      {45, 14, "F5", "SORT AREAS"}},
     {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {ByScan(keys::kF7), ShowAreaChecks, {"F7", "Check", "7"}, {}, nullptr,
+     {45, 20, "F7", "CHECK AREAS"}},
     {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, nullptr,
      {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
-    {Exactly(keys::kEnter), [](Editor& e) { RunNamed(e, "area edit", EditArea); }, {"Enter", "Edit"}, {}, nullptr,
+    {Exactly(keys::kEnter), EditAreaNotingErrors, {"Enter", "Edit"}, {}, nullptr,
      {4, 8, "Enter     ", "EDIT AREA"}},
     {ByScan(keys::kDown), CursorDown, {}, {}, CanGoDown, {4, 7, "CursorDown", "AREA DOWN"}},
     {ByScan(keys::kUp), CursorUp, {}, {}, CanGoUp, {4, 6, "CursorUp  ", "AREA UP"}},
@@ -221,7 +231,7 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      },
      [](Editor& e, const platform::MouseEvent& m) {
        CursorToClicked(e, m);
-       RunNamed(e, "area edit", EditArea);
+       EditAreaNotingErrors(e);
      }},
     {[](const Editor& e, const platform::MouseEvent& m) {
        return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
@@ -259,6 +269,13 @@ void AutosearchStep(Editor& editor, KeyStroke key) {
   }
 }
 
+// Said as soon as undo has let steps go, while the operator may still count on them.
+void SayWhenOldestChangesWentForTheBudget(Editor& editor) {
+  if (!editor.undo.TakeOldestLetGo()) return;
+  toolkit::ShowMessageUntilKey("The oldest changes can no longer be undone.");
+  toolkit::UpdateScreen();
+}
+
 }  // namespace
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
@@ -273,6 +290,7 @@ void RunBrowser(Editor& editor) {
     toolkit::UpdateScreen();
     editor.retiredFiles.ReleaseAll();
     editor.undo.Settle(*editor.kind, editor.wholeFile);
+    SayWhenOldestChangesWentForTheBudget(editor);
     const platform::InputEvent input = toolkit::ReadInput();
     const auto* mouse = std::get_if<platform::MouseEvent>(&input);
     key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);

@@ -23,6 +23,8 @@ done
 for variant in "${variants[@]}"; do
   echo "== tests of $variant"
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L unit
+  # The inputs the fuzz targets keep, each given to its target once.
+  ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L fuzz
   # The terminal tests type like a person; fewer at once keeps their timing honest.
   ctest --test-dir "$variant" --output-on-failure -j 4 -L terminal
   $quick && continue

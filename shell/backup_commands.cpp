@@ -55,6 +55,14 @@ std::string AreasDiffering(const engine::AreaDiff& diff) {
   return text;
 }
 
+// Where the restored generation is once the others moved down, when it moved.
+std::string NowLying(const engine::AreaKind& kind, const RestoreOptions& restore,
+                     const engine::RestoreOutcome& outcome) {
+  if (outcome.restoredNow == restore.generation) return "";
+  if (outcome.restoredNow < 0) return " (no longer kept as a backup)";
+  return " (now " + engine::BackupFileName(kind, outcome.restoredNow) + ")";
+}
+
 int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(restore.kind);
@@ -73,16 +81,16 @@ int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
     const std::string kept = outcome.areaFileThere
                                  ? "; the areas as they were are " + engine::BackupFileName(kind, 0)
                                  : "";
-    context.Note(kind.areaFile + " restored from " + backup + ": " +
-                 AreasDiffering(outcome.changes) + kept);
+    context.Note(kind.areaFile + " restored from " + backup + NowLying(kind, restore, outcome) +
+                 ": " + AreasDiffering(outcome.changes) + kept);
   }
   return kDone;
 }
 
 // An area file named on the command line, read in pieces straight into the bytes
-// compared.
-engine::AreaBytes ReadGivenAreas(const std::string& path) {
-  platform::InputPieces input(path);
+// compared; one larger than any area file is refused once it has shown that.
+engine::AreaBytes ReadGivenAreas(const engine::AreaKind& kind, const std::string& path) {
+  platform::InputPieces input(path, engine::LargestAreaFileSize(kind));
   engine::AreaBytes bytes;
   for (std::string_view piece; !(piece = input.Next()).empty();) {
     bytes.insert(bytes.end(), piece.begin(), piece.end());
@@ -95,9 +103,9 @@ engine::AreaBytes ReadGivenAreas(const std::string& path) {
 int RunDiff(const DiffOptions& diff, const CommandContext& context) {
   try {
     const bool fromFile = !diff.file.empty();
-    engine::AreaBytes given = fromFile ? ReadGivenAreas(diff.file) : engine::AreaBytes();
-    if (!context.EnterBbsDirectory()) return kTrouble;
     const engine::AreaKind& kind = KindNamed(diff.kind);
+    engine::AreaBytes given = fromFile ? ReadGivenAreas(kind, diff.file) : engine::AreaBytes();
+    if (!context.EnterBbsDirectory()) return kTrouble;
     const engine::AreaBytes earlier =
         fromFile ? std::move(given) : engine::ReadBackupGeneration(kind, diff.generation);
     const engine::AreaDiff found =

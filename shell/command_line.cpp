@@ -9,6 +9,7 @@
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
 #include "shell/backup_commands.h"
+#include "shell/check_command.h"
 #include "shell/echo_commands.h"
 #include "shell/scripted_commands.h"
 #include "shell/subcommand.h"
@@ -21,7 +22,7 @@ namespace {
 // Every command of the command line, each in its own place.
 constexpr CommandSetup kCommands[] = {SetUpReportCommand, SetUpExportCommand, SetUpImportCommand,
                                       SetUpAddEchoesCommand, SetUpExportEchoesCommand, SetUpRestoreCommand,
-                                      SetUpDiffCommand};
+                                      SetUpDiffCommand, SetUpCheckCommand};
 
 constexpr std::string_view kProgramName = "zorvan: ";
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "model/area_checks.h"
 #include "model/area_export.h"
 #include "model/area_file.h"
 #include "model/area_import.h"
@@ -97,23 +98,21 @@ std::optional<std::string> AkaOptionFault(const std::string& aka) {
   return fault ? std::optional("--aka " + *fault) : std::nullopt;
 }
 
-// A list the caller names, opened (and its first piece read, or all of it when it is
-// needed whole) before zorvan enters the BBS directory, so that a relative name means
+// A list the caller names, opened (and its first piece read) before zorvan enters the
+// BBS directory, so that a relative name means
 // what it means in the caller's shell: a file of that name in the BBS directory is not
 // the one the caller named.
 struct InputFile {
   std::string name;  // as given, for messages
   platform::InputPieces pieces;
-  std::string text;  // when read whole
 
-  InputFile(const std::string& given, bool whole)
-      : name(given), pieces(given), text(whole ? platform::WholeInput(pieces) : "") {}
+  InputFile(const std::string& given, std::size_t largest) : name(given), pieces(given, largest) {}
 };
 
 // The list, once the BBS directory is entered; nothing when it cannot be (said).
-std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const CommandContext& context,
-                                             bool whole = false) {
-  auto list = std::make_unique<InputFile>(name, whole);
+std::unique_ptr<InputFile> OpenListThenEnter(const std::string& name, const engine::AreaKind& kind,
+                                             const CommandContext& context) {
+  auto list = std::make_unique<InputFile>(name, engine::LargestListSize(kind));
   if (!context.EnterBbsDirectory()) return nullptr;
   return list;
 }
@@ -153,6 +152,29 @@ int RunExport(const ExportOptions& options, const CommandContext& context) {
   return context.OutputWritten() ? kDone : kRefused;
 }
 
+// The errors a command's change of the records makes, checked before anything is
+// written. A dry run lists them; an area the BBS refuses (a Hudson area past area 200)
+// refuses the change, dry run or not. The kReady result lets the command go on.
+constexpr int kReady = -1;
+
+int ErrorsOfChange(const engine::AreaKind& kind, const engine::AreaBytes& before,
+                   const engine::AreaBytes& after, bool dryRun, const CommandContext& context) {
+  const engine::CheckLookups lookups = engine::ReadCheckLookups(kind);
+  const std::vector<engine::AreaFinding> fresh = engine::NewFindings(
+      engine::CheckAreas(kind, before, lookups), engine::CheckAreas(kind, after, lookups));
+  for (const engine::AreaFinding& finding : fresh) {
+    const std::string line = engine::FindingLine(kind, after, finding);
+    if (finding.refused) return context.Refuse(platform::Cp437TextToUtf8(line));
+  }
+  if (!dryRun) return kReady;
+  for (const engine::AreaFinding& finding : fresh) {
+    if (finding.severity != engine::Severity::kError) continue;
+    Show(context.out, platform::Cp437TextToUtf8("would make an error: " +
+                                                engine::FindingLine(kind, after, finding)));
+  }
+  return kReady;
+}
+
 // import
 
 struct ImportOptions {
@@ -162,11 +184,12 @@ struct ImportOptions {
 };
 
 int RunImport(const ImportOptions& options, const CommandContext& context) {
-  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, context);
-  if (!list) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
+  if (!list) return kRefused;
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::AreaBytes asRead = content.records;
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ImportList(
       kind, content.records, list->pieces,
@@ -176,6 +199,10 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
+  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+      refused != kReady) {
+    return refused;
+  }
   if (options.dryRun) {
     for (const engine::ValueChange& change : outcome.changes) {
       Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
@@ -306,9 +333,9 @@ void ListOutcome(const msgedit::EchoAreasOutcome& outcome, bool listsAll, const 
 }
 
 int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
-  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, context);
-  if (!echoes) return kRefused;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  const std::unique_ptr<InputFile> echoes = OpenListThenEnter(options.file, kind, context);
+  if (!echoes) return kRefused;
   const msgedit::EchoList list = msgedit::ReadEchoList(echoes->pieces, /*everyFault=*/options.dryRun);
   if (!list.faults.empty() && !options.dryRun) return RefuseLines(echoes->name, list.faults, false, context);
   if (list.entries.empty() && list.faults.empty()) return context.Refuse(echoes->name + " lists no echo area");
@@ -318,9 +345,14 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
   if (drives.error) return context.Refuse(*drives.error);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
   engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
+  const engine::AreaBytes asRead = content.records;
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options, drives.map));
   if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
+  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+      refused != kReady) {
+    return refused;
+  }
   // A dry run, or --verbose, lists every tag; a run says the tags it refuses, which a
   // sysop has to look at.
   const bool listsAll = options.dryRun || context.options.verbose;

@@ -11,6 +11,7 @@
 #include "model/area_commands.h"
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "model/undo.h"
 #include "model/undo_change.h"
@@ -120,6 +121,55 @@ TEST(UndoContent, EveryCommandIsTakenBackByteForByte) {
 
 // At 32,768 message areas a sort keeps one small piece per area and a form save a few
 // bytes, far from the 16 MB of the file.
+// One write of the area file as the key loop makes it: a step of its own, worked out
+// once the command is done.
+void WriteAsOneKey(const AreaKind& kind, UndoHistory& undo, AreaFileBuffer& file,
+                   const Records& records) {
+  undo.StartKey(0, 0);
+  undo.Name("global edit");
+  undo.BeforeWrite(kind);
+  ReplaceAreaFile(kind, Joined(records));
+  undo.AfterWrite();
+  undo.EndKey();
+  undo.Settle(kind, file);
+}
+
+// The steps kept stay within the budget: the oldest go first, the screen is told once,
+// and the steps kept still take the file back to where they began.
+TEST(UndoHistoryBudget, TheOldestStepsGoOnceTheStepsKeptTakeMoreThanTheBudget) {
+  testing::ScratchDirectory directory;
+  const AreaKind& kind = msgedit::MessageAreaKind();
+  const Command& globalEdit = Commands()[5];
+  std::vector<Records> states = {MessageAreas(40)};
+  for (int i = 0; i < 10; ++i) states.push_back(globalEdit.apply(kind, states.back()));
+  AreaFileBuffer file(kind.recordSize);
+
+  fixtures::WriteBytes(kind.areaFile, Joined(states[0]));
+  UndoHistory unlimited;
+  unlimited.Settle(kind, file);
+  WriteAsOneKey(kind, unlimited, file, states[1]);
+  const std::size_t oneStep = unlimited.MemoryHeld() - sizeof(UndoHistory);
+
+  fixtures::WriteBytes(kind.areaFile, Joined(states[0]));
+  UndoHistory undo(oneStep * 7 / 2);
+  undo.Settle(kind, file);
+  for (int i = 1; i <= 3; ++i) WriteAsOneKey(kind, undo, file, states[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(undo.size(), 3u);
+  EXPECT_FALSE(undo.TakeOldestLetGo());
+  for (int i = 4; i <= 10; ++i) WriteAsOneKey(kind, undo, file, states[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(undo.size(), 3u);
+  EXPECT_LE(undo.MemoryHeld(), oneStep * 7 / 2 + sizeof(UndoHistory));
+  EXPECT_TRUE(undo.TakeOldestLetGo());
+  EXPECT_FALSE(undo.TakeOldestLetGo());
+  AreaBytes records = Joined(states[10]);
+  while (!undo.empty()) {
+    records = undo.Newest().before.RecordsBefore(kind, records);
+    undo.DropNewest();
+  }
+  EXPECT_EQ(records, Joined(states[7]));
+  EXPECT_EQ(undo.MemoryHeld(), sizeof(UndoHistory));
+}
+
 TEST(UndoContent, WhatIsKeptIsSmallWhereTheCommandChangedLittle) {
   const AreaKind& kind = msgedit::MessageAreaKind();
   const Records before = MessageAreas(32768);

@@ -141,6 +141,18 @@ TEST(EchoAreas, UnsafePathsAreNeverMade) {
   }
 }
 
+// The clock device is a DOS device like the others, in a template as in a tag.
+TEST(EchoAreas, ThePathOfTheClockDeviceIsRefusedToo) {
+  engine::AreaBytes records;
+  const EchoAreasOutcome outcome =
+      AppendEchoAreas(Messages(), records, ListOf({{"GOOD", "", 1}}), Settings("C:\\clock$\\{TAG}"));
+  ASSERT_FALSE(outcome.error) << *outcome.error;
+  EXPECT_TRUE(outcome.added.empty());
+  ASSERT_EQ(outcome.skipped.size(), 1u);
+  // The template keeps its case as typed; the device is named as DOS knows it.
+  EXPECT_EQ(outcome.skipped[0].why, "its path C:\\clock$\\GOOD would name the DOS device CLOCK$");
+}
+
 TEST(EchoAreas, TheListNeverPasses32768Areas) {
   const engine::AreaBytes full(static_cast<std::size_t>(engine::kMaxAreas - 1) * kMessageAreaSize, 0);
   engine::AreaBytes records = full;

@@ -132,27 +132,34 @@ TEST(RecordFile, OnlyARegularFileOpens) {
   }
 }
 
-// A link is followed when the directory's owner or we ourselves made it; one anyone
-// else put in the directory stops every open, reading or writing, naming the link,
-// also as the second link of a chain.
-TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerIsTheDirectorysOrOurs) {
+// A link is followed when we ourselves made it or its owner owns what it leads to;
+// any other stops every open, reading or writing, naming the link, also as the
+// second link of a chain, and also when what it leads to is still to be made.
+TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerCouldWriteWhatItLeadsTo) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give links other owners";
   ScratchDirectory dir;
   std::filesystem::create_directory("private");
   WriteFileBytes("private/SECRET", {'s', 'e', 'c', 'r', 'e', 't'});
+  WriteFileBytes("THEIRS", {'t', 'h', 'e', 'i', 'r', 's'});
   ASSERT_EQ(chown(".", testing::kOtherUser, testing::kOtherGroup), 0);
-  const uid_t stranger = testing::kOtherUser + 2;
+  ASSERT_EQ(chown("THEIRS", testing::kOtherUser, testing::kOtherGroup), 0);
+  const uid_t other = testing::kOtherUser;
   struct Case {
     const char* link;
     const char* target;
     uid_t owner;
-    bool followed;
+    const char* followedTo;  // nullptr: refused with the message
+    const char* refusal = "";
   };
   const Case cases[] = {
-      {"OURS.PB", "private/SECRET", 0, true},
-      {"OWNERS.PB", "private/SECRET", testing::kOtherUser, true},
-      {"STRANGERS.PB", "private/SECRET", stranger, false},
-      {"CHAIN.PB", "STRANGERS.PB", 0, false},
+      {"OURS.PB", "private/SECRET", 0, "private/SECRET"},
+      {"OWNERS.PB", "THEIRS", other, "THEIRS"},
+      {"PLANTED.PB", "private/SECRET", other, nullptr,
+       "cannot follow link PLANTED.PB: owned by UID 4321, points to a file of UID 0"},
+      {"CHAIN.PB", "PLANTED.PB", 0, nullptr,
+       "cannot follow link PLANTED.PB: owned by UID 4321, points to a file of UID 0"},
+      {"MISSING.PB", "private/NEW", other, nullptr,
+       "cannot follow link MISSING.PB: owned by UID 4321, points to a directory of UID 0"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(symlink(c.target, c.link), 0);
@@ -160,12 +167,11 @@ TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerIsTheDirectorysOrOurs) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
-    if (c.followed) {
-      EXPECT_EQ(RealFileName(c.link), "private/SECRET");
+    if (c.followedTo) {
+      EXPECT_EQ(RealFileName(c.link), c.followedTo);
       EXPECT_EQ(RecordFile::OpenForReading(c.link, 1).SizeInRecords(), 6);
       continue;
     }
-    const std::string refusal = "Runtime error 13 at follow link STRANGERS.PB.";
     for (const auto& open : std::initializer_list<std::function<void()>>{
              [&] { RealFileName(c.link); }, [&] { RecordFile::OpenForReading(c.link, 1); },
              [&] { RecordFile::Open(c.link, 1); }}) {
@@ -173,11 +179,13 @@ TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerIsTheDirectorysOrOurs) {
         open();
         ADD_FAILURE() << "followed";
       } catch (const ProgramExit& stop) {
-        EXPECT_EQ(stop.message, refusal);
+        EXPECT_EQ(stop.code, 1);
+        EXPECT_EQ(stop.message, c.refusal);
       }
     }
   }
   EXPECT_EQ(ReadFileBytes("private/SECRET").size(), 6u);
+  EXPECT_FALSE(testing::PathExists("private/NEW"));
 }
 
 TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {

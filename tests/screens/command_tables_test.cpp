@@ -178,6 +178,8 @@ std::vector<ScreenWalk> Walks() {
         {"5 Sort", keys::kF5, Opens("Sorting areas by")},
         {"6 Report", keys::kF6,
          [](const Frame&, const Outcome&) { return std::filesystem::exists("MESSAGES.LST"); }},
+        // The numbered areas have no paths.
+        {"7 Check", keys::kF7, Opens(" Check of MESSAGES.PB: ")},
         // Nothing done yet: nothing to undo.
         {"^Z Undo", keys::kCtrlZ,
          [](const Frame&, const Outcome& after) { return !after.ended && after.beeps == 1; }},
@@ -193,6 +195,7 @@ std::vector<ScreenWalk> Walks() {
                   testing::NameOnRow(After(a), 1) == "Area 22";
          }},
         {"Tab/Enter Set down", keys::kEnter, Closes("Set down")}}},
+      {"check list", zorma, {keys::kF7}, pickList},
       {"help", zorma, {keys::kF1},
        {{"PgDn Keypad and Ctrl keys", keys::kPageDown, Opens(" KEYPAD AND CTRL KEYS ")},
         {"Esc Close", keys::kEsc, Closes(" HELP ")}}},

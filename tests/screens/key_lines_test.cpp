@@ -21,7 +21,7 @@ using testing::RecordingConsole;
 const AreaKind& Messages() { return msgedit::MessageAreaKind(); }
 
 const std::string kListLine =
-    " 1Help 2Global 3Column 4Search 5Sort 6Report ^Z Undo Enter Edit Esc Back";
+    " 1Help 2Global 3Column 4Search 5Sort 6Report 7Check ^Z Undo Enter Edit Esc Back";
 
 // Row 25 of a frame, trailing blanks cut.
 std::string KeyLineOf(const RecordingConsole::Frame& frame) {

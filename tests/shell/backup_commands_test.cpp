@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,7 +92,7 @@ TEST_F(BackupCommands, ARestoredGenerationDiffersFromTheNewestBackupInExactlyIts
   const Finished restore = Zorvan({"-v", "restore", "messages", "--generation", "2"});
   EXPECT_EQ(restore.code, kDone);
   EXPECT_EQ(restore.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZR2: 5 areas differ; the areas as they were are "
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZR2 (now MESSAGES.ZR3): 5 areas differ; the areas as they were are "
             "MESSAGES.ZRV\n");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), generation[2]);
   // The file as it was is the newest backup, the others one step older.
@@ -178,6 +180,74 @@ TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), generation[0]);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), generation[1]);
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZR3"));
+}
+
+// A small file system of its own (tmpfs) at a directory, for the life of the object.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(std::string at) : at_(std::move(at)) {
+    fs::create_directory(at_);
+    mounted_ = mount("zorvan-test", at_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount(at_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+  // Leaves room for that many more pages than the files there take now.
+  bool LeaveRoomFor(int pages) {
+    struct statvfs info;
+    if (statvfs(at_.c_str(), &info) != 0) return false;
+    const auto used = info.f_blocks - info.f_bfree;
+    const std::string size = "size=" + std::to_string((used + pages) * info.f_bsize);
+    return mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT, size.c_str()) == 0;
+  }
+
+ private:
+  std::string at_;
+  bool mounted_ = false;
+};
+
+// With room for one more copy of the area file only, the restore fails: the area file
+// and every generation stay as they were, so that once room is made the same command
+// restores the generation it was asked for.
+TEST(FullDisk, AFailedRestoreLeavesEveryBackupWhereItWas) {
+  testing::ScratchDirectory directory;
+  SmallFileSystem small(directory.path() + "/full");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = Areas(16);  // 8,000 bytes: two pages
+  fixtures::WriteBbsDirectory("full", bbs);
+  std::vector<Bytes> generations;
+  for (const char* name : {"Newest", "Older"}) {
+    std::vector<MessageAreaFields> areas = Areas(16);
+    areas[0].name = name;
+    generations.push_back(fixtures::MessageAreas(areas));
+  }
+  fixtures::WriteBytes("full/MESSAGES.ZRV", generations[0]);
+  fixtures::WriteBytes("full/MESSAGES.ZR1", generations[1]);
+  const auto before = Files("full");
+  ASSERT_TRUE(small.LeaveRoomFor(3));  // one copy, not two
+
+  const Finished failed = Zorvan({"-d", "full", "restore", "messages", "-g", "1"});
+  fs::current_path(directory.path());
+  EXPECT_NE(failed.code, kDone);
+  EXPECT_NE(failed.err.find("Runtime error"), std::string::npos) << failed.err;
+  auto after = Files("full");
+  after.erase("MESSAGES.ZLK");
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(testing::AnyScratchFileLeft("full"));
+
+  ASSERT_TRUE(small.LeaveRoomFor(8));
+  const Finished restored = Zorvan({"-v", "-d", "full", "restore", "messages", "-g", "1"});
+  fs::current_path(directory.path());
+  EXPECT_EQ(restored.code, kDone);
+  EXPECT_EQ(restored.err,
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZR1 (now MESSAGES.ZR2): 1 area differs; the "
+            "areas as they were are MESSAGES.ZRV\n");
+  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.PB"), generations[1]);
+  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZRV"), before.at("MESSAGES.PB"));
+  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR1"), generations[0]);
+  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR2"), generations[1]);
 }
 
 TEST_F(BackupCommands, UsageTroubleAndNothingToDo) {

@@ -1,14 +1,19 @@
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -73,6 +78,8 @@ fixtures::BbsContents SmallBbs() {
   bbs.messageAreas = fixtures::NumberedMessageAreas(3);
   bbs.messageAreas[1].echoTag = "LOCAL_ECHO";
   bbs.fileAreas = fixtures::NumberedFileAreas(2);
+  // The address echomail areas use, so that the new ones make no error.
+  bbs.akas = {{2, 280, 1, 0}};
   return bbs;
 }
 
@@ -400,6 +407,49 @@ TEST(CommandLine, AnAreaFileOfMoreAreasThanAnEditorTakesIsRefusedByEveryCommand)
   EXPECT_EQ(message, refusal);
 }
 
+// An endless input (a pipe that never ends) is given up once it holds more bytes than
+// the most areas take, each list after about as much as it may hold, so that memory
+// and time stay within those of the largest area file; a sparse file the same.
+TEST(CommandLine, AnInputLargerThanTheMostAreasTakeIsRefusedOnceItShowsThat) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::size_t areaFile = 500 * 32769 - 1;
+  const struct {
+    std::vector<std::string> args;
+    std::size_t largest;
+  } cases[] = {
+      {{"diff", "messages", "ENDLESS"}, areaFile},
+      {{"diff", "files", "ENDLESS"}, 266 * 32769 - 1},
+      {{"import", "messages", "ENDLESS"}, 8 * areaFile},
+      {{"add-echoes", "ENDLESS", "--path", "{TAG}"}, 8 * areaFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    ASSERT_EQ(mkfifo("ENDLESS", 0600), 0);
+    std::atomic<std::size_t> fed = 0;
+    std::thread feeder([&] {
+      const int fd = ::open("ENDLESS", O_WRONLY);
+      const std::string lines(1 << 16, 'y');
+      while (::write(fd, lines.data(), lines.size()) > 0) fed += lines.size();
+      ::close(fd);
+    });
+    const Outcome run = Zorvan(c.args);
+    feeder.join();
+    EXPECT_EQ(run.err, "zorvan: cannot read ENDLESS: larger than the most areas take (" +
+                           std::to_string(c.largest) + " bytes)\n");
+    EXPECT_NE(run.code, kDone);
+    EXPECT_LE(fed, c.largest + (std::size_t{1} << 20));  // what the pipe and a read hold
+    std::filesystem::remove("ENDLESS");
+  }
+  WriteText("SPARSE", "");
+  ASSERT_EQ(::truncate("SPARSE", std::int64_t{22} << 30), 0);
+  EXPECT_NE(Zorvan({"diff", "messages", "SPARSE"}).err.find("larger than the most areas take"),
+            std::string::npos);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
 // Another program rewrites the area file in place while a command is writing its
 // new one: the command ends with exit code 1 and the other program's file stays.
 TEST(CommandLine, AnAreaFileChangedWhileACommandWritesIsLeftAsTheOtherProgramMadeIt) {
@@ -510,7 +560,7 @@ TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
   WriteText("ECHO.NA", "NEW_ECHO\n");
   const Outcome noAka = Zorvan({"add-echoes", "ECHO.NA", "--path", "{TAG}", "--aka", "2"});
   EXPECT_EQ(noAka.code, kRefused);
-  EXPECT_EQ(noAka.err, "zorvan: --aka 2 names no address: AKA.PRO holds 0 addresses; nothing written\n");
+  EXPECT_EQ(noAka.err, "zorvan: --aka 2 names no address: AKA.PRO holds 1 address; nothing written\n");
 }
 
 }  // namespace

@@ -120,10 +120,13 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
     EXPECT_EQ(zorma.WaitForExit(), 0);
   }
   const std::string listed = bbs.path() + "/DIFF.TXT";
+  const Finished endless = RunInShell("yes | " + Zorvan(bbs.path(), "diff messages -"));
+  EXPECT_EQ(endless.code, 2);
+  EXPECT_EQ(endless.err, "zorvan: cannot read -: larger than the most areas take (16384499 bytes)\n");
   const Finished restore = RunInShell(Zorvan(bbs.path(), "--verbose restore messages"));
   EXPECT_EQ(restore.code, 0);
   EXPECT_EQ(restore.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 1 area differs; the areas as they were are "
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZRV (now MESSAGES.ZR1): 1 area differs; the areas as they were are "
             "MESSAGES.ZRV\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), original);
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages >" + listed)).code, 1);
@@ -160,6 +163,20 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
 }
 
 // Without a terminal the menu and the editors do not start, and say so by name.
+TEST(CommandLineTerminal, CheckFromCronSaysOnlyWhatNeedsALook) {
+  ScratchDirectory bbs;
+  fixtures::BbsContents contents = fixtures::DemoBbs();
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  EXPECT_EQ(RunCommand(Zorvan(bbs.path(), "check 2>&1; echo \"exit $?\"")), "exit 0\n");
+  // Areas 5 and 6 of the demo are a JAM and a Squish area.
+  contents.messageAreas[5].path = contents.messageAreas[4].path = "C:\\MSG\\SAME";
+  fixtures::WriteBbsDirectory(bbs.path(), contents);
+  EXPECT_EQ(RunCommand(Zorvan(bbs.path(), "check messages 2>&1; echo \"exit $?\"")),
+            "MESSAGES.PB: error: area 6 'Pascal Programming': message base C:\\MSG\\SAME is also "
+            "area 5's\n"
+            "exit 1\n");
+}
+
 TEST(CommandLineTerminal, TheScreensWithoutATerminalEndWithOne) {
   ScratchDirectory bbs;
   fixtures::WriteBbsDirectory(bbs.path(), Bbs());

@@ -18,7 +18,7 @@ const std::string kUpDown = "\xE2\x86\x91\xE2\x86\x93";
 const std::string kLeftRight = "\xE2\x86\x90\xE2\x86\x92";
 
 const std::string kListLine =
-    " 1Help 2Global 3Column 4Search 5Sort 6Report ^Z Undo Enter Edit Esc Back";
+    " 1Help 2Global 3Column 4Search 5Sort 6Report 7Check ^Z Undo Enter Edit Esc Back";
 
 // The key names' colour as the terminal shows it: PC 11, bright cyan.
 constexpr int kLightCyan = 14;
@@ -86,7 +86,7 @@ TEST_F(KeyLineTerminalTest, TheListNamesItsKeysOnRow25WithTheNamesInASecondColou
   const std::vector<KeyLineEntry> entries = KeyLineEntries(tmux);
   std::string keys;
   for (const KeyLineEntry& entry : entries) keys += entry.key + " ";
-  EXPECT_EQ(keys, "1 2 3 4 5 6 ^Z Enter Esc ");
+  EXPECT_EQ(keys, "1 2 3 4 5 6 7 ^Z Enter Esc ");
   EXPECT_EQ(BackgroundAt(tmux, 1, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 3, 25), kBlue);
   EXPECT_EQ(BackgroundAt(tmux, 80, 25), kBlue);
@@ -165,6 +165,12 @@ TEST_F(KeyLineTerminalTest, EveryKeyTheListsLineNamesDoesWhatItSays) {
          tmux.SendKey("F6");
          tmux.WaitForQuiet();
          EXPECT_FALSE(ReadFileBytes(directory.path() + "/MESSAGES.LST").empty());
+       }}},
+      {"7", {"Check", [&] {
+         tmux.SendKey("F7");  // the numbered areas have no paths
+         EXPECT_TRUE(tmux.WaitForText("Check of MESSAGES.PB"));
+         tmux.SendKey("Escape");
+         EXPECT_TRUE(tmux.WaitForTextGone("Check of MESSAGES.PB"));
        }}},
       {"^Z", {"Undo", [&] {
          tmux.SendKey("C-z");  // the sort above undone

@@ -1,5 +1,7 @@
-// A member of the BBS group who means harm puts a link to a file only root may read in
-// place of the area file: root's editor and root's commands follow no such link.
+// The BBS's own user (who owns the directory), or a member of its group, puts a link
+// to a file only root may read in place of the area file, and bytes of its choosing in
+// the backup: root's editor and root's commands follow no such link, read nothing
+// through it and write nothing.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,7 +26,7 @@ void WriteText(const std::string& name, const std::string& text) {
   fixtures::WriteBytes(name, fixtures::Bytes(text.begin(), text.end()));
 }
 
-TEST(PlantedLinkTerminal, NoProgramFollowsALinkAnotherMemberOfTheGroupPutInPlaceOfTheAreaFile) {
+TEST(PlantedLinkTerminal, NoProgramFollowsALinkTheBbsUserPutInPlaceOfTheAreaFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as root and as a member of the group";
   ScratchDirectory bbs;
   fixtures::BbsContents contents;
@@ -39,36 +41,42 @@ TEST(PlantedLinkTerminal, NoProgramFollowsALinkAnotherMemberOfTheGroupPutInPlace
   const auto secretBytes = fixtures::MessageAreas(fixtures::NumberedMessageAreas(3));
   fixtures::WriteBytes(secret, secretBytes);
   chmod(secret.c_str(), 0600);
-  // The directory is the group's to write in; the member moves the area file away.
-  ASSERT_EQ(chown(bbs.path().c_str(), 0, kOtherGroup), 0);
-  ASSERT_EQ(chmod(bbs.path().c_str(), 0770), 0);
+  // The directory is the BBS user's; it moves the area file away and plants a backup.
+  const auto planted = fixtures::MessageAreas(fixtures::NumberedMessageAreas(1));
+  ASSERT_EQ(chown(bbs.path().c_str(), kOtherUser, kOtherGroup), 0);
   ASSERT_EQ(RunAsOtherUser([&] {
               const std::string area = bbs.path() + "/MESSAGES.PB";
+              fixtures::WriteBytes(bbs.path() + "/MESSAGES.ZRV", planted);
               return rename(area.c_str(), (area + ".OLD").c_str()) == 0 &&
                              symlink(secret.c_str(), area.c_str()) == 0
                          ? 0
                          : 1;
             }),
             0);
-  const std::string refusal = "Runtime error 13 at follow link MESSAGES.PB.\n";
+  const std::string refusal =
+      "cannot follow link MESSAGES.PB: owned by UID " + std::to_string(kOtherUser) +
+      ", points to a file of UID 0\n";
 
   ProgramOnTerminal zorma(BuiltProgram("zorma") + " " + msgedit::kLaunchWord, bbs.path());
-  EXPECT_EQ(zorma.ExitCode(), 13);
+  EXPECT_EQ(zorma.ExitCode(), 1);
   EXPECT_EQ(zorma.StandardError(), "zorma: " + refusal);
   zorma.ExpectTerminalRestored();
 
   const std::string zorvan = BuiltProgram("zorvan") + " -d " + bbs.path() + " ";
   for (const std::string& command :
-       {std::string("report messages"), std::string("export messages"), "import messages " + bbs.path() + "/AREAS.CSV",
+       {std::string("report messages"), std::string("export messages"),
+        std::string("restore messages"), std::string("diff messages"),
+        "import messages " + bbs.path() + "/AREAS.CSV",
         "add-echoes " + bbs.path() + "/ECHO.NA --path {TAG}"}) {
     SCOPED_TRACE(command);
     ProgramOnTerminal run(zorvan + command + " >out", "");
-    EXPECT_EQ(run.ExitCode(), 1);
+    EXPECT_EQ(run.ExitCode(), command == "diff messages" ? 2 : 1);
     EXPECT_EQ(run.StandardError(), "zorvan: " + refusal);
     EXPECT_EQ(FileText(run.directory() + "/out"), "");
   }
   EXPECT_EQ(ReadFileBytes(secret), secretBytes);
-  for (const char* made : {"MESSAGES.LST", "MESSAGES.ZRV", "MESSAGES.ZLK"}) {
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.ZRV"), planted);
+  for (const char* made : {"MESSAGES.LST", "MESSAGES.ZRV1", "MESSAGES.ZLK"}) {
     EXPECT_FALSE(PathExists(bbs.path() + "/" + made)) << made;
   }
   EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/area_kind.h"
+
+namespace zorvan::engine {
+
+// The mistakes in an area file that the BBS trips on, found before it does. An error
+// makes the BBS misbehave; a warning may.
+enum class Severity { kError, kWarning };
+
+std::string_view SeverityWord(Severity severity);  // "error" / "warning"
+
+struct AreaFinding {
+  int position;  // from 0
+  Severity severity;
+  std::string message;  // in the sysop's words, without the area itself
+  std::optional<int> other;  // position of the area it collides with
+  // The BBS refuses the whole area: the commands that write refuse to make one.
+  bool refused = false;
+};
+
+// What the checks look the areas' numbers up in, read once before they run.
+struct CheckLookups {
+  std::size_t akaAddresses = 0;  // records of AKA.PRO (0 without the file)
+  // Per group from group 1: true where its record holds a name.
+  std::vector<bool> groupNamed;
+};
+
+// Every finding of every rule that fits the kind, by area and then in the order of
+// the rules. Each rule looks at each area once; a rule that wants a value once per
+// file keeps the first area holding it, so the whole check is linear in the areas.
+// Areas without a name are unused slots and are not checked, but for the rule that
+// finds one still configured.
+std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                    const CheckLookups& lookups);
+
+// The findings a change makes that were not there before: those of `after` no
+// finding of `before` matches by area, rule words and the other area. For the
+// editors' row-25 note and the command line's dry runs.
+std::vector<AreaFinding> NewFindings(const std::vector<AreaFinding>& before,
+                                     const std::vector<AreaFinding>& after);
+
+// The kind's group file and, for areas with an address, AKA.PRO; a missing file holds
+// nothing, so every number looked up in it is found wanting.
+CheckLookups ReadCheckLookups(const AreaKind& kind);
+
+// The number the list shows for a position ("area 12").
+int ShownNumber(const AreaKind& kind, int position);
+
+// The name of the area at a position, as its record holds it (code page 437).
+std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> records, int position);
+
+// One line: "area 12 'Fido chat': echo tag FIDO_CHAT is also area 40's"; texts of the
+// file as they are (code page 437).
+std::string FindingLine(const AreaKind& kind, std::span<const std::uint8_t> records,
+                        const AreaFinding& finding);
+
+}  // namespace zorvan::engine

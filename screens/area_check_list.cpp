@@ -1,0 +1,90 @@
+#include "screens/area_check_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/area_file.h"
+#include "screens/browser.h"
+#include "screens/outside_change.h"
+#include "toolkit/pick_list.h"
+#include "toolkit/screen.h"
+
+namespace zorvan::engine {
+
+namespace {
+
+constexpr int kListColumn = 1;
+constexpr int kListRow = 4;  // the title's row; the list's box begins below it
+constexpr int kListLineWidth = 78;
+constexpr int kListBackground = 1;
+constexpr int kTitleForeground = 15;
+
+std::string FindingItem(const AreaKind& kind, std::span<const std::uint8_t> records,
+                        const AreaFinding& finding) {
+  std::string severity(SeverityWord(finding.severity));
+  severity.resize(8, ' ');
+  return severity + FindingLine(kind, records, finding);
+}
+
+// The cursor on the area, its page redrawn from it unless the area is on the page
+// the list shows.
+void GoToArea(Editor& editor, int index) {
+  const int top = editor.PageTop();
+  const bool onPage = index >= top && index < top + PageRows();
+  DrawListLine(editor, ColoursOf(editor, editor.cursorIndex));
+  editor.cursorIndex = index;
+  if (onPage) {
+    editor.cursorRow = index - top;
+  } else {
+    editor.cursorRow = 0;
+    DrawPageFrom(editor, index);
+  }
+  EndKeyIfStopped(ReadCurrentArea(editor));
+  ShowCursorLine(editor);
+}
+
+}  // namespace
+
+std::vector<AreaFinding> CheckEditorAreas(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  editor.wholeFile.Refresh(kind);
+  return CheckAreas(kind, editor.wholeFile.records(), ReadCheckLookups(kind));
+}
+
+void ShowAreaChecks(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  const std::vector<AreaFinding> findings = CheckEditorAreas(editor);
+  if (findings.empty()) {
+    toolkit::ShowMessageUntilKey("Check: nothing found in " + kind.areaFile);
+    return;
+  }
+  const auto records = editor.wholeFile.records();
+  std::vector<std::string> items;
+  items.reserve(findings.size());
+  for (const AreaFinding& finding : findings) items.push_back(FindingItem(kind, records, finding));
+  toolkit::PushScreen();
+  std::string title = " Check of " + kind.areaFile + ": " + std::to_string(findings.size()) +
+                      (findings.size() == 1 ? " finding" : " findings") + ", Enter goes to the area";
+  title.resize(kListLineWidth + 1, ' ');
+  toolkit::WriteGlyphsAt(kListColumn, kListRow, kListBackground, kTitleForeground, title);
+  const toolkit::PickList list{kListColumn, kListRow, kListLineWidth, kListBackground,
+                               static_cast<int>(items.size()),
+                               [&](int item) { return items[static_cast<std::size_t>(item)]; }};
+  const toolkit::FieldResult<int> picked = toolkit::RunPickList(list, 0, 0, -1);
+  toolkit::PopScreen();
+  if (picked.value >= 0 && toolkit::IsEnter(picked.key)) {
+    GoToArea(editor, findings[static_cast<std::size_t>(picked.value)].position);
+  }
+}
+
+void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before) {
+  const std::vector<AreaFinding> fresh = NewFindings(before, CheckEditorAreas(editor));
+  const auto error = std::find_if(fresh.begin(), fresh.end(), [](const AreaFinding& finding) {
+    return finding.severity == Severity::kError;
+  });
+  if (error == fresh.end()) return;
+  toolkit::ShowMessageUntilKey("area " + std::to_string(ShownNumber(*editor.kind, error->position)) +
+                               ": " + error->message + " - see F7 Check");
+}
+
+}  // namespace zorvan::engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "model/area_checks.h"
+#include "model/editor.h"
+
+namespace zorvan::engine {
+
+// F7 on the list: the findings of the area file in a pick list; Enter goes to the
+// area of the one highlighted. Nothing found is said on row 25.
+void ShowAreaChecks(Editor& editor);
+
+// The findings of the file as the editor holds it, for NoteNewErrors to compare with.
+std::vector<AreaFinding> CheckEditorAreas(Editor& editor);
+
+// Says on row 25 the first error the file holds now that `before` did not, naming the
+// area and the key that lists them all; refuses nothing.
+void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before);
+
+}  // namespace zorvan::engine
