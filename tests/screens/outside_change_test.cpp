@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/area_commands.h"
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
+#include "model/global_apply.h"
 #include "model/rebuild.h"
+#include "model/sort.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/error_stop.h"
@@ -250,25 +254,67 @@ TEST_F(OutsideChangeTest, ASameSizeRewriteWithinOneTickOfTheFileClockIsSeen) {
   }
 }
 
-// A lock file another editor took after ours was removed: the write is refused with a
-// notice naming it, and nothing is written.
-TEST_F(OutsideChangeTest, AWriteIsRefusedWhenAnotherEditorHoldsTheLockFileNow) {
-  testing::ScenarioConsole console;
-  toolkit::AttachConsole(console);
-  fixtures::WriteBytes("MESSAGES.PB", Joined(AreasNamed("Area", 4)));
-  platform::ExclusiveLock ours("MESSAGES.ZLK");
-  Editor editor(Messages());
-  editor.lock = &ours;
-  OpenBrowser(editor);
-  ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
-  platform::ExclusiveLock theirs("MESSAGES.ZLK");
-  ASSERT_TRUE(theirs.Held());
-  const FileCheck stop = ClearArea(editor).stop;
-  ASSERT_TRUE(stop);
-  EXPECT_EQ(stop->why, FileStop::Why::kWriteRefused);
-  EXPECT_EQ(stop->notice, "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
-                              " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.");
-  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(AreasNamed("Area", 4)));
+// Every command that writes, met by another program's change of the file or by a
+// lock file another editor took after ours was removed, writes nothing and says why:
+// the change, or the refusal with a notice naming the other editor.
+TEST_F(OutsideChangeTest, EveryWriteMetByAChangeOrALostLockWritesNothingAndSaysWhy) {
+  struct Command {
+    const char* what;
+    std::function<FileCheck(Editor&)> run;
+  };
+  const GlobalChange readLevel{&msgedit::MessageField("readLevel"), 0, std::nullopt, {.number = 77}};
+  const Command commands[] = {
+      {"delete", [](Editor& e) { return DeleteArea(e).stop; }},
+      {"insert", [](Editor& e) { return InsertArea(e).stop; }},
+      {"copy", [](Editor& e) { return CopyArea(e, e.current).stop; }},
+      {"clear", [](Editor& e) { return ClearArea(e).stop; }},
+      {"move down", [](Editor& e) { return MoveAreaDown(e).stop; }},
+      {"move a page down", [](Editor& e) { return MoveAreaPageDown(e).stop; }},
+      {"delete marked", [](Editor& e) { return DeleteMarkedAreas(e).stop; }},
+      {"move marked", [](Editor& e) { return MoveMarkedAreas(e).stop; }},
+      {"form save", [](Editor& e) { return SaveEditedArea(e).stop; }},
+      {"sort", [](Editor& e) { return SortByKey(e, e.kind->sortKeys[0], [](int, int) {}).stop; }},
+      {"global apply", [&](Editor& e) { return applyParameter(e, readLevel, 0).stop; }},
+  };
+  // Named backwards, so that the sort by name writes.
+  Records before = AreasNamed("Area", 4);
+  std::reverse(before.begin(), before.end());
+  before = Renumbered(before);
+  Records outside = before;
+  std::swap(outside[1], outside[2]);
+  for (const bool lockLost : {false, true}) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(command.what) + (lockLost ? ", lock lost" : ", file changed"));
+      testing::ScenarioConsole console;
+      toolkit::AttachConsole(console);
+      fixtures::WriteBytes("MESSAGES.PB", Joined(before));
+      platform::ExclusiveLock ours("MESSAGES.ZLK");
+      Editor editor(Messages());
+      editor.lock = &ours;
+      OpenBrowser(editor);
+      editor.marks[1] = 1;
+      editor.editCopy[0] ^= 1;
+      std::optional<platform::ExclusiveLock> theirs;
+      if (lockLost) {
+        ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
+        theirs.emplace("MESSAGES.ZLK");
+        ASSERT_TRUE(theirs->Held());
+      } else {
+        PutInPlace(Joined(outside));
+      }
+      const FileCheck stop = command.run(editor);
+      ASSERT_TRUE(stop);
+      if (lockLost) {
+        EXPECT_EQ(stop->why, FileStop::Why::kWriteRefused);
+        EXPECT_EQ(stop->notice, "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
+                                    " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.");
+      } else {
+        EXPECT_EQ(stop->why, FileStop::Why::kFileChanged);
+      }
+      EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(lockLost ? before : outside));
+      EXPECT_FALSE(testing::AnyScratchFileLeft());
+    }
+  }
 }
 
 }  // namespace
