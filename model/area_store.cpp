@@ -195,7 +195,7 @@ FileCheck BackUpAreaFile(Editor& editor) {
   if (FileCheck stop = ReadKnownAreaFile(editor)) return stop;
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
-  (void)KeepAsNewestBackup(kind, file, editor.retiredFiles);
+  KeepAsNewestBackup(kind, file, editor.retiredFiles);
   if (!records.empty()) {
     std::copy(records.begin(), records.begin() + static_cast<long>(kind.recordSize),
               editor.current.begin());

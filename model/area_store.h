@@ -14,10 +14,8 @@
 namespace zorvan::engine {
 
 // Every write of an area file, and of its backups, is made here, for the editor and
-// the command line alike: the new content whole in a scratch file beside it, renamed
-// over the old one after a last look at the file (platform::ReplacementFile), so the
-// area file is at every moment the old content or the new; and before a write over
-// content that was read, the backup generation of that content.
+// the command line alike. The editor keeps the file as it found it as the newest
+// backup when it starts; the command line keeps what each write replaces.
 
 // Puts the records, and behind them the bytes of an incomplete last record, in place
 // of the area file in one rename (platform::ReplacementFile): the area file is at
