@@ -49,6 +49,13 @@ void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas) 
                                      " can be edited."};
 }
 
+AreaFileParts PartsOfAreaFile(const AreaKind& kind, std::int64_t size) {
+  const auto recordSize = static_cast<std::int64_t>(kind.recordSize);
+  RefuseMoreAreasThanAnEditorTakes(kind, size / recordSize);
+  return {static_cast<std::size_t>(size - size % recordSize),
+          static_cast<std::size_t>(size % recordSize)};
+}
+
 FileCheck ReadCurrentArea(Editor& editor) {
   std::optional<RecordFile> file = OpenKnownAreaFile(editor);
   if (!file) return FileChanged();
@@ -93,14 +100,12 @@ AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
   RecordFile file = RecordFile::Open(kind.areaFile, 1);
   for (;;) {
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
-    const auto size = static_cast<std::size_t>(before.size);
-    RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / kind.recordSize));
-    const std::size_t whole = size - size % kind.recordSize;
+    const AreaFileParts parts = PartsOfAreaFile(kind, before.size);
     AreaFileContent content;
-    content.records.resize(whole);
-    content.tail.resize(size - whole);
-    if (whole > 0) file.Read(0, content.records);
-    if (size > whole) file.Read(static_cast<std::int64_t>(whole), content.tail);
+    content.records.resize(parts.records);
+    content.tail.resize(parts.tail);
+    if (parts.records > 0) file.Read(0, content.records);
+    if (parts.tail > 0) file.Read(static_cast<std::int64_t>(parts.records), content.tail);
     if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
       file.Close();
       content.known = KnownContent(before, content.records, content.tail);

@@ -19,6 +19,15 @@ std::size_t LargestAreaFileSize(const AreaKind& kind);
 
 void RefuseMoreAreasThanAnEditorTakes(const AreaKind& kind, std::int64_t areas);
 
+// An area file of `size` bytes as it is held in memory: its whole records, and the
+// bytes of an incomplete last one. The size is the system's 64-bit one and is refused
+// as it is, before it is narrowed to a size in memory (32 bits on some systems).
+struct AreaFileParts {
+  std::size_t records = 0;
+  std::size_t tail = 0;
+};
+AreaFileParts PartsOfAreaFile(const AreaKind& kind, std::int64_t size);
+
 // Number of records minus 1; -1 for a file without records.
 int LastAreaIndex(const AreaKind& kind);
 // Reads the record at the cursor index into the current record.

@@ -19,11 +19,10 @@ platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
   platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
   for (;;) {
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
-    const auto size = static_cast<std::size_t>(before.size);
-    RefuseMoreAreasThanAnEditorTakes(kind, static_cast<std::int64_t>(size / recordSize_));
-    const std::size_t whole = size - size % recordSize_;
+    const AreaFileParts parts = PartsOfAreaFile(kind, before.size);
+    const std::size_t whole = parts.records;
     count_ = static_cast<int>(whole / recordSize_);
-    tailSize_ = size - whole;
+    tailSize_ = parts.tail;
     if (whole > 0) file.Read(0, region_.bytes().first(whole));
     if (tailSize_ > 0) {
       file.Read(static_cast<std::int64_t>(whole), std::span(tail_).first(tailSize_));

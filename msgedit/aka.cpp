@@ -20,9 +20,18 @@ int LongestAddress(std::span<const AkaAddress> addresses) {
   return static_cast<int>(longest);
 }
 
+namespace {
+
+// An area names its address by a signed 16-bit position: records behind the last
+// one it can name are never read, however large the file.
+constexpr std::int64_t kNameableAddresses = 32768;
+
+}  // namespace
+
 std::vector<AkaAddress> ReadAkaFile() {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kAkaFile, kAkaRecordSize);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.SizeInRecords()) * kAkaRecordSize);
+  const std::int64_t count = std::min(file.SizeInRecords(), kNameableAddresses);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * kAkaRecordSize);
   file.Read(0, bytes);
   file.Close();
   std::vector<AkaAddress> addresses;

@@ -77,15 +77,35 @@ std::optional<std::string> NextStep(const std::string& path) {
 
 }  // namespace
 
+DirectoryCalls& TheDirectoryCalls() {
+  static DirectoryCalls calls{::readdir};
+  return calls;
+}
+
+std::string FindDirectoryEntry(const std::string& directory,
+                               const std::function<bool(std::string_view)>& found) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
+                                                closedir);
+  const std::string named = directory.empty() ? "current directory" : "directory " + directory;
+  if (!dir) RuntimeErrorStop(errno, "open " + named);
+  for (;;) {
+    errno = 0;
+    const dirent* entry = TheDirectoryCalls().read(dir.get());
+    if (!entry) {
+      if (errno != 0) RuntimeErrorStop(errno, "read " + named);
+      return {};
+    }
+    if (found(entry->d_name)) return entry->d_name;
+  }
+}
+
 std::string ResolveFileName(std::string_view name) {
   std::string wanted(name);
   if (wanted.find('/') != std::string::npos || ExactEntryExists(wanted)) return wanted;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
-  if (!dir) return wanted;
-  while (dirent* entry = readdir(dir.get())) {
-    if (strcasecmp(entry->d_name, wanted.c_str()) == 0) return entry->d_name;
-  }
-  return wanted;
+  const std::string found = FindDirectoryEntry("", [&wanted](std::string_view entry) {
+    return entry.size() == wanted.size() && strncasecmp(entry.data(), wanted.data(), entry.size()) == 0;
+  });
+  return found.empty() ? wanted : found;
 }
 
 std::string FollowedPath(std::string path) {

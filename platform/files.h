@@ -1,13 +1,33 @@
 #pragma once
 
+#include <dirent.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace zorvan::platform {
 
+// Goes through the names in a directory ("" for the current one, else ending in "/"),
+// "." and ".." among them, until `found` says true for one: that name, else "". A
+// directory that cannot be opened or read to its end ends the program with the
+// run-time error stop and the system's code ("read current directory"): a name behind an
+// entry that could not be read may be the one looked for.
+std::string FindDirectoryEntry(const std::string& directory,
+                               const std::function<bool(std::string_view)>& found);
+
+// The readdir call FindDirectoryEntry makes, in a table so a test can make it fail.
+// It returns the next entry, or null with errno set on a failure and left alone at
+// the end.
+struct DirectoryCalls {
+  dirent* (*read)(DIR* directory);
+};
+DirectoryCalls& TheDirectoryCalls();
+
 // The name under which a data file of the current directory is found: an exact
 // match wins, else the first entry equal to the name ignoring ASCII case; a file
 // that exists in no case keeps the name as given (the system's upper-case names).
+// A directory that cannot be read ends the program, as FindDirectoryEntry says.
 std::string ResolveFileName(std::string_view name);
 
 // True for a regular file (symbolic links followed) of the current directory whose

@@ -156,8 +156,9 @@ Outcome CtrlLetter(std::uint8_t code) {
 }
 
 Outcome CtrlCharacter(char32_t character) {
-  if (character >= 'a' && character <= 'z') return CtrlLetter(character - 'a' + 1);
-  if (character >= 'A' && character <= 'Z') return CtrlLetter(character - 'A' + 1);
+  const auto letter = [](char32_t first, char32_t c) { return static_cast<std::uint8_t>(c - first + 1); };
+  if (character >= 'a' && character <= 'z') return CtrlLetter(letter('a', character));
+  if (character >= 'A' && character <= 'Z') return CtrlLetter(letter('A', character));
   switch (character) {
     case '@': case '2': return {KeyStroke{0x00, 0x03}};
     case '[': return {KeyStroke{0x1B, 0x1A}};

@@ -1,6 +1,5 @@
 #include "platform/replacement_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <memory>
 #include <utility>
 
 #include "platform/error_stop.h"
@@ -109,15 +107,14 @@ bool IsAbandoned(const std::string& path, pid_t owner) {
 }
 
 // Best effort: what cannot be removed stays, and is then a name this process skips.
+// A directory that cannot be read to its end is an error, not a sweep that ends early.
 void RemoveAbandonedScratchFiles(const std::string& directory) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
-                                          closedir);
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir.get())) {
-    const pid_t owner = ScratchOwner(entry->d_name);
-    const std::string path = directory + entry->d_name;
+  FindDirectoryEntry(directory, [&directory](std::string_view name) {
+    const pid_t owner = ScratchOwner(name);
+    const std::string path = directory + std::string(name);
     if (owner > 0 && IsAbandoned(path, owner)) ::unlink(path.c_str());
-  }
+    return false;
+  });
 }
 
 }  // namespace

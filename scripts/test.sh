@@ -1,14 +1,48 @@
 #!/usr/bin/env bash
 # The full run, which CI makes: builds everything twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer), runs every test of both builds, then
+# AddressSanitizer + UndefinedBehaviorSanitizer), runs every test of both builds,
+# cross-builds for 32-bit ARM (armhf) and runs the unit tests there under qemu, then
 # builds, installs and packages the programs as a packager would.
-#   --quick   one plain build, its unit and terminal tests only (a few minutes less)
+#   --quick              one plain build, its unit and terminal tests only (a few
+#                        minutes less)
+#   --arch armhf|arm64   only the cross build for that architecture and its unit tests,
+#                        run under qemu-user
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=false
-[ "${1:-}" = --quick ] && quick=true
-scripts/install-deps.sh
+arch=""
+case "${1:-}" in
+  --quick) quick=true ;;
+  --arch) arch=${2:?"--arch needs armhf or arm64"} ;;
+esac
 jobs=$(nproc)
+
+# The unit tests of a cross build, each run by qemu-user. Left out are those that
+# start a process or a thread: qemu-user runs no program built for the target that a
+# test starts (no binfmt handler is registered here), and a forked child or a new
+# thread under it faults at once. A Raspberry Pi runs them all.
+cross_unit_tests() {
+  local target=$1
+  scripts/install-deps.sh --arch "$target"
+  cmake -S . -B "build-$target" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$target.cmake" \
+    -DZORVAN_BENCHMARKS=OFF >/dev/null
+  cmake --build "build-$target" -j "$jobs" --target zorvan_tests
+  echo "== unit tests of build-$target (under qemu)"
+  local starts_a_process="^(ChildProgram\.|Zorfix\.|ExclusiveLock\.NamesTheHolderAndIsFreeOnceTheHolderIsKilled"
+  starts_a_process+="|ExclusiveLock\.AUserWhoMayOnlyReadTheLockFileCannotTakeItNorKeepItFromUs"
+  starts_a_process+="|ReplacementFile\.ALinkRaceOnTheScratchNamesNeverReachesTheVictim"
+  starts_a_process+="|ReplacementFile\.AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt"
+  starts_a_process+="|ReplacementFile\.RemovesOnlyScratchFilesNoLiveProcessHolds"
+  starts_a_process+="|CommandLine\.AnInputLargerThanTheMostAreasTakeIsRefusedOnceItShowsThat"
+  starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions)"
+  ctest --test-dir "build-$target" --output-on-failure -j "$jobs" -L unit -E "$starts_a_process"
+}
+
+if [ -n "$arch" ]; then
+  cross_unit_tests "$arch"
+  exit 0
+fi
+scripts/install-deps.sh
 
 variants=(build build-asan)
 $quick && variants=(build)
@@ -32,6 +66,9 @@ for variant in "${variants[@]}"; do
   ctest --test-dir "$variant" --output-on-failure -L crash
 done
 $quick && exit 0
+
+# A size narrowed to 32 bits, or any other fault of a 32-bit system, shows here.
+cross_unit_tests armhf
 
 # As a packager builds it: no GoogleTest, installed stripped into a prefix, and the
 # .deb with the programs, their compressed man pages, the bash completion and the

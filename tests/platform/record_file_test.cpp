@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/shared_directory.h"
 
@@ -197,6 +200,45 @@ TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {
   EXPECT_EQ(ResolveFileName("AKA.PRO"), "AKA.PRO");
   EXPECT_EQ(ResolveFileName("NEW.TMP"), "NEW.TMP");
   EXPECT_FALSE(FileExists("NEW.TMP"));
+}
+
+// A directory read that fails part-way (EOVERFLOW for an inode number too large for
+// the caller, EIO on a network disk) is an error with its code, never the end of the
+// directory: the name looked for, or a scratch file to sweep, may lie behind it.
+// The names looked for are in no entry, so each read goes on to the failure.
+TEST(FileNames, ADirectoryReadThatFailsIsAnErrorNotTheEndOfTheDirectory) {
+  ScratchDirectory dir;
+  WriteFileBytes("aka.pro", {});
+  ::mkdir("sub", 0700);
+  const DirectoryCalls saved = TheDirectoryCalls();
+  static int entriesBeforeFailure;
+  TheDirectoryCalls().read = [](DIR* directory) -> dirent* {
+    if (entriesBeforeFailure-- > 0) return ::readdir(directory);
+    errno = EOVERFLOW;
+    return nullptr;
+  };
+  const std::function<void()> reads[] = {
+      [] { ResolveFileName("NEW.TMP"); },
+      [] { FileExists("NEW.TMP"); },
+      [] { ReplacementFile("REPORT.LST", LinkRule::kReplaceTheLink); },
+      [] { ReplacementFile("sub/REPORT.LST", LinkRule::kReplaceTheLink); }};
+  const std::string places[] = {"current directory", "current directory", "current directory",
+                                "directory sub/"};
+  for (int failsAfter : {0, 2}) {
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+      SCOPED_TRACE(std::to_string(failsAfter) + " entries, read " + std::to_string(i));
+      entriesBeforeFailure = failsAfter;
+      try {
+        reads[i]();
+        ADD_FAILURE() << "taken for the end of the directory";
+      } catch (const ProgramExit& stop) {
+        EXPECT_EQ(stop.code, EOVERFLOW);
+        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + ".");
+      }
+    }
+  }
+  TheDirectoryCalls() = saved;
+  EXPECT_EQ(ResolveFileName("AKA.PRO"), "aka.pro");
 }
 
 }  // namespace

@@ -378,33 +378,52 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
 
 // An area file far larger than any editor takes (a sparse 60 GB one) is refused by
 // every command before anything is allocated for it, and by the editor at its start.
+// Sizes past what 32 bits hold, and one whose 32-bit remainder is a small file of 2
+// areas: each is refused by its whole size, the same on every architecture.
 TEST(CommandLine, AnAreaFileOfMoreAreasThanAnEditorTakesIsRefusedByEveryCommand) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", SmallBbs());
-  ASSERT_EQ(::truncate("MESSAGES.PB", std::int64_t{60} << 30), 0);
+  const fixtures::Bytes small = testing::ReadFileBytes("MESSAGES.PB");
+  fixtures::WriteBytes("OLD.PB", small);
   WriteText("LIST", "name\nRenamed\n");
   WriteText("ECHO.NA", "NEW_ECHO A new echo\n");
-  const std::string refusal = "MESSAGES.PB holds 128849018 areas; at most 32768 can be edited.";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"export", "messages"},
-        std::vector<std::string>{"export", "messages", "--format", "json"},
-        std::vector<std::string>{"import", "messages", "LIST"},
-        std::vector<std::string>{"import", "messages", "LIST", "--dry-run"},
-        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
-        std::vector<std::string>{"report", "messages"}}) {
-    const Outcome run = Zorvan(args);
-    EXPECT_EQ(run.code, kRefused) << args[0];
-    EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
-  }
-  EXPECT_FALSE(testing::PathExists("MESSAGES.LST"));
-  EXPECT_FALSE(testing::AnyScratchFileLeft());
-  testing::ScenarioConsole console;
-  std::string message;
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
-  EXPECT_EQ(toolkit::RunProgram(console, [&] { return engine::EditorMain(kind, {kind.launchWord}); },
-                                &message),
-            1);
-  EXPECT_EQ(message, refusal);
+  for (const std::int64_t size : {std::int64_t{3'000'000'000}, (std::int64_t{4} << 30) + 1'000,
+                                  std::int64_t{60} << 30}) {
+    SCOPED_TRACE(size);
+    ASSERT_EQ(::truncate("MESSAGES.PB", size), 0);
+    const std::string refusal = "MESSAGES.PB holds " +
+                                std::to_string(size / static_cast<std::int64_t>(kind.recordSize)) +
+                                " areas; at most 32768 can be edited.";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", "messages"},
+          std::vector<std::string>{"export", "messages", "--format", "json"},
+          std::vector<std::string>{"import", "messages", "LIST"},
+          std::vector<std::string>{"import", "messages", "LIST", "--dry-run"},
+          std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+          std::vector<std::string>{"report", "messages"},
+          std::vector<std::string>{"diff", "messages", "OLD.PB"}}) {
+      const Outcome run = Zorvan(args);
+      // diff, as diff(1), says trouble with 2.
+      EXPECT_EQ(run.code, args[0] == "diff" ? 2 : kRefused) << args[0];
+      EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(testing::PathExists("MESSAGES.LST"));
+    EXPECT_FALSE(testing::AnyScratchFileLeft());
+    EXPECT_EQ(std::filesystem::file_size("MESSAGES.PB"), static_cast<std::uintmax_t>(size));
+    testing::ScenarioConsole console;
+    std::string message;
+    EXPECT_EQ(toolkit::RunProgram(console, [&] { return engine::EditorMain(kind, {kind.launchWord}); },
+                                  &message),
+              1);
+    EXPECT_EQ(message, refusal);
+  }
+  // A file to compare with is refused as soon as it is larger than any area file.
+  fixtures::WriteBytes("MESSAGES.PB", small);
+  ASSERT_EQ(::truncate("OLD.PB", (std::int64_t{4} << 30) + 1'000), 0);
+  const Outcome given = Zorvan({"diff", "messages", "OLD.PB"});
+  EXPECT_EQ(given.code, 2);
+  EXPECT_EQ(given.err, "zorvan: cannot read OLD.PB: larger than the most areas take (16384499 bytes)\n");
 }
 
 // An endless input (a pipe that never ends) is given up once it holds more bytes than
