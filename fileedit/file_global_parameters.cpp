@@ -15,7 +15,7 @@ using engine::NumberLimits;
 using engine::NumberParameter;
 using engine::ScreenPlace;
 using engine::ValueEditor;
-using engine::ValueEditorKind;
+using engine::FormEditor;
 using platform::YesNoMeaning;
 
 // The date format picker: Left and Right step through the formats (no further than
@@ -39,7 +39,7 @@ constexpr GlobalParameter PathParameter(std::string_view menuText, ScreenPlace m
       .menuAt = menuAt,
       .pattern = DialogPattern::kFromTo,
       .field = &field,
-      .editor = {.kind = ValueEditorKind::kLine, .width = 50, .maxLength = 79, .upperCase = true},
+      .editor = {.kind = FormEditor::kLine, .width = 50, .maxLength = 79, .upperCase = true},
       .title = title,
       .groupPrompt = "Write new Path :",
       .groupTexts = {{{"From :", {12, 10}}, kToLabel}},
@@ -77,7 +77,7 @@ constexpr GlobalParameter SetParameter(std::string_view menuText, ScreenPlace me
 }
 
 constexpr ValueEditor YesNoEditor(YesNoMeaning meaning) {
-  return {.kind = ValueEditorKind::kYesNo, .meaning = meaning};
+  return {.kind = FormEditor::kYesNo, .meaning = meaning};
 }
 
 constexpr GlobalParameter kParameters[] = {
@@ -90,7 +90,7 @@ constexpr GlobalParameter kParameters[] = {
                   " GLOBAL EDIT - LISTING FILE ", true,
                   "Update LISTING FILE ! Please wait a second..."),
     SetParameter("ACCESS FLAGS", {12, 14}, FileField("accessFlags"),
-                 {.kind = ValueEditorKind::kFlags}, " GLOBAL EDIT - ACCESS FLAGS ",
+                 {.kind = FormEditor::kFlags}, " GLOBAL EDIT - ACCESS FLAGS ",
                  "Update ACCESS FLAGS :",
                  {"Access Flags   :  --------------------------------", {12, 11}, 14}, {30, 11},
                  "Update ACCESS FLAGS ! Please wait a second..."),
@@ -142,7 +142,7 @@ constexpr GlobalParameter kParameters[] = {
                     " GLOBAL EDIT - MAX KBYTE ", "Update MAX KBYTE : ", "Update MAX KBYTE to : ",
                     {"Update MAX KBYTE ! Please wait a second...", {15, 12}}),
     SetParameter("FILES.BBS FORMAT", {54, 14}, FileField("dateFormat"),
-                 {.kind = ValueEditorKind::kPicker, .pick = pickDateFormat},
+                 {.kind = FormEditor::kOwn, .pick = pickDateFormat},
                  " GLOBAL EDIT - DATE FORMAT ", "Update DATE FORMAT :",
                  {"Date Format :", {32, 11}, 14}, {46, 11},
                  "Update DATE FORMAT ! Please wait a second..."),

@@ -45,8 +45,10 @@ void AppendDecimal(std::string& text, std::int64_t number) {
   text.append(digits, end);
 }
 
-void AppendCsvField(std::string& text, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+void AppendCsvField(std::string& text, std::string_view field, char separator) {
+  const char needsQuotes[] = {separator, '"', '\r', '\n'};
+  if (field.find_first_of(std::string_view(needsQuotes, std::size(needsQuotes))) ==
+      std::string_view::npos) {
     text += field;
     return;
   }
@@ -96,26 +98,27 @@ std::string JsonKeyLead(std::string_view name, bool first) {
 
 }  // namespace
 
-std::string CsvField(std::string_view text) {
+std::string CsvField(std::string_view text, char separator) {
   std::string field;
-  AppendCsvField(field, text);
+  AppendCsvField(field, text, separator);
   return field;
 }
 
-void WriteCsv(const AreaKind& kind, std::span<const std::uint8_t> records, std::ostream& out) {
+void WriteCsv(const AreaKind& kind, std::span<const std::uint8_t> records, std::ostream& out,
+              char separator) {
   const std::vector<AreaColumn> columns = AreaColumns(kind);
   PieceWriter writer(out);
   std::string& text = writer.text();
   text += kPositionColumn;
-  for (const AreaColumn& column : columns) text += ',' + column.name;
+  for (const AreaColumn& column : columns) text += separator + column.name;
   text += kCsvLineEnd;
   const int count = RecordCount(kind, records);
   for (int position = 0; position < count; ++position) {
     const auto record = RecordAt(kind, records, position);
     AppendDecimal(text, position + kind.firstPosition);
     for (const AreaColumn& column : columns) {
-      text += ',';
-      AppendCsvField(text, ColumnText(record, column));
+      text += separator;
+      AppendCsvField(text, ColumnText(record, column), separator);
     }
     text += kCsvLineEnd;
     writer.MaybeWriteOut();
@@ -156,9 +159,10 @@ void WriteJson(const AreaKind& kind, std::span<const std::uint8_t> records, std:
   text += "\n]\n";
 }
 
-std::string ExportCsv(const AreaKind& kind, std::span<const std::uint8_t> records) {
+std::string ExportCsv(const AreaKind& kind, std::span<const std::uint8_t> records,
+                      char separator) {
   std::ostringstream out;
-  WriteCsv(kind, records, out);
+  WriteCsv(kind, records, out, separator);
   return std::move(out).str();
 }
 

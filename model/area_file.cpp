@@ -31,7 +31,7 @@ std::string AreaName(const AreaKind& kind, std::span<const std::uint8_t> record)
 }
 
 int LastAreaIndex(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, kind.recordSize);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   const auto count = file.SizeInRecords();
   file.Close();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
@@ -97,7 +97,7 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
 
 // A file another program writes while it is read is read again.
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
-  RecordFile file = RecordFile::Open(kind.areaFile, 1);
+  RecordFile file = RecordFile::OpenForReading(kind.areaFile, 1);
   for (;;) {
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const AreaFileParts parts = PartsOfAreaFile(kind, before.size);

@@ -16,7 +16,7 @@ void AreaFileBuffer::Refresh(const AreaKind& kind) {
 }
 
 platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
-  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, 1);
+  platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, 1);
   for (;;) {
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const AreaFileParts parts = PartsOfAreaFile(kind, before.size);

@@ -125,6 +125,15 @@ void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::ui
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
 
+std::string ReadOnlyNotice(const Editor& editor) {
+  return editor.kind->areaFile + " is read only here (" + editor.readOnly + "). Nothing was written.";
+}
+
+FileCheck RefuseToWrite(Editor& editor) {
+  if (FileCheck stop = ReadCurrentArea(editor)) return stop;
+  return WriteRefused(ReadOnlyNotice(editor));
+}
+
 FileCheck LastLookBeforeWrite(Editor& editor) {
   if (editor.lock) {
     if (auto lost = LockLost(*editor.lock, *editor.kind)) return WriteRefused(std::move(*lost));
@@ -159,7 +168,7 @@ void ReadAreaFileAnew(Editor& editor) {
 }
 
 std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor) {
-  platform::RecordFile file = platform::RecordFile::Open(editor.kind->areaFile, editor.kind->recordSize);
+  platform::RecordFile file = platform::RecordFile::OpenForReading(editor.kind->areaFile, editor.kind->recordSize);
   if (editor.known.identity &&
       !(platform::IdentityOf(file.descriptor(), file.name()) == *editor.known.identity)) {
     return std::nullopt;

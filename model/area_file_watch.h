@@ -47,6 +47,12 @@ void ReadAreaFileAnew(Editor& editor);
 // Opens the area file for a read of some of its records; none when it is no longer
 // the file the editor knows.
 [[nodiscard]] std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor);
+// What a read-only editor says to a command that would write: "MESSAGES.PB is read
+// only here (Permission denied). Nothing was written."
+std::string ReadOnlyNotice(const Editor& editor);
+// Its refusal of a write: the current record is read again, since the command may
+// have changed it for the write, and the stop says why.
+[[nodiscard]] FileCheck RefuseToWrite(Editor& editor);
 
 // Reads the changed file again: the cursor stays on the area it showed (`shown`) when
 // that is still in the file (else at the nearest position), marks and the autosearch

@@ -37,8 +37,8 @@ class AreaSink {
 };
 
 // The bytes of a list as they come, with the look-ahead its readers need: two bytes
-// for CSV ("\r\n", a doubled quote), and for telling JSON from CSV the blanks up to
-// the first character. What is read is let go, so a list of any length is held no
+// for CSV ("\r\n", a doubled quote), the header row for its separator, and for
+// telling JSON from CSV the blanks up to the first character. What is read is let go, so a list of any length is held no
 // further than its longest look-ahead.
 class ListBytes {
  public:
@@ -71,6 +71,15 @@ class ListBytes {
   std::string_view TakeHeld() {
     if (!Fill(1)) return {};
     return std::exchange(held_, {});
+  }
+
+  // The separator of a CSV list, told by its header row, whose column names hold
+  // neither: the first comma or semicolon of the row; a comma when it has neither.
+  char HeaderSeparator() {
+    for (std::size_t at = 0; Fill(at + 1) && held_[at] != '\n'; ++at) {
+      if (held_[at] == ',' || held_[at] == ';') return held_[at];
+    }
+    return ',';
   }
 
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -120,7 +129,9 @@ struct CsvRow {
 
 class CsvReader {
  public:
-  explicit CsvReader(ListBytes& bytes) : bytes_(bytes) {}
+  explicit CsvReader(ListBytes& bytes) : bytes_(bytes), separator_(bytes.HeaderSeparator()) {}
+
+  char separator() const { return separator_; }
 
   // The next row; nothing at the end or on a fault. An empty line is a row of one
   // empty field, so that no value of a one-column list lands on the wrong area; only
@@ -132,7 +143,7 @@ class CsvReader {
       std::optional<std::string> field = Field();
       if (!field) return std::nullopt;
       row.fields.push_back(std::move(*field));
-      if (!bytes_.AtEnd() && bytes_.Peek() == ',') {
+      if (!bytes_.AtEnd() && bytes_.Peek() == separator_) {
         bytes_.Skip();
         continue;
       }
@@ -153,7 +164,7 @@ class CsvReader {
   std::optional<std::string> Field() {
     if (!bytes_.AtEnd() && bytes_.Peek() == '"') return QuotedField();
     std::string field;
-    while (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+    while (!bytes_.AtEnd() && bytes_.Peek() != separator_ && !AtLineEnd()) {
       const char c = bytes_.Peek();
       if (c == '"' || c == '\r') return Fault("a quote or CR inside a field that is not quoted");
       field += c;
@@ -172,7 +183,7 @@ class CsvReader {
         bytes_.Skip(2);
       } else if (c == '"') {
         bytes_.Skip();
-        if (!bytes_.AtEnd() && bytes_.Peek() != ',' && !AtLineEnd()) {
+        if (!bytes_.AtEnd() && bytes_.Peek() != separator_ && !AtLineEnd()) {
           return Fault("text behind the closing quote of a field");
         }
         return field;
@@ -192,6 +203,7 @@ class CsvReader {
   }
 
   ListBytes& bytes_;
+  char separator_;
   int line_ = 1;
   std::optional<ImportError> error_;
 };
@@ -522,7 +534,8 @@ std::optional<ImportError> ReadCsvAreas(ListBytes& bytes, AreaSink& sink) {
     if (areasRead++ == kMaxAreas) return PastTheLastArea(row->line);
     if (row->fields.size() != header->fields.size()) {
       return LineError(row->line, std::to_string(row->fields.size()) + " values, the header names " +
-                                      std::to_string(header->fields.size()));
+                                      std::to_string(header->fields.size()) + " separated by '" +
+                                      reader.separator() + "'");
     }
     GivenArea area{row->line, {}};
     area.values.reserve(row->fields.size());

@@ -49,6 +49,8 @@ struct ImportTable {
 };
 
 // RFC 4180, lines ending in CR LF or LF; a byte order mark in front is passed over.
+// The values are separated by commas, or by semicolons when the header row is (as
+// spreadsheets of many languages save CSV).
 // Every row must give as many values as the header names; an empty line is a row of
 // one empty value, and only the line end behind the last row ends the table.
 ImportTable ReadCsvTable(std::string_view text);

@@ -24,6 +24,7 @@ struct SortLayout;
 struct SortKey {
   std::string menuText;  // exactly 15 characters
   std::string title;     // the progress window's title
+  std::string undoName;  // what undo calls the sort
   SortOrder order;
   const FieldSpec* field;  // of the kind's field table
   // A layout the sorted areas then take in the same rebuild (HUDSON BASE); none for

@@ -1,5 +1,10 @@
 #include "model/area_lock.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/error_stop.h"
@@ -28,8 +33,19 @@ std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
       platform::DirectoryOf(areaFile) + kind.lockFile, areaFile);
   if (lock->Held()) return lock;
   throw platform::ProgramExit{
-      1, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" +
+      kFileBusy, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" +
                                HeldBy(*lock) + "; it can be edited here once that has ended.")};
+}
+
+std::string WhyAreaFileIsReadOnly(const AreaKind& kind) {
+  const std::string areaFile = platform::RealFileName(kind.areaFile);
+  const std::string directory = platform::DirectoryOf(areaFile);
+  for (const std::string& path : {areaFile, directory.empty() ? std::string(".") : directory}) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) continue;
+    const int error = errno;
+    if (error == EACCES || error == EPERM || error == EROFS) return std::strerror(error);
+  }
+  return "";
 }
 
 std::optional<std::string> LockLost(platform::ExclusiveLock& lock, const AreaKind& kind) {
@@ -40,7 +56,7 @@ std::optional<std::string> LockLost(platform::ExclusiveLock& lock, const AreaKin
 
 void RequireLockBeforeWriting(platform::ExclusiveLock* lock, const AreaKind& kind) {
   if (!lock) return;
-  if (const auto lost = LockLost(*lock, kind)) throw platform::ProgramExit{1, *lost};
+  if (const auto lost = LockLost(*lock, kind)) throw platform::ProgramExit{kFileBusy, *lost};
 }
 
 }  // namespace zorvan::engine

@@ -82,6 +82,7 @@ FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   // The buffer the order is gathered from may no longer hold the file once it is
   // replaced, so the searches read the file again.
   editor.wholeFile.Forget();
+  if (!editor.readOnly.empty()) return RefuseToWrite(editor);
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
   if (FileCheck stop = ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,

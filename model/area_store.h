@@ -35,7 +35,8 @@ int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
 // The same replacement for the running editor's commands: the records in their new
 // order, then the tail the editor's buffer read. The old file is held in the
 // editor's retired files, for the key loop to let go once the result is shown. The
-// last look at the file may stop it, nothing written.
+// last look at the file may stop it, nothing written; an editor that reads the file
+// read only refuses, and says why.
 [[nodiscard]] FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order);
 
 // The backups, newest first: the kind's backup file (generation 0), then the same name

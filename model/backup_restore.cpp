@@ -1,7 +1,7 @@
-#include "model/area_store.h"
 #include "model/backup_restore.h"
 
 #include "model/area_file.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"

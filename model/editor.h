@@ -59,6 +59,10 @@ struct Editor {
   // The editors' lock on the area file, checked before every write; none in a test
   // that runs commands on an editor of its own.
   platform::ExclusiveLock* lock = nullptr;
+  // Why the area file cannot be written here (a directory or a file the user may only
+  // read); empty when it can. A read-only editor shows and searches, and every
+  // command that would write refuses with this.
+  std::string readOnly;
   UndoHistory undo;
   std::string lastSearchText;  // offered again by the next search
 

@@ -15,8 +15,6 @@ std::int16_t StoredAreaNumber(const AreaKind& kind, std::span<const std::uint8_t
 void SetStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int number);
 void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int delta);
 
-
-
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;
 // records that follow each other in a buffer make one piece.

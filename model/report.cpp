@@ -6,6 +6,7 @@
 
 #include "model/area_file.h"
 #include "model/area_kind.h"
+#include "platform/files.h"
 #include "platform/record_file.h"
 #include "platform/replacement_file.h"
 #include "platform/value_texts.h"
@@ -171,7 +172,12 @@ void WriteAreaReport(const AreaKind& kind, const ReportProgress& progress,
   const std::int64_t count = areas.SizeInRecords();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
   const ReportLookup lookup = layout.makeLookup ? layout.makeLookup() : ReportLookup{};
-  platform::ReplacementFile report(kind.reportFile, platform::LinkRule::kReplaceTheLink);
+  // An existing report keeps its mode; a new one is as private or as shared as the
+  // areas it lists, and belongs to whom they belong when root writes it.
+  const std::string attributesFrom =
+      platform::IsRegularFile(kind.reportFile) ? "" : platform::RealFileName(kind.areaFile);
+  platform::ReplacementFile report(kind.reportFile, platform::LinkRule::kReplaceTheLink,
+                                   attributesFrom);
   ReportOutput out(report);
   WriteHeader(out, layout);
   std::vector<std::uint8_t> block;

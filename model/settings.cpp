@@ -23,7 +23,9 @@ void LoadSettings(Editor& editor) {
   if (!platform::FileExists(name)) return;
   RecordFile file = RecordFile::OpenForReading(name, kSettingsRecordSize);
   if (file.SizeInRecords() > 0) {
-    std::array<std::uint8_t, kSettingsRecordSize> record{};
+    // A read-only editor keeps the column for this run only.
+  if (!editor.readOnly.empty()) return;
+  std::array<std::uint8_t, kSettingsRecordSize> record{};
     file.Read(0, record);
     editor.autosearchColumn = record_bytes::ReadWord(record, 0);
   }

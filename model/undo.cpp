@@ -288,7 +288,7 @@ namespace {
 // The whole records of the area file; a file of more areas than an editor takes is
 // refused.
 void ReadRecordsInto(const AreaKind& kind, std::vector<std::uint8_t>& records) {
-  platform::RecordFile file = platform::RecordFile::Open(kind.areaFile, kind.recordSize);
+  platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, kind.recordSize);
   const std::int64_t count = file.SizeInRecords();
   RefuseMoreAreasThanAnEditorTakes(kind, count);
   records.resize(static_cast<std::size_t>(count) * kind.recordSize);

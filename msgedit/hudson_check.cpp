@@ -9,6 +9,7 @@
 #include "toolkit/field_editors.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::msgedit {
 
@@ -18,13 +19,13 @@ namespace {
 constexpr std::int64_t kBlockRecords = 2048;
 
 // Only Enter and Esc close a notice about the board number.
-struct Notice {
-  bool closed = false;
-};
+struct Notice {};
+toolkit::Reaction CloseNotice(Notice&) { return toolkit::Reaction::kClose; }
 constexpr toolkit::Command<Notice> kNoticeCommands[] = {
-    {toolkit::ByAscii(platform::keys::kEnter), [](Notice& n) { n.closed = true; },
-     {"Enter/Esc", "Back to the form"}},
-    {toolkit::ByAscii(platform::keys::kEsc), [](Notice& n) { n.closed = true; }},
+    {.key = toolkit::ByAscii(platform::keys::kEnter),
+     .run = CloseNotice,
+     .keyLine = {"Enter/Esc", "Back to the form"}},
+    {.key = toolkit::ByAscii(platform::keys::kEsc), .run = CloseNotice},
 };
 
 }  // namespace
@@ -50,14 +51,13 @@ bool HudsonBoardTaken(const engine::AreaKind& kind, int board, int exceptIndex) 
 }
 
 void hudsonNotice(std::string_view text) {
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLineOf<Notice>(kNoticeCommands);
   // The red window of the wait notices, with its blinking text.
   toolkit::ShowWaitNotice(text);
   toolkit::Beep();
   Notice notice;
-  while (!notice.closed) toolkit::RunCommand<Notice>(kNoticeCommands, notice, toolkit::ReadKey());
-  toolkit::PopScreen();
+  toolkit::RunScreen(notice, toolkit::ScreenLoop<Notice>{.keys = kNoticeCommands});
 }
 
 }  // namespace zorvan::msgedit

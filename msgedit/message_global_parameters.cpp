@@ -14,7 +14,7 @@ using engine::GlobalParameter;
 using engine::GoesOnWith;
 using engine::NumberLimits;
 using engine::NumberParameter;
-using engine::ValueEditorKind;
+using engine::FormEditor;
 
 constexpr NumberLimits kLevel{5, 64000};
 constexpr NumberLimits kAreaNumber{4, 9999};
@@ -40,7 +40,7 @@ constexpr GlobalParameter PickerParameter(std::string_view menuText, engine::Scr
       .menuAt = menuAt,
       .pattern = DialogPattern::kFromTo,
       .field = &field,
-      .editor = {.kind = ValueEditorKind::kValuePicker, .choices = &choices},
+      .editor = {.kind = FormEditor::kValuePicker, .choices = &choices},
       .title = title,
       .groupPrompt = groupPrompt,
       .markedPrompt = markedPrompt,
@@ -66,7 +66,7 @@ constexpr GlobalParameter TextParameter(std::string_view menuText, engine::Scree
       .menuAt = menuAt,
       .pattern = DialogPattern::kSet,
       .field = &field,
-      .editor = {.kind = ValueEditorKind::kLine, .width = width, .maxLength = maxLength},
+      .editor = {.kind = FormEditor::kLine, .width = width, .maxLength = maxLength},
       .title = title,
       .groupPrompt = prompt,
       .promptForeground = 15,
@@ -131,7 +131,7 @@ constexpr GlobalParameter kParameters[] = {
         .menuAt = {35, 12},
         .pattern = DialogPattern::kFromTo,
         .field = &MessageField("aka"),
-        .editor = {.kind = ValueEditorKind::kPicker, .pick = pickAka},
+        .editor = {.kind = FormEditor::kOwn, .pick = pickAka},
         .title = " GLOBAL EDIT - AKAs ",
         .groupPrompt = "Update AKA : ",
         .markedPrompt = "Update AKA to : ",
@@ -165,7 +165,7 @@ constexpr GlobalParameter kParameters[] = {
         .menuAt = {55, 12},
         .pattern = DialogPattern::kSet,
         .field = &MessageField("allGroups"),
-        .editor = {.kind = ValueEditorKind::kYesNo},
+        .editor = {.kind = FormEditor::kYesNo},
         .title = " GLOBAL EDIT - ALL GROUPS ",
         .groupPrompt = "Update ALL GROUPS : ",
         .singleText = {"All Groups : ", {32, 10}},
@@ -193,7 +193,7 @@ constexpr GlobalParameter kParameters[] = {
         .menuAt = {55, 22},
         .pattern = DialogPattern::kSet,
         .field = &MessageField("readFlags"),
-        .editor = {.kind = ValueEditorKind::kFlags},
+        .editor = {.kind = FormEditor::kFlags},
         .title = " GLOBAL EDIT - FLAGS ",
         .groupPrompt = "Update FLAGS : ",
         .singleText = {"", {12, 11}, 14},

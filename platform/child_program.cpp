@@ -141,7 +141,7 @@ int SpawnChild(const std::string& path, const std::string& argument, int errorOu
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
   const pid_t launcher = getpid();
-  child = fork();
+  child = TheChildProgramCalls().fork();
   if (child == 0) BecomeChild(path.c_str(), argv, errorOutput, report[1], launcher);
   const int forkError = child < 0 ? errno : 0;
   close(report[1]);
@@ -212,6 +212,11 @@ class ChildSignalAtDefault {
 };
 
 }  // namespace
+
+ChildProgramCalls& TheChildProgramCalls() {
+  static ChildProgramCalls calls{::fork};
+  return calls;
+}
 
 std::string ProgramDirectory() {
   std::error_code error;

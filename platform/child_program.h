@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace zorvan::platform {
@@ -28,5 +30,12 @@ struct ChildEnding {
 // SIGTERM, SIGHUP and SIGINT that come meanwhile are passed on to the child; once it
 // has ended, this program ends too, with 128 + the signal (a ProgramExit).
 ChildEnding RunChildProgram(const std::string& path, const std::string& argument);
+
+// The call that starts the child, in a table a test can swap to make the launcher
+// end at the moment it matters.
+struct ChildProgramCalls {
+  pid_t (*fork)();
+};
+ChildProgramCalls& TheChildProgramCalls();
 
 }  // namespace zorvan::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/utf8.h"
 
@@ -30,8 +31,18 @@ std::string VisibleText(std::string_view outside) {
   return shown;
 }
 
+std::string ErrorReason(int code) {
+  if (code == kShortRead) return "the file ended early";
+  if (code == kShortWrite) return "short write, the disk may be full";
+  return std::strerror(code);
+}
+
 void RuntimeErrorStop(int code, const std::string& place) {
-  throw ProgramExit{code, "Runtime error " + std::to_string(code) + " at " + VisibleText(place) + "."};
+  const std::string shown = VisibleText(place);
+  throw ProgramExit{code,
+                    "Runtime error " + std::to_string(code) + " at " + shown + " (" +
+                        ErrorReason(code) + ").",
+                    shown};
 }
 
 std::string SignedMessage(std::string_view program, std::string_view message) {

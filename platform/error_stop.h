@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zorvan::platform {
 
@@ -10,13 +11,23 @@ namespace zorvan::platform {
 // terminal is restored before anything is printed and tests can run a whole
 // program in-process. The message goes to standard error; empty for the silent exit.
 struct ProgramExit {
+  ProgramExit(int exitCode, std::string text, std::string errorPlace = {})
+      : code(exitCode), message(std::move(text)), place(std::move(errorPlace)) {}
+
   int code = 0;
   std::string message;
+  // A run-time error's operation and file, as visible text; empty for any other exit.
+  std::string place;
 };
 
-// "Runtime error N at PLACE." and exit code N. PLACE names the operation and the
-// file, for example "read MESSAGES.PB record 12"; it is shown as VisibleText.
+// "Runtime error N at PLACE (REASON)." and exit code N. PLACE names the operation and
+// the file, for example "read MESSAGES.PB record 12"; it is shown as VisibleText.
+// REASON is the system's words for the error ("Permission denied").
 [[noreturn]] void RuntimeErrorStop(int code, const std::string& place);
+
+// The words for a run-time error's code: the system's for an errno, ours for a short
+// read or write.
+std::string ErrorReason(int code);
 
 // Text from outside (file names, paths, process names) as it may go into a message:
 // printable ASCII and well-formed UTF-8 stay, every control byte (C0, DEL, C1) and

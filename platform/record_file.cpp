@@ -146,8 +146,9 @@ void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::
   MoveAll(
       bytes.size(), kShortWrite,
       [&](std::size_t done) {
-        return ::pwrite(fd_, bytes.data() + done, std::min(bytes.size() - done, kLargestWrite),
-                        start + static_cast<off_t>(done));
+        return TheRecordFileCalls().pwrite(fd_, bytes.data() + done,
+                                           std::min(bytes.size() - done, kLargestWrite),
+                                           start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
 }
@@ -175,6 +176,11 @@ void RecordFile::WritePieces(std::int64_t index,
     gathered.insert(gathered.end(), piece.begin(), piece.end());
   }
   writeGathered();
+}
+
+RecordFileCalls& TheRecordFileCalls() {
+  static RecordFileCalls calls{::pwrite};
+  return calls;
 }
 
 void RecordFile::Sync() {

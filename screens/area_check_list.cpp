@@ -43,6 +43,23 @@ void GoToArea(Editor& editor, int index) {
   ShowCursorLine(editor);
 }
 
+// The list of findings over the screen; Enter takes one.
+toolkit::FieldResult<int> PickFinding(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                      const std::vector<AreaFinding>& findings) {
+  std::vector<std::string> items;
+  items.reserve(findings.size());
+  for (const AreaFinding& finding : findings) items.push_back(FindingItem(kind, records, finding));
+  const toolkit::Overlay overlay;
+  std::string title = " Check of " + kind.areaFile + ": " + std::to_string(findings.size()) +
+                      (findings.size() == 1 ? " finding" : " findings") + ", Enter goes to the area";
+  title.resize(kListLineWidth + 1, ' ');
+  toolkit::WriteGlyphsAt(kListColumn, kListRow, kListBackground, kTitleForeground, title);
+  const toolkit::PickList list{kListColumn, kListRow, kListLineWidth, kListBackground,
+                               static_cast<int>(items.size()),
+                               [&](int item) { return items[static_cast<std::size_t>(item)]; }};
+  return toolkit::RunPickList(list, 0, 0, -1);
+}
+
 }  // namespace
 
 std::vector<AreaFinding> CheckEditorAreas(Editor& editor) {
@@ -58,20 +75,7 @@ void ShowAreaChecks(Editor& editor) {
     toolkit::ShowMessageUntilKey("Check: nothing found in " + kind.areaFile);
     return;
   }
-  const auto records = editor.wholeFile.records();
-  std::vector<std::string> items;
-  items.reserve(findings.size());
-  for (const AreaFinding& finding : findings) items.push_back(FindingItem(kind, records, finding));
-  toolkit::PushScreen();
-  std::string title = " Check of " + kind.areaFile + ": " + std::to_string(findings.size()) +
-                      (findings.size() == 1 ? " finding" : " findings") + ", Enter goes to the area";
-  title.resize(kListLineWidth + 1, ' ');
-  toolkit::WriteGlyphsAt(kListColumn, kListRow, kListBackground, kTitleForeground, title);
-  const toolkit::PickList list{kListColumn, kListRow, kListLineWidth, kListBackground,
-                               static_cast<int>(items.size()),
-                               [&](int item) { return items[static_cast<std::size_t>(item)]; }};
-  const toolkit::FieldResult<int> picked = toolkit::RunPickList(list, 0, 0, -1);
-  toolkit::PopScreen();
+  const toolkit::FieldResult<int> picked = PickFinding(kind, editor.wholeFile.records(), findings);
   if (picked.value >= 0 && toolkit::IsEnter(picked.key)) {
     GoToArea(editor, findings[static_cast<std::size_t>(picked.value)].position);
   }

@@ -1,11 +1,11 @@
 #include "screens/area_form.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "model/area_commands.h"
 #include "model/area_file.h"
 #include "screens/browser.h"
+#include "screens/field_editing.h"
 #include "screens/outside_change.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
@@ -34,9 +34,8 @@ std::string CutTo(std::string text, int width) {
 
 constexpr int kFormInsideEnd = 79;  // the column of the box's right side
 
-// The cells a row's value may take: up to the next label text or value on its screen
-// row, or the box's side, so that a number longer than its digits shows whole where
-// the gap beside the field holds it.
+}  // namespace
+
 int RoomOf(const AreaForm& form, const FormRow& row) {
   int end = kFormInsideEnd;
   for (const FormLabel& label : form.labels) {
@@ -51,6 +50,8 @@ int RoomOf(const AreaForm& form, const FormRow& row) {
   }
   return end - row.column;
 }
+
+namespace {
 
 // The value of a row as the form shows it when it opens.
 std::string ShownText(const FormSession& session, const FormRow& row) {
@@ -90,38 +91,22 @@ void DrawForm(FormSession& session) {
   }
 }
 
-// What the form does with the keys that end a field; row 25 shows them behind the
-// keys of the field the cursor is in, and each list and box of a field names its own
-// while it is open.
-constexpr toolkit::KeyLineEntry kFormEnds[] = {
-    {"\x18\x19", "Next field"},
-    {"Esc", "End form"},
+// What the form does with a key that ends a field: Up and Down go to the next field
+// that can be edited, Esc ends the form, Enter edits the same field again.
+enum class FormMove { kNextField, kEndForm, kSameField };
+
+FormMove MoveOf(toolkit::KeyStroke key) {
+  if (toolkit::IsEsc(key)) return FormMove::kEndForm;
+  if (toolkit::MovesDown(key) || toolkit::MovesUp(key)) return FormMove::kNextField;
+  return FormMove::kSameField;
+}
+
+// Row 25 shows them behind the keys of the field the cursor is in, and each list and
+// box of a field names its own while it is open.
+constexpr toolkit::FieldEndWord<FormMove> kFormEndWords[] = {
+    {FormMove::kNextField, "Next field"},
+    {FormMove::kEndForm, "End form"},
 };
-
-toolkit::FieldKeys KeysOf(const FormRow& row) {
-  switch (row.editor) {
-    case FormEditor::kLine: return toolkit::FieldKeys::kText;
-    case FormEditor::kNumber: return toolkit::FieldKeys::kNumber;
-    case FormEditor::kYesNo: return toolkit::FieldKeys::kYesNo;
-    case FormEditor::kFlags: return toolkit::FieldKeys::kFlags;
-    case FormEditor::kStepper: return toolkit::FieldKeys::kChoices;
-    // The kinds' own editors of whole rows are pickers.
-    case FormEditor::kValuePicker:
-    case FormEditor::kOwn: return toolkit::FieldKeys::kList;
-  }
-  return toolkit::FieldKeys::kText;
-}
-
-// The cells a row's field takes on the form.
-int FieldWidth(const FormRow& row) {
-  switch (row.editor) {
-    case FormEditor::kYesNo: return 3;
-    case FormEditor::kFlags: return 32;
-    case FormEditor::kValuePicker:
-    case FormEditor::kStepper: return row.choices ? row.choices->width : row.width;
-    default: return std::max(row.width, row.shownWidth);
-  }
-}
 
 // The row whose field was clicked; the current one where the click hit none that
 // can be edited now.
@@ -130,7 +115,7 @@ int ClickedRow(const AreaForm& form, FieldTable fields, std::span<const std::uin
   for (std::size_t at = 0; at < form.rows.size(); ++at) {
     const FormRow& row = form.rows[at];
     if (click.row == row.row && click.column >= row.column &&
-        click.column < row.column + FieldWidth(row) && !Skipped(row, fields, editCopy)) {
+        click.column < row.column + EditingOf(row.editor).width(row) && !Skipped(row, fields, editCopy)) {
       return static_cast<int>(at);
     }
   }
@@ -145,10 +130,11 @@ void RunFieldLoop(FormSession& session, int current) {
   const toolkit::FieldClicks clicks;
   for (;;) {
     const FormRow& row = form.rows[static_cast<std::size_t>(current)];
-    toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(row), kFormEnds));
+    toolkit::DrawKeyLine(
+        EditingOf(row.editor).keyLine(toolkit::FieldEndsLine<FormMove>(kFormEndWords, MoveOf)));
     const toolkit::KeyStroke key =
         row.ownEditor ? row.ownEditor(session, row) : RunRowEditor(session, row);
-    if (toolkit::IsEsc(key)) {
+    if (MoveOf(key) == FormMove::kEndForm) {
       const int goOn = form.beforeEnd ? form.beforeEnd(session, current) : -1;
       if (goOn < 0) return;
       current = goOn;
@@ -204,44 +190,7 @@ toolkit::KeyStroke EditTextRow(FormSession& session, const FormRow& row, std::st
 }
 
 toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row) {
-  const int column = row.column;
-  const int line = row.row;
-  switch (row.editor) {
-    case FormEditor::kLine:
-      return EditTextRow(session, row, ReadTextField(session.editCopy(), session.FieldOf(row)));
-    case FormEditor::kNumber: {
-      const auto edited =
-          toolkit::EditNumber(column, line, static_cast<std::int32_t>(session.ValueOf(row)),
-                              row.width, static_cast<std::uint32_t>(row.limit),
-                              RoomOf(session.form, row));
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kYesNo: {
-      const auto edited = toolkit::EditYesNo(
-          column, line, static_cast<std::uint8_t>(session.ValueOf(row)), row.meaning);
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kFlags: {
-      const auto edited =
-          toolkit::EditFlags(column, line, static_cast<std::uint32_t>(session.ValueOf(row)));
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kValuePicker:
-    case FormEditor::kStepper: {
-      const int value = static_cast<int>(session.ValueOf(row));
-      const auto edited = row.editor == FormEditor::kValuePicker
-                              ? toolkit::pickValue(column, line, *row.choices, value)
-                              : toolkit::StepThroughChoices(column, line, *row.choices, value);
-      session.Store(row, edited.value);
-      return edited.key;
-    }
-    case FormEditor::kOwn:
-      break;
-  }
-  throw std::logic_error("the row of " + std::string(row.field) + " has an editor of its own");
+  return EditingOf(row.editor).editRow(session, row);
 }
 
 void RunAreaForm(FormSession& session, int firstRow) {
@@ -251,17 +200,19 @@ void RunAreaForm(FormSession& session, int firstRow) {
 
 namespace {
 
+bool AskToSave() {
+  const toolkit::Overlay overlay;
+  toolkit::DrawSaveQuestionFrame();
+  return toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons);
+}
+
 // After the form: the save question when the area changed, and SAVE writes it. -1
 // when the edit is over, else the row the kind sends the form back to.
 int SaveIfChosen(FormSession& session) {
   Editor& editor = session.editor;
   const AreaKind& kind = *editor.kind;
   if (!AreaChanged(session.form, kind.fields, editor.current, editor.editCopy)) return -1;
-  toolkit::PushScreen();
-  toolkit::DrawSaveQuestionFrame();
-  const bool save = toolkit::TwoButtonChoice(toolkit::kSaveCancelButtons);
-  toolkit::PopScreen();
-  if (!save) return -1;
+  if (!AskToSave()) return -1;
   if (session.form.beforeSave) {
     const int back = session.form.beforeSave(session);
     if (back >= 0) return back;
@@ -277,9 +228,8 @@ void EditArea(Editor& editor) {
   FormSession session{editor, *editor.kind->form, {}};
   if (session.form.onOpen) session.form.onOpen(session);
   for (int row = 0; row >= 0; row = SaveIfChosen(session)) {
-    toolkit::PushScreen();
+    const toolkit::Overlay overlay;
     RunAreaForm(session, row);
-    toolkit::PopScreen();
   }
   ShowCursorLine(editor);
 }

@@ -37,6 +37,11 @@ int NextRow(const AreaForm& form, FieldTable fields, std::span<const std::uint8_
 bool AreaChanged(const AreaForm& form, FieldTable fields, std::span<const std::uint8_t> asRead,
                  std::span<const std::uint8_t> editCopy);
 
+// The cells a row's value may take: up to the next label text or value on its screen
+// row, or the box's side, so that a number longer than its digits shows whole where
+// the gap beside the field holds it.
+int RoomOf(const AreaForm& form, const FormRow& row);
+
 // Runs the standard editor of a row on the edit copy and returns its ending key.
 toolkit::KeyStroke RunRowEditor(FormSession& session, const FormRow& row);
 // The line editor of a text row starting from the given text; the field is stored

@@ -12,6 +12,7 @@
 #include "model/record_bytes.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -25,6 +26,8 @@ constexpr char kMiddleDot = '\xFA';
 constexpr char kFrameLine = '\xC4';
 constexpr int kTitleRow = 1;
 constexpr int kHelpHintColumn = 72;
+// Left of the title, clear of the help hint.
+constexpr int kReadOnlyColumn = 2;
 constexpr int kCaptionForeground = 10;
 
 bool WideList(const AreaKind& kind) {
@@ -99,11 +102,13 @@ void DrawColumnCaptions(const AreaKind& kind) {
   }
 }
 
-void DrawListFrame(const AreaKind& kind) {
+void DrawListFrame(const Editor& editor) {
+  const AreaKind& kind = *editor.kind;
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
-  DrawListKeyLine();
+  DrawListKeyLine(editor);
   toolkit::WriteAt(1, kTitleRow, 2, 0, toolkit::TitleLine());
+  if (!editor.readOnly.empty()) toolkit::WriteAt(kReadOnlyColumn, kTitleRow, 4, 15, "Read only");
   // Where the window hides the key line, the title row still points to the help.
   if (toolkit::KeyLineHidden()) toolkit::WriteAt(kHelpHintColumn, kTitleRow, 2, 0, "F1 Help");
   toolkit::DrawBox(0, 2, 2, 3, FrameRight(kind), FrameBottom());
@@ -225,7 +230,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 }
 
 void OpenBrowser(Editor& editor) {
-  DrawListFrame(*editor.kind);
+  DrawListFrame(editor);
   // The list starts from the file as one read finds it, which the editor then knows.
   ReadAreaFileAnew(editor);
   editor.lastIndex = editor.wholeFile.count() - 1;
@@ -242,7 +247,7 @@ void RedrawBrowser(Editor& editor) {
   // The text cursor of an autosearch stays on the text typed.
   const int column = toolkit::CursorColumn();
   const int row = toolkit::CursorRow();
-  DrawListFrame(*editor.kind);
+  DrawListFrame(editor);
   editor.cursorRow = std::min(editor.cursorRow, PageRows() - 1);
   DrawPageFrom(editor, editor.PageTop());
   ShowCursorLine(editor);
@@ -444,37 +449,40 @@ void WriteKeypadPage() {
 struct HelpPages {
   const Editor& editor;
   int page = 1;
-  int shown = 0;
-  bool closed = false;
 };
 
-void TurnTo(HelpPages& help, int page) { help.page = page; }
-void CloseHelp(HelpPages& help) { help.closed = true; }
+bool OnFirstPage(const HelpPages& help) { return help.page == 1; }
+bool OnSecondPage(const HelpPages& help) { return help.page == 2; }
 
-using HelpCommand = toolkit::Command<HelpPages>;
-constexpr HelpCommand kFirstPageCommands[] = {
-    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); },
-     {"PgDn", "Keypad and Ctrl keys"}},
-    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); }},
-    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 2); }},
-    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
-};
-constexpr HelpCommand kSecondPageCommands[] = {
-    {toolkit::WithoutCharacter(platform::keys::kPageUp), [](HelpPages& h) { TurnTo(h, 1); },
-     {"PgUp", "First page"}},
-    {toolkit::WithoutCharacter(platform::keys::kPageDown), [](HelpPages& h) { TurnTo(h, 2); }},
-    {toolkit::Exactly(platform::keys::kF1), [](HelpPages& h) { TurnTo(h, 1); }},
-    {toolkit::AnyCharacter(platform::keys::kEsc), CloseHelp, {"Esc", "Close"}},
-};
-
-toolkit::CommandTable<HelpPages> PageCommands(int page) {
-  return page == 1 ? toolkit::CommandTable<HelpPages>(kFirstPageCommands)
-                   : toolkit::CommandTable<HelpPages>(kSecondPageCommands);
+toolkit::Reaction TurnTo(HelpPages& help, int page) {
+  if (help.page == page) return toolkit::Reaction::kStay;
+  help.page = page;
+  return toolkit::Reaction::kRedraw;
 }
 
+using HelpCommand = toolkit::Command<HelpPages>;
+constexpr HelpCommand kHelpCommands[] = {
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageDown),
+     .run = [](HelpPages& h) { return TurnTo(h, 2); },
+     .keyLine = {"PgDn", "Keypad and Ctrl keys"},
+     .applies = OnFirstPage},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageUp),
+     .run = [](HelpPages& h) { return TurnTo(h, 1); },
+     .keyLine = {"PgUp", "First page"},
+     .applies = OnSecondPage},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageDown),
+     .run = [](HelpPages& h) { return TurnTo(h, 2); }},
+    {.key = toolkit::WithoutCharacter(platform::keys::kPageUp),
+     .run = [](HelpPages& h) { return TurnTo(h, 1); }},
+    {.key = toolkit::Exactly(platform::keys::kF1),
+     .run = [](HelpPages& h) { return TurnTo(h, 3 - h.page); }},
+    {.key = toolkit::AnyCharacter(platform::keys::kEsc),
+     .run = [](HelpPages&) { return toolkit::Reaction::kClose; },
+     .keyLine = {"Esc", "Close"}},
+};
+
 void DrawHelpPage(HelpPages& help) {
-  help.shown = help.page;
-  toolkit::DrawKeyLineOf(PageCommands(help.page));
+  toolkit::DrawKeyLine(toolkit::KeyLineOf<HelpPages>(kHelpCommands, help));
   toolkit::DrawBox(kHelpBackground, 14, 2, 3, 78, FrameBottom());
   if (help.page == 1) {
     WriteFirstPage(help.editor);
@@ -490,15 +498,11 @@ void MarkAll(Editor& editor) { SetAllMarks(editor, 1); }
 void UnmarkAll(Editor& editor) { SetAllMarks(editor, 0); }
 
 void ShowHelp(const Editor& editor) {
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   HelpPages help{editor};
   const toolkit::RedrawOnResize redraw([&help] { DrawHelpPage(help); });
   DrawHelpPage(help);
-  while (!help.closed) {
-    toolkit::RunCommand(PageCommands(help.page), help, toolkit::ReadKey());
-    if (!help.closed && help.page != help.shown) DrawHelpPage(help);
-  }
-  toolkit::PopScreen();
+  toolkit::RunScreen(help, toolkit::ScreenLoop<HelpPages>{.keys = kHelpCommands, .draw = DrawHelpPage});
 }
 
 }  // namespace zorvan::engine

@@ -74,8 +74,9 @@ void ShowHelp(const Editor& editor);
 using ListCommand = toolkit::Command<Editor>;
 std::span<const ListCommand> ListCommands();
 
-// Row 25 of the list: its keys as this terminal can type them.
-void DrawListKeyLine();
+// Row 25 of the list: its keys as this terminal can type them, and for a read-only
+// editor the words "Read only".
+void DrawListKeyLine(const Editor& editor);
 
 // The key loop; returns on Esc.
 void RunBrowser(Editor& editor);

@@ -61,11 +61,9 @@ void WriteFirstArea(Editor& editor) {
 }
 
 void BackUpUnderNotice(Editor& editor) {
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
-  const FileCheck backedUp = BackUpAreaFile(editor);
-  toolkit::PopScreen();
-  EndKeyIfStopped(backedUp);
+  EndKeyIfStopped(BackUpAreaFile(editor));
 }
 
 }  // namespace
@@ -78,6 +76,10 @@ void StartEditing(Editor& editor) {
   // A file of more areas than the marks and the signed 16-bit indexes cover is refused
   // here, untouched, backup included.
   const bool noArea = LastAreaIndex(*editor.kind) < 0;
+  if (noArea && !editor.readOnly.empty()) {
+    throw platform::ProgramExit{1, editor.kind->areaFile + " holds no area and cannot be written here (" +
+                                       editor.readOnly + ")."};
+  }
   if (noArea) {
     BackUpUnderNotice(editor);
     WriteFirstArea(editor);
@@ -86,14 +88,21 @@ void StartEditing(Editor& editor) {
   // backup.
   RunUntilItMeetsTheKnownFile(editor, [&] { OpenBrowser(editor); });
   LoadSettings(editor);
-  if (!noArea) RunUntilItMeetsTheKnownFile(editor, [&] { BackUpUnderNotice(editor); });
+  // A read-only editor has nothing to take back, and nowhere to keep a backup.
+  if (!noArea && editor.readOnly.empty()) {
+    RunUntilItMeetsTheKnownFile(editor, [&] { BackUpUnderNotice(editor); });
+  }
 }
 
 int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   if (FirstParameter(args) != kind.launchWord) RefuseToRun(kind);
-  const auto lock = LockAreaFile(kind);
+  // Where the area file or its directory cannot be written, the editor only shows:
+  // it takes no lock, which would keep out one that may write.
+  const std::string readOnly = WhyAreaFileIsReadOnly(kind);
+  const auto lock = readOnly.empty() ? LockAreaFile(kind) : nullptr;
   Editor editor(kind);
   editor.lock = lock.get();
+  editor.readOnly = readOnly;
   StartEditing(editor);
   RunBrowser(editor);
 

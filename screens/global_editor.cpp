@@ -8,6 +8,7 @@
 
 #include "model/global_apply.h"
 #include "screens/global_parameters.h"
+#include "screens/field_editing.h"
 #include "screens/groups.h"
 #include "screens/outside_change.h"
 #include "screens/progress.h"
@@ -17,6 +18,7 @@
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -24,6 +26,7 @@ namespace {
 
 using platform::KeyStroke;
 using toolkit::FieldResult;
+using toolkit::Reaction;
 namespace keys = platform::keys;
 
 constexpr int kWindowBackground = 1;
@@ -76,103 +79,16 @@ void WriteDialogText(const DialogText& text) {
   toolkit::WriteAt(text.at.column, text.at.row, kDialogBackground, text.foreground, text.text);
 }
 
-template <class Value>
-FieldResult<GlobalValue> AsNumber(const FieldResult<Value>& result) {
-  return {{static_cast<std::int64_t>(result.value), {}}, result.key};
-}
 
-// The parameter's editor on one value. A number above the field's limit is typed
-// again: the dialog starts from 0, which would otherwise pass for a value given.
-toolkit::FieldKeys KeysOf(ValueEditorKind kind) {
-  switch (kind) {
-    case ValueEditorKind::kNumber: return toolkit::FieldKeys::kNumber;
-    case ValueEditorKind::kYesNo: return toolkit::FieldKeys::kYesNo;
-    case ValueEditorKind::kFlags: return toolkit::FieldKeys::kFlags;
-    case ValueEditorKind::kLine: return toolkit::FieldKeys::kText;
-    case ValueEditorKind::kValuePicker:
-    case ValueEditorKind::kPicker: return toolkit::FieldKeys::kList;
-  }
-  return toolkit::FieldKeys::kText;
-}
-
-// What the keys that end a value's editor do in the dialog: go on to the START
-// question, cancel the dialog, or (Up, where the parameter says so) something else.
-struct DialogEnds {
-  std::string_view goOn;
-  std::string_view cancel;
-};
-
-// By the rule that lets the dialog go on, and whether Up has a meaning of its own.
-DialogEnds EndsOf(GoesOnWith rule, bool upOfItsOwn) {
-  switch (rule) {
-    case GoesOnWith::kAnyKeyButEsc:
-      return upOfItsOwn ? DialogEnds{"Enter \x19", "Esc"} : DialogEnds{"Enter \x18\x19", "Esc"};
-    case GoesOnWith::kEnter:
-      return upOfItsOwn ? DialogEnds{"Enter", "\x19 Esc"} : DialogEnds{"Enter", "\x18\x19 Esc"};
-    case GoesOnWith::kEnterOrDown:
-      return upOfItsOwn ? DialogEnds{"Enter \x19", "Esc"} : DialogEnds{"Enter \x19", "\x18 Esc"};
-    case GoesOnWith::kAnyKey:
-      return upOfItsOwn ? DialogEnds{"Enter \x19 Esc", ""} : DialogEnds{"Enter \x18\x19 Esc", ""};
-  }
-  return {};
-}
 
 // Which of a dialog's editors runs: From, To, the one value, or the cursor area's
 // value shown in the From field.
 enum class DialogStep { kFrom, kTo, kValue, kAreaValue };
 
-std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& parameter,
-                                                  DialogStep step) {
-  if (step == DialogStep::kAreaValue) return {{"Enter \x18\x19 Esc", "Back to the value"}};
-  if (step == DialogStep::kFrom) {
-    if (parameter.toFollowsEveryKey) return {{"Enter \x18\x19 Esc", "To"}};
-    return {{"Enter \x18\x19", "To"}, {"Esc", "Cancel"}};
-  }
-  const bool upToFrom = step == DialogStep::kTo && parameter.upGoesBackToFrom;
-  const bool upShowsArea = step == DialogStep::kValue && parameter.upShowsCursorValue;
-  const DialogEnds ends = EndsOf(parameter.goesOn, upToFrom || upShowsArea);
-  std::vector<toolkit::KeyLineEntry> line{{ends.goOn, "Go on"}};
-  if (upToFrom) line.push_back({"\x18", "From"});
-  if (upShowsArea) line.push_back({"\x18", "Area's value"});
-  if (!ends.cancel.empty()) line.push_back({ends.cancel, "Cancel"});
-  return line;
-}
-
-// A list left with Esc gives back the value it opened on and no key, so that a form
-// stays on the field; in a dialog that Esc cancels, as the list's key line says.
-FieldResult<GlobalValue> CancelledInTheList(FieldResult<GlobalValue> picked) {
-  if (picked.key == KeyStroke{}) picked.key = platform::keys::kEsc;
-  return picked;
-}
-
-FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
-                                   const GlobalValue& value,
-                                   std::span<const toolkit::KeyLineEntry> ends) {
-  toolkit::DrawKeyLine(toolkit::FieldKeyLine(KeysOf(editor.kind), ends));
-  const int column = at.column;
-  const int row = at.row;
-  const auto number = static_cast<int>(value.number);
-  switch (editor.kind) {
-    case ValueEditorKind::kNumber:
-      return AsNumber(
-          toolkit::EditNumberUntilAccepted(column, row, number, editor.digits, editor.largest));
-    case ValueEditorKind::kValuePicker:
-      return CancelledInTheList(AsNumber(toolkit::pickValue(column, row, *editor.choices, number)));
-    case ValueEditorKind::kYesNo:
-      return AsNumber(toolkit::EditYesNo(column, row, static_cast<std::uint8_t>(number),
-                                         editor.meaning));
-    case ValueEditorKind::kFlags:
-      return AsNumber(toolkit::EditFlags(column, row, static_cast<std::uint32_t>(value.number)));
-    case ValueEditorKind::kPicker:
-      return CancelledInTheList(AsNumber(editor.pick(column, row, number)));
-    case ValueEditorKind::kLine: {
-      const FieldResult<std::string> line = toolkit::EditLine(
-          column, row, editor.width, editor.maxLength, value.text, editor.upperCase);
-      return {{0, line.value}, line.key};
-    }
-  }
-  return {value, {}};
-}
+// What a key that ends a value's editor does in the dialog: go on (to the next
+// field or the START question), something of Up's own where the parameter gives it
+// one, or cancel the dialog.
+enum class DialogMove { kGoOn, kOwnUp, kCancel };
 
 bool GoesOn(GoesOnWith rule, KeyStroke key) {
   switch (rule) {
@@ -188,6 +104,51 @@ bool GoesOn(GoesOnWith rule, KeyStroke key) {
   return false;
 }
 
+bool UpHasItsOwnMeaning(const GlobalParameter& parameter, DialogStep step) {
+  return (step == DialogStep::kTo && parameter.upGoesBackToFrom) ||
+         (step == DialogStep::kValue && parameter.upShowsCursorValue);
+}
+
+// The one place that says what each key ending an editor does at each step; the
+// dialog acts on it and row 25 is drawn from it.
+DialogMove MoveOf(const GlobalParameter& parameter, DialogStep step, KeyStroke key) {
+  if (step == DialogStep::kAreaValue) return DialogMove::kGoOn;
+  if (step == DialogStep::kFrom) {
+    return toolkit::IsEsc(key) && !parameter.toFollowsEveryKey ? DialogMove::kCancel
+                                                              : DialogMove::kGoOn;
+  }
+  if (toolkit::MovesUp(key) && UpHasItsOwnMeaning(parameter, step)) return DialogMove::kOwnUp;
+  return GoesOn(parameter.goesOn, key) ? DialogMove::kGoOn : DialogMove::kCancel;
+}
+
+std::string_view GoOnWord(DialogStep step) {
+  switch (step) {
+    case DialogStep::kFrom: return "To";
+    case DialogStep::kAreaValue: return "Back to the value";
+    default: return "Go on";
+  }
+}
+
+std::vector<toolkit::KeyLineEntry> DialogEndsLine(const GlobalParameter& parameter,
+                                                  DialogStep step) {
+  const toolkit::FieldEndWord<DialogMove> words[] = {
+      {DialogMove::kGoOn, GoOnWord(step)},
+      {DialogMove::kOwnUp, step == DialogStep::kTo ? "From" : "Area's value"},
+      {DialogMove::kCancel, "Cancel"},
+  };
+  return toolkit::FieldEndsLine<DialogMove>(
+      words, [&](KeyStroke key) { return MoveOf(parameter, step, key); });
+}
+
+// The parameter's editor on one value, over the keys that end it.
+FieldResult<GlobalValue> EditValue(const ValueEditor& editor, ScreenPlace at,
+                                   const GlobalValue& value,
+                                   std::span<const toolkit::KeyLineEntry> ends) {
+  const FieldEditing& editing = EditingOf(editor.kind);
+  toolkit::DrawKeyLine(editing.keyLine(ends));
+  return editing.editValue(editor, at, value);
+}
+
 // What the dialog asks for: the flag set when the parameter has a choice of them,
 // then its field and the label over the editor.
 struct DialogTarget {
@@ -198,41 +159,68 @@ struct DialogTarget {
 // The box of the flag sets: Down and Up move without wrapping; Enter takes the
 // highlighted set, Esc none.
 struct FlagSetBox {
-  int count;
+  std::span<const FlagSetChoice> sets;
   int chosen = 0;
+  int shown = 0;  // the set highlighted on the screen
   bool taken = false;
-  bool cancelled = false;
+
+  int Count() const { return static_cast<int>(sets.size()); }
 };
 
+Reaction ChooseSet(FlagSetBox& b, int set) {
+  b.chosen = set;
+  return Reaction::kRedraw;
+}
+
 constexpr toolkit::Command<FlagSetBox> kFlagSetCommands[] = {
-    {toolkit::ByScan(keys::kDown), [](FlagSetBox& b) { ++b.chosen; }, {"\x18\x19", "Choose"}, {},
-     [](const FlagSetBox& b) { return b.chosen + 1 < b.count; }},
-    {toolkit::ByScan(keys::kUp), [](FlagSetBox& b) { --b.chosen; }, {}, {},
-     [](const FlagSetBox& b) { return b.chosen > 0; }},
-    {toolkit::ByAscii(keys::kEnter), [](FlagSetBox& b) { b.taken = true; }, {"Enter", "Take"}},
-    {toolkit::ByAscii(keys::kEsc), [](FlagSetBox& b) { b.cancelled = true; }, {"Esc", "Cancel"}},
+    {.key = toolkit::ByScan(keys::kDown),
+     .run = [](FlagSetBox& b) { return ChooseSet(b, b.chosen + 1); },
+     .keyLine = {"\x18\x19", "Choose"},
+     .applies = [](const FlagSetBox& b) { return b.chosen + 1 < b.Count(); }},
+    {.key = toolkit::ByScan(keys::kUp),
+     .run = [](FlagSetBox& b) { return ChooseSet(b, b.chosen - 1); },
+     .applies = [](const FlagSetBox& b) { return b.chosen > 0; }},
+    {.key = toolkit::ByAscii(keys::kEnter),
+     .run =
+         [](FlagSetBox& b) {
+           b.taken = true;
+           return Reaction::kClose;
+         },
+     .keyLine = {"Enter", "Take"}},
+    {.key = toolkit::ByAscii(keys::kEsc),
+     .run = [](FlagSetBox&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
+
+void DrawFlagSet(const FlagSetBox& box, int set, bool highlighted) {
+  toolkit::WriteAt(28, 9 + set, highlighted ? 7 : 1, highlighted ? 0 : 14,
+                   box.sets[static_cast<std::size_t>(set)].item);
+}
+
+void DrawChosenSet(FlagSetBox& box) {
+  DrawFlagSet(box, box.shown, false);
+  DrawFlagSet(box, box.chosen, true);
+  box.shown = box.chosen;
+}
+
+// The index of the set taken; none on Esc.
+std::optional<int> PickFlagSet(std::span<const FlagSetChoice> sets) {
+  const toolkit::Overlay overlay;
+  toolkit::DrawKeyLineOf<FlagSetBox>(kFlagSetCommands);
+  toolkit::DrawBox(1, 14, 27, 8, 40, 12);
+  FlagSetBox box{sets};
+  for (int set = 0; set < box.Count(); ++set) DrawFlagSet(box, set, set == 0);
+  toolkit::RunScreen(box, toolkit::ScreenLoop<FlagSetBox>{.keys = kFlagSetCommands,
+                                                          .draw = DrawChosenSet});
+  if (!box.taken) return std::nullopt;
+  return box.chosen;
+}
 
 std::optional<DialogTarget> ChooseFlagSet(const GlobalParameter& parameter) {
   const std::span<const FlagSetChoice> sets = parameter.flagSets;
-  toolkit::PushScreen();
-  toolkit::DrawKeyLineOf<FlagSetBox>(kFlagSetCommands);
-  toolkit::DrawBox(1, 14, 27, 8, 40, 12);
-  auto drawSet = [&](int set, bool highlighted) {
-    toolkit::WriteAt(28, 9 + set, highlighted ? 7 : 1, highlighted ? 0 : 14,
-                     sets[static_cast<std::size_t>(set)].item);
-  };
-  for (int set = 0; set < static_cast<int>(sets.size()); ++set) drawSet(set, set == 0);
-  FlagSetBox box{static_cast<int>(sets.size())};
-  while (!box.taken && !box.cancelled) {
-    const int previous = box.chosen;
-    if (!toolkit::RunCommand<FlagSetBox>(kFlagSetCommands, box, toolkit::ReadKey())) continue;
-    drawSet(previous, false);
-    drawSet(box.chosen, true);
-  }
-  toolkit::PopScreen();
-  if (box.cancelled) return std::nullopt;
-  const FlagSetChoice& set = sets[static_cast<std::size_t>(box.chosen)];
+  const std::optional<int> chosen = PickFlagSet(sets);
+  if (!chosen) return std::nullopt;
+  const FlagSetChoice& set = sets[static_cast<std::size_t>(*chosen)];
   DialogText label = parameter.singleText;
   label.text = set.label;
   return DialogTarget{set.field, label};
@@ -251,13 +239,15 @@ std::optional<GlobalChange> CollectFromAndTo(const GlobalParameter& parameter,
     const FieldResult<GlobalValue> fromField = EditValue(
         parameter.editor, parameter.fromAt, from, DialogEndsLine(parameter, DialogStep::kFrom));
     from = fromField.value;
-    if (toolkit::IsEsc(fromField.key) && !parameter.toFollowsEveryKey) return std::nullopt;
+    if (MoveOf(parameter, DialogStep::kFrom, fromField.key) == DialogMove::kCancel) {
+      return std::nullopt;
+    }
     const FieldResult<GlobalValue> toField =
         EditValue(parameter.editor, parameter.toAt, to, DialogEndsLine(parameter, DialogStep::kTo));
     to = toField.value;
     last = toField.key;
-  } while (parameter.upGoesBackToFrom && toolkit::MovesUp(last));
-  if (!GoesOn(parameter.goesOn, last)) return std::nullopt;
+  } while (MoveOf(parameter, DialogStep::kTo, last) == DialogMove::kOwnUp);
+  if (MoveOf(parameter, DialogStep::kTo, last) != DialogMove::kGoOn) return std::nullopt;
   change.from = from;
   change.to = to;
   return change;
@@ -275,11 +265,11 @@ std::optional<GlobalChange> CollectValue(const Editor& editor, const GlobalParam
         parameter.editor, parameter.valueAt, value, DialogEndsLine(parameter, DialogStep::kValue));
     value = field.value;
     last = field.key;
-    if (!parameter.upShowsCursorValue || !toolkit::MovesUp(last)) break;
+    if (MoveOf(parameter, DialogStep::kValue, last) != DialogMove::kOwnUp) break;
     EditValue(parameter.editor, parameter.fromAt, {0, ReadTextField(editor.current, *target.field)},
               DialogEndsLine(parameter, DialogStep::kAreaValue));
   }
-  if (!GoesOn(parameter.goesOn, last)) return std::nullopt;
+  if (MoveOf(parameter, DialogStep::kValue, last) != DialogMove::kGoOn) return std::nullopt;
   change.to = value;
   return change;
 }
@@ -288,7 +278,7 @@ void ShowSameParametersError() {
   toolkit::DrawKeyLine(kSameParametersKeyLine);
   toolkit::WriteAt(18, 15, kDialogBackground, kBlinkingYellow, kSameParametersText);
   toolkit::Beep();
-  toolkit::ReadKey();
+  toolkit::WaitForAnyKey();
 }
 
 void DrawDialog(const GlobalParameter& parameter, bool groupMode) {
@@ -314,6 +304,7 @@ std::string AreasChangedText(int changed) {
 // dialog ended without START.
 std::optional<std::string> RunParameterDialog(Editor& editor, const GlobalParameter& parameter,
                                               int group) {
+  const toolkit::Overlay overlay;
   const bool groupMode = group > 0;
   DrawDialog(parameter, groupMode);
   std::optional<DialogTarget> target = DialogTarget{parameter.field, parameter.singleText};
@@ -360,34 +351,54 @@ struct ParameterMenu {
   Editor& editor;
   GlobalParameterTable parameters;
   int index = 0;
+  int shown = 0;  // the parameter highlighted on the screen
   int group = 0;
-  bool done = false;
 
   int Last() const { return static_cast<int>(parameters.size()) - 1; }
 };
 
 void OpenDialog(ParameterMenu& menu) {
-  toolkit::PushScreen();
   const std::optional<std::string> done = RunParameterDialog(
       menu.editor, menu.parameters[static_cast<std::size_t>(menu.index)], menu.group);
-  toolkit::PopScreen();
   if (done) toolkit::ShowMessageUntilKey(*done);
 }
 
+Reaction SelectParameter(ParameterMenu& menu, int index) {
+  menu.index = index;
+  return Reaction::kRedraw;
+}
+
+void DrawSelectedParameter(ParameterMenu& menu) {
+  DrawMenuItem(menu.parameters[static_cast<std::size_t>(menu.shown)], false);
+  DrawMenuItem(menu.parameters[static_cast<std::size_t>(menu.index)], true);
+  menu.shown = menu.index;
+}
+
 constexpr toolkit::Command<ParameterMenu> kMenuCommands[] = {
-    {toolkit::ByScan(keys::kDown),
-     [](ParameterMenu& m) { m.index = m.index == m.Last() ? 0 : m.index + 1; },
-     {"\x18\x19", "Parameter"}, {}, nullptr, {45, 7, "CursorUp/Down", "SELECT PARAMETER"}},
-    {toolkit::ByScan(keys::kUp),
-     [](ParameterMenu& m) { m.index = m.index == 0 ? m.Last() : m.index - 1; }},
-    {toolkit::ByAscii(keys::kEnter), OpenDialog, {"Enter", "Edit it"}, {}, nullptr,
-     {45, 8, "Enter        ", "EDIT VALUES"}},
-    {toolkit::ByAscii(keys::kTab),
-     [](ParameterMenu& m) {
-       m.group = pickGroup(*m.editor.kind, kTargetColumn, kTargetRow, m.group, true).value;
-     },
-     {"Tab", "Group"}, {}, nullptr, {45, 6, "Tab          ", "SELECT GROUP"}},
-    {toolkit::ByAscii(keys::kEsc), [](ParameterMenu& m) { m.done = true; }, {"Esc", "Back"}},
+    {.key = toolkit::ByScan(keys::kDown),
+     .run =
+         [](ParameterMenu& m) { return SelectParameter(m, m.index == m.Last() ? 0 : m.index + 1); },
+     .keyLine = {"\x18\x19", "Parameter"},
+     .help = {45, 7, "CursorUp/Down", "SELECT PARAMETER"}},
+    {.key = toolkit::ByScan(keys::kUp),
+     .run =
+         [](ParameterMenu& m) {
+           return SelectParameter(m, m.index == 0 ? m.Last() : m.index - 1);
+         }},
+    {.key = toolkit::ByAscii(keys::kEnter),
+     .run = OpenDialog,
+     .keyLine = {"Enter", "Edit it"},
+     .help = {45, 8, "Enter        ", "EDIT VALUES"}},
+    {.key = toolkit::ByAscii(keys::kTab),
+     .run =
+         [](ParameterMenu& m) {
+           m.group = pickGroup(*m.editor.kind, kTargetColumn, kTargetRow, m.group, true).value;
+         },
+     .keyLine = {"Tab", "Group"},
+     .help = {45, 6, "Tab          ", "SELECT GROUP"}},
+    {.key = toolkit::ByAscii(keys::kEsc),
+     .run = [](ParameterMenu&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Back"}},
 };
 
 }  // namespace
@@ -404,19 +415,14 @@ void runGlobalEditor(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const GlobalParameterTable parameters = kind.globalParameters;
   if (parameters.empty()) return;
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLineOf<ParameterMenu>(kMenuCommands);
   // A group file that cannot be read stops the editor here, before the menu.
   countGroups(kind);
   DrawMenu(parameters);
   ParameterMenu menu{editor, parameters};
-  while (!menu.done) {
-    const int previous = menu.index;
-    toolkit::RunCommand<ParameterMenu>(kMenuCommands, menu, toolkit::ReadKey());
-    DrawMenuItem(parameters[static_cast<std::size_t>(previous)], false);
-    DrawMenuItem(parameters[static_cast<std::size_t>(menu.index)], true);
-  }
-  toolkit::PopScreen();
+  toolkit::RunScreen(menu, toolkit::ScreenLoop<ParameterMenu>{.keys = kMenuCommands,
+                                                              .draw = DrawSelectedParameter});
 }
 
 }  // namespace zorvan::engine

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "model/area_form_rows.h"
 #include "model/field_table.h"
 #include "toolkit/field_editors.h"
 #include "platform/value_texts.h"
@@ -26,18 +27,11 @@ struct DialogText {
   int foreground = 15;
 };
 
-// Which field editor or picker collects a value, with its limits.
-enum class ValueEditorKind {
-  kNumber,        // digits, largest
-  kValuePicker,   // choices
-  kYesNo,         // meaning
-  kFlags,
-  kPicker,        // pick: a picker of the kind (addresses, date formats)
-  kLine,          // width, maxLength, upperCase
-};
-
+// Which field editor or picker collects a value, with its limits: a number (digits,
+// largest), a value picker (choices), yes/no (meaning), flags, a picker of the kind's
+// own (pick: addresses, date formats) or a line (width, maxLength, upperCase).
 struct ValueEditor {
-  ValueEditorKind kind = ValueEditorKind::kNumber;
+  FormEditor kind = FormEditor::kNumber;
   int digits = 0;
   std::uint32_t largest = 0;
   const platform::ValueChoices* choices = nullptr;
@@ -47,7 +41,7 @@ struct ValueEditor {
   int maxLength = 0;
   bool upperCase = false;
 
-  bool EditsText() const { return kind == ValueEditorKind::kLine; }
+  bool EditsText() const { return kind == FormEditor::kLine; }
 };
 
 // A From/To parameter collects, in group mode, the value the areas of the group must
@@ -122,7 +116,7 @@ constexpr GlobalParameter NumberParameter(std::string_view menuText, ScreenPlace
       .pattern = DialogPattern::kFromTo,
       .field = &field,
       .fieldIndex = fieldIndex,
-      .editor = {.kind = ValueEditorKind::kNumber, .digits = limits.digits,
+      .editor = {.kind = FormEditor::kNumber, .digits = limits.digits,
                  .largest = limits.largest},
       .title = title,
       .groupPrompt = groupPrompt,

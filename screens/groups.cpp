@@ -1,7 +1,7 @@
 #include "screens/groups.h"
 
 #include <algorithm>
-#include <optional>
+#include <array>
 
 #include "model/area_file.h"
 #include "screens/browser.h"
@@ -11,6 +11,7 @@
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -61,25 +62,47 @@ void ReplaceMarksByGroup(Editor& editor, int item) {
 // ends with no key.
 struct GroupPrompt {
   const AreaKind& kind;
-  std::optional<toolkit::FieldResult<int>> answer;
+  toolkit::FieldResult<int> answer = {0, {}};
 };
 
-void OpenGroupList(GroupPrompt& prompt) { prompt.answer = pickGroup(prompt.kind, 12, 12, 0, true); }
+toolkit::Reaction OpenGroupList(GroupPrompt& prompt) {
+  prompt.answer = pickGroup(prompt.kind, 12, 12, 0, true);
+  return toolkit::Reaction::kClose;
+}
 
 constexpr toolkit::Command<GroupPrompt> kGroupPromptCommands[] = {
-    {toolkit::ByAscii(keys::kEnter), OpenGroupList, {"Enter", "Choose group"}},
-    {toolkit::ByAscii(keys::kTab), OpenGroupList},
-    {toolkit::ByAscii(keys::kEsc),
-     [](GroupPrompt& p) { p.answer = toolkit::FieldResult<int>{0, {}}; },
-     {"Esc", "Cancel"}},
+    {.key = toolkit::ByAscii(keys::kEnter),
+     .run = OpenGroupList,
+     .keyLine = {"Enter", "Choose group"}},
+    {.key = toolkit::ByAscii(keys::kTab), .run = OpenGroupList},
+    {.key = toolkit::ByAscii(keys::kEsc),
+     .run = [](GroupPrompt&) { return toolkit::Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
+// The prompt in its box over the list.
 toolkit::FieldResult<int> AskForGroup(const AreaKind& kind) {
-  GroupPrompt prompt{kind, std::nullopt};
-  while (!prompt.answer) {
-    toolkit::RunCommand<GroupPrompt>(kGroupPromptCommands, prompt, toolkit::ReadKey());
-  }
-  return *prompt.answer;
+  const toolkit::Overlay overlay;
+  toolkit::DrawKeyLineOf<GroupPrompt>(kGroupPromptCommands);
+  toolkit::DrawBox(1, 15, 11, 11, 69, 13);
+  // A group file that cannot be read stops the editor here, before the prompt.
+  countGroups(kind);
+  // The picker shows only its field until Enter or Tab opens the list.
+  pickGroup(kind, 12, 12, 0, false);
+  GroupPrompt prompt{kind};
+  toolkit::RunScreen(prompt, toolkit::ScreenLoop<GroupPrompt>{.keys = kGroupPromptCommands});
+  return prompt.answer;
+}
+
+// The field over the screen, and the list below it when it opens.
+toolkit::FieldResult<int> PickGroupOverField(const AreaKind& kind, int column, int row, int item,
+                                             bool openList) {
+  const toolkit::Overlay overlay;
+  toolkit::DrawActiveField(column, row, kFieldWidth, groupItemText(kind, item));
+  if (!openList) return {item, {}};
+  const toolkit::PickList list{column, row, kListLineWidth, kListBackground, countGroups(kind) + 1,
+                               [&](int shown) { return groupItemText(kind, shown); }};
+  return toolkit::RunPickList(list, item, item, item);
 }
 
 }  // namespace
@@ -91,31 +114,13 @@ std::string groupItemText(const AreaKind& kind, int item) {
 
 toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, int item,
                                     bool openList) {
-  toolkit::PushScreen();
-  toolkit::DrawActiveField(column, row, kFieldWidth, groupItemText(kind, item));
-  toolkit::FieldResult<int> picked{item, {}};
-  if (openList) {
-    const toolkit::PickList list{column, row, kListLineWidth, kListBackground,
-                                 countGroups(kind) + 1,
-                                 [&](int shown) { return groupItemText(kind, shown); }};
-    picked = toolkit::RunPickList(list, item, item, item);
-  }
-  toolkit::PopScreen();
+  const toolkit::FieldResult<int> picked = PickGroupOverField(kind, column, row, item, openList);
   toolkit::WriteGlyphsAt(column, row, 1, 15, PadTo(groupItemText(kind, picked.value), kFieldWidth));
   return picked;
 }
 
 void selectGroup(Editor& editor) {
-  const AreaKind& kind = *editor.kind;
-  toolkit::PushScreen();
-  toolkit::DrawKeyLineOf<GroupPrompt>(kGroupPromptCommands);
-  toolkit::DrawBox(1, 15, 11, 11, 69, 13);
-  // A group file that cannot be read stops the editor here, before the prompt.
-  countGroups(kind);
-  // The picker shows only its field until Enter or Tab opens the list.
-  pickGroup(kind, 12, 12, 0, false);
-  const toolkit::FieldResult<int> picked = AskForGroup(kind);
-  toolkit::PopScreen();
+  const toolkit::FieldResult<int> picked = AskForGroup(*editor.kind);
   if (!toolkit::IsEnter(picked.key)) return;
   ReplaceMarksByGroup(editor, picked.value);
 }

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <variant>
 
@@ -19,6 +20,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/field_editors.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -29,6 +31,7 @@ using toolkit::AsCharacter;
 using toolkit::ByAscii;
 using toolkit::ByScan;
 using toolkit::Exactly;
+using toolkit::Reaction;
 namespace keys = platform::keys;
 
 bool CanGoDown(const Editor& e) { return e.cursorIndex < e.lastIndex; }
@@ -51,16 +54,10 @@ void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
   ShowCursorLine(editor);
 }
 
-// Names the change a command is about to make, for undo to say what it undid.
-void RunNamed(Editor& editor, const char* what, void (*command)(Editor&)) {
-  editor.undo.Name(what);
-  command(editor);
-}
-
 // A form save that makes a new error says so on row 25, and saves all the same.
 void EditAreaNotingErrors(Editor& editor) {
   const std::vector<AreaFinding> before = CheckEditorAreas(editor);
-  RunNamed(editor, "area edit", EditArea);
+  EditArea(editor);
   NoteNewErrors(editor, before);
 }
 
@@ -76,10 +73,9 @@ void MarkAndStepDown(Editor& editor) {
   if (CanGoDown(editor)) CursorDown(editor);
 }
 
-// While an area is carried: the editor, and whether Tab or Enter set it down.
+// While an area is carried.
 struct Carry {
   Editor& editor;
-  bool setDown = false;
 };
 
 bool CarryCanGoDown(const Carry& c) { return CanGoDown(c.editor); }
@@ -91,15 +87,24 @@ bool CarryCanPageUp(const Carry& c) { return CanPageUp(c.editor); }
 // then its scan code, and the capital letters P, H, I and Q carry the area like the
 // cursor keys. Only Tab or Enter set the area down; no flush happens between keys.
 const toolkit::Command<Carry> kCarryCommands[] = {
-    {AsCharacter(keys::kDown), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaDown(c.editor)); }, {"\x18\x19", "Carry area"},
-     {}, CarryCanGoDown},
-    {AsCharacter(keys::kUp), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaUp(c.editor)); }, {}, {}, CarryCanGoUp},
-    {AsCharacter(keys::kPageUp), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageUp(c.editor)); },
-     {"PgUp PgDn", "Carry a page"}, {}, CarryCanPageUp},
-    {AsCharacter(keys::kPageDown), [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageDown(c.editor)); }, {}, {},
-     CarryCanPageDown},
-    {AsCharacter(keys::kTab), [](Carry& c) { c.setDown = true; }, {"Tab/Enter", "Set down"}},
-    {AsCharacter(keys::kEnter), [](Carry& c) { c.setDown = true; }},
+    {.key = AsCharacter(keys::kDown),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaDown(c.editor)); },
+     .keyLine = {"\x18\x19", "Carry area"},
+     .applies = CarryCanGoDown},
+    {.key = AsCharacter(keys::kUp),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaUp(c.editor)); },
+     .applies = CarryCanGoUp},
+    {.key = AsCharacter(keys::kPageUp),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageUp(c.editor)); },
+     .keyLine = {"PgUp PgDn", "Carry a page"},
+     .applies = CarryCanPageUp},
+    {.key = AsCharacter(keys::kPageDown),
+     .run = [](Carry& c) { ShowListOutcome(c.editor, MoveAreaPageDown(c.editor)); },
+     .applies = CarryCanPageDown},
+    {.key = AsCharacter(keys::kTab),
+     .run = [](Carry&) { return Reaction::kClose; },
+     .keyLine = {"Tab/Enter", "Set down"}},
+    {.key = AsCharacter(keys::kEnter), .run = [](Carry&) { return Reaction::kClose; }},
 };
 
 void ShowCarrying(Editor& editor) {
@@ -108,43 +113,40 @@ void ShowCarrying(Editor& editor) {
 }
 
 void CarryArea(Editor& editor) {
-  editor.undo.Name("move area");
   const toolkit::RedrawOnResize redraw([&editor] {
     RedrawBrowser(editor);
     ShowCarrying(editor);
   });
   ShowCarrying(editor);
   Carry carry{editor};
-  while (!carry.setDown) {
-    toolkit::RunCommand<Carry>(kCarryCommands, carry, toolkit::ReadKey());
-  }
-  DrawListKeyLine();
+  toolkit::RunScreen(carry, toolkit::ScreenLoop<Carry>{.keys = kCarryCommands});
+  DrawListKeyLine(editor);
   ShowCursorLine(editor);
 }
 
+// The keys that do nothing but write (the global editor, the report, undo) leave row
+// 25 to a read-only editor's "Read only" and answer with why they cannot.
+bool Writable(const Editor& e) { return e.readOnly.empty(); }
+bool ReadOnly(const Editor& e) { return !Writable(e); }
+void SayReadOnly(Editor& e) { ShowKeyedNotice(ReadOnlyNotice(e)); }
+
 void ClearCurrentArea(Editor& e) {
-  e.undo.Name("clear area");
   RunOnBusyLine(e, "CLEAR area ? Are you sure ?", nullptr, ClearArea);
 }
 void CopyAreaCommand(Editor& e) {
-  e.undo.Name("copy area");
   RunOnBusyLine(e, nullptr, "Copying Area, please wait...", CopyCurrentArea);
 }
 void InsertAreaCommand(Editor& e) {
-  e.undo.Name("insert area");
   RunOnBusyLine(e, nullptr, "Inserting area, please wait...", InsertArea);
 }
 void MoveMarkedCommand(Editor& e) {
-  e.undo.Name("move selected areas");
   RunOnBusyLine(e, "MOVING ALL SELECTED areas ? Are you sure ?",
                 "Moving all selected areas, please wait...", MoveMarkedAreas);
 }
 void DeleteAreaCommand(Editor& e) {
-  e.undo.Name("delete area");
   RunOnBusyLine(e, "DELETE area ? Are you sure ?", "Deleting Area, please wait...", DeleteArea);
 }
 void DeleteMarkedCommand(Editor& e) {
-  e.undo.Name("delete selected areas");
   RunOnBusyLine(e, "DELETE ALL SELECTED areas ? Are you sure ?",
                 "Deleting all selected Areas, please wait...", DeleteMarkedAreas);
 }
@@ -154,55 +156,132 @@ void DeleteMarkedCommand(Editor& e) {
 // The movement rows test the scan code alone, so they also move on the keypad digits
 // with NumLock on after the autosearch has had them.
 const ListCommand kListCommands[] = {
-    {ByScan(keys::kF1), [](Editor& e) { ShowHelp(e); }, {"F1", "Help", "1"}, {}, nullptr,
-     {4, 4, "F1", "THIS SCREEN"}},
-    {ByScan(keys::kF2), [](Editor& e) { RunNamed(e, "global edit", runGlobalEditor); },
-     {"F2", "Global", "2"}, {}, nullptr,
-     {45, 4, "F2", "EDIT GLOBAL "}},
-    {ByScan(keys::kF3), EditAutosearchColumn, {"F3", "Column", "3"}, {}, nullptr,
-     {45, 10, "F3", "FIRST COLUMN FOR AUTOSEARCH"}},
-    {ByScan(keys::kF4), SearchAreas, {"F4", "Search", "4"}, {}, nullptr,
-     {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
-    {ByScan(keys::kF5), SortByChosenKey, {"F5", "Sort", "5"}, {}, nullptr,
-     {45, 14, "F5", "SORT AREAS"}},
-    {ByScan(keys::kF6), [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
-     {"F6", "Report", "6"}, {}, nullptr, {45, 16, "F6", "WRITE AREALIST ({report})"}},
-    {ByScan(keys::kF7), ShowAreaChecks, {"F7", "Check", "7"}, {}, nullptr,
-     {45, 20, "F7", "CHECK AREAS"}},
-    {Exactly(keys::kCtrlZ), UndoLastChange, {"^Z", "Undo"}, {}, nullptr,
-     {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
-    {Exactly(keys::kEnter), EditAreaNotingErrors, {"Enter", "Edit"}, {}, nullptr,
-     {4, 8, "Enter     ", "EDIT AREA"}},
-    {ByScan(keys::kDown), CursorDown, {}, {}, CanGoDown, {4, 7, "CursorDown", "AREA DOWN"}},
-    {ByScan(keys::kUp), CursorUp, {}, {}, CanGoUp, {4, 6, "CursorUp  ", "AREA UP"}},
-    {ByScan(keys::kPageDown), PageDown, {}, {}, CanPageDown, {4, 17, "PageDown  ", "SCREEN DOWN"}},
-    {ByScan(keys::kPageUp), PageUp, {}, {}, CanPageUp, {4, 16, "PageUp    ", "SCREEN UP"}},
-    {ByScan(keys::kHome), GoFirst, {}, {}, nullptr, {4, 18, "Home      ", "GOTO FIRST AREA"}},
-    {ByScan(keys::kEnd), GoLast, {}, {}, nullptr, {4, 19, "End       ", "GOTO LAST AREA"}},
-    {ByAscii(keys::kBackspace), ClearCurrentArea, {}, {}, nullptr,
-     {4, 23, "Backspace ", "CLEAR AREA"}},
-    {ByScan(keys::kKeypadPlus), CopyAreaCommand, {}, keys::kCtrlD, nullptr,
-     {4, 9, "+    (Num)", "COPY AREA"}, {4, 7, "+    (Num)"}},
-    {Exactly(keys::kKeypadEnter), MarkAndStepDown, {}, keys::kCtrlT, nullptr,
-     {4, 10, "Enter(Num)", "(DE)SELECT AREA"}, {4, 8, "Enter(Num)"}},
-    {Exactly(keys::kKeypadStar), MarkAll, {}, keys::kCtrlE, nullptr,
-     {4, 11, "*    (Num)", "SELECT ALL AREAS"}, {4, 9, "*    (Num)"}},
-    {Exactly(keys::kKeypadSlash), selectGroup, {}, keys::kCtrlG, nullptr,
-     {4, 12, "/    (Num)", "SELECT GROUP"}, {4, 10, "/    (Num)"}},
-    {Exactly(keys::kKeypadMinus), UnmarkAll, {}, keys::kCtrlU, nullptr,
-     {4, 13, "-    (Num)", "DESELECT ALL SEL. AREAS"}, {4, 11, "-    (Num)"}},
-    {Exactly(keys::kKeypadIns), MoveMarkedCommand, {}, keys::kCtrlO, nullptr,
-     {4, 14, "0/Ins(Num)", "MOVE ALL SEL. AREAS"}, {4, 12, "0/Ins(Num)", "(NumLock on)"}},
-    {Exactly(keys::kKeypadDecimal), DeleteMarkedCommand, {}, keys::kCtrlX, MoreThanOneArea,
-     {4, 15, "./Del(Num)", "DELETE ALL SEL. AREAS"}, {4, 13, "./Del(Num)", "(NumLock on)"}},
-    {Exactly(keys::kInsert), InsertAreaCommand, {}, keys::kCtrlN, nullptr,
-     {4, 21, "Insert    ", "INSERT AREA"}, {4, 14, "Insert"}},
-    {Exactly(keys::kDelete), DeleteAreaCommand, {}, {}, MoreThanOneArea,
-     {4, 22, "Delete    ", "DELETE AREA"}},
-    {ByAscii(keys::kTab), CarryArea, {}, {}, nullptr,
-     {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"}},
-    {ByAscii(keys::kEsc), [](Editor&) { toolkit::FlushKeyboard(); }, {"Esc", "Back"}, {}, nullptr,
-     {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
+    {.key = ByScan(keys::kF1),
+     .run = [](Editor& e) { ShowHelp(e); },
+     .keyLine = {"F1", "Help", "1"},
+     .help = {4, 4, "F1", "THIS SCREEN"}},
+    {.key = ByScan(keys::kF2),
+     .run = runGlobalEditor,
+     .keyLine = {"F2", "Global", "2"},
+     .applies = Writable,
+     .help = {45, 4, "F2", "EDIT GLOBAL "},
+     .change = "global edit"},
+    {.key = ByScan(keys::kF2), .run = SayReadOnly, .applies = ReadOnly},
+    {.key = ByScan(keys::kF3),
+     .run = EditAutosearchColumn,
+     .keyLine = {"F3", "Column", "3"},
+     .help = {45, 10, "F3", "FIRST COLUMN FOR AUTOSEARCH"}},
+    {.key = ByScan(keys::kF4),
+     .run = SearchAreas,
+     .keyLine = {"F4", "Search", "4"},
+     .help = {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
+    // The sort key chosen names the change.
+    {.key = ByScan(keys::kF5),
+     .run = SortByChosenKey,
+     .keyLine = {"F5", "Sort", "5"},
+     .help = {45, 14, "F5", "SORT AREAS"}},
+    {.key = ByScan(keys::kF6),
+     .run = [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
+     .keyLine = {"F6", "Report", "6"},
+     .applies = Writable,
+     .help = {45, 16, "F6", "WRITE AREALIST ({report})"}},
+    {.key = ByScan(keys::kF6), .run = SayReadOnly, .applies = ReadOnly},
+    {.key = ByScan(keys::kF7),
+     .run = ShowAreaChecks,
+     .keyLine = {"F7", "Check", "7"},
+     .help = {45, 20, "F7", "CHECK AREAS"}},
+    {.key = Exactly(keys::kCtrlZ),
+     .run = UndoLastChange,
+     .keyLine = {"^Z", "Undo"},
+     .applies = Writable,
+     .help = {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
+    {.key = Exactly(keys::kCtrlZ), .run = SayReadOnly, .applies = ReadOnly},
+    {.key = Exactly(keys::kEnter),
+     .run = EditAreaNotingErrors,
+     .keyLine = {"Enter", "Edit"},
+     .help = {4, 8, "Enter     ", "EDIT AREA"},
+     .change = "area edit"},
+    {.key = ByScan(keys::kDown),
+     .run = CursorDown,
+     .applies = CanGoDown,
+     .help = {4, 7, "CursorDown", "AREA DOWN"}},
+    {.key = ByScan(keys::kUp), .run = CursorUp, .applies = CanGoUp, .help = {4, 6, "CursorUp  ", "AREA UP"}},
+    {.key = ByScan(keys::kPageDown),
+     .run = PageDown,
+     .applies = CanPageDown,
+     .help = {4, 17, "PageDown  ", "SCREEN DOWN"}},
+    {.key = ByScan(keys::kPageUp),
+     .run = PageUp,
+     .applies = CanPageUp,
+     .help = {4, 16, "PageUp    ", "SCREEN UP"}},
+    {.key = ByScan(keys::kHome), .run = GoFirst, .help = {4, 18, "Home      ", "GOTO FIRST AREA"}},
+    {.key = ByScan(keys::kEnd), .run = GoLast, .help = {4, 19, "End       ", "GOTO LAST AREA"}},
+    {.key = ByAscii(keys::kBackspace),
+     .run = ClearCurrentArea,
+     .help = {4, 23, "Backspace ", "CLEAR AREA"},
+     .change = "clear area"},
+    {.key = ByScan(keys::kKeypadPlus),
+     .run = CopyAreaCommand,
+     .ctrl = keys::kCtrlD,
+     .help = {4, 9, "+    (Num)", "COPY AREA"},
+     .keypadHelp = {4, 7, "+    (Num)"},
+     .change = "copy area"},
+    {.key = Exactly(keys::kKeypadEnter),
+     .run = MarkAndStepDown,
+     .ctrl = keys::kCtrlT,
+     .help = {4, 10, "Enter(Num)", "(DE)SELECT AREA"},
+     .keypadHelp = {4, 8, "Enter(Num)"}},
+    {.key = Exactly(keys::kKeypadStar),
+     .run = MarkAll,
+     .ctrl = keys::kCtrlE,
+     .help = {4, 11, "*    (Num)", "SELECT ALL AREAS"},
+     .keypadHelp = {4, 9, "*    (Num)"}},
+    {.key = Exactly(keys::kKeypadSlash),
+     .run = selectGroup,
+     .ctrl = keys::kCtrlG,
+     .help = {4, 12, "/    (Num)", "SELECT GROUP"},
+     .keypadHelp = {4, 10, "/    (Num)"}},
+    {.key = Exactly(keys::kKeypadMinus),
+     .run = UnmarkAll,
+     .ctrl = keys::kCtrlU,
+     .help = {4, 13, "-    (Num)", "DESELECT ALL SEL. AREAS"},
+     .keypadHelp = {4, 11, "-    (Num)"}},
+    {.key = Exactly(keys::kKeypadIns),
+     .run = MoveMarkedCommand,
+     .ctrl = keys::kCtrlO,
+     .help = {4, 14, "0/Ins(Num)", "MOVE ALL SEL. AREAS"},
+     .keypadHelp = {4, 12, "0/Ins(Num)", "(NumLock on)"},
+     .change = "move selected areas"},
+    {.key = Exactly(keys::kKeypadDecimal),
+     .run = DeleteMarkedCommand,
+     .ctrl = keys::kCtrlX,
+     .applies = MoreThanOneArea,
+     .help = {4, 15, "./Del(Num)", "DELETE ALL SEL. AREAS"},
+     .keypadHelp = {4, 13, "./Del(Num)", "(NumLock on)"},
+     .change = "delete selected areas"},
+    {.key = Exactly(keys::kInsert),
+     .run = InsertAreaCommand,
+     .ctrl = keys::kCtrlN,
+     .help = {4, 21, "Insert    ", "INSERT AREA"},
+     .keypadHelp = {4, 14, "Insert"},
+     .change = "insert area"},
+    {.key = Exactly(keys::kDelete),
+     .run = DeleteAreaCommand,
+     .applies = MoreThanOneArea,
+     .help = {4, 22, "Delete    ", "DELETE AREA"},
+     .change = "delete area"},
+    {.key = ByAscii(keys::kTab),
+     .run = CarryArea,
+     .help = {4, 20, "Tab       ", "(DE)SELECT AREA FOR MOVING"},
+     .change = "move area"},
+    {.key = ByAscii(keys::kEsc),
+     .run =
+         [](Editor&) {
+           toolkit::FlushKeyboard();
+           return Reaction::kClose;
+         },
+     .keyLine = {"Esc", "Back"},
+     .help = {45, 23, "ESC", "CANCEL / QUIT PROGRAM "}},
 };
 
 // The wheel moves the cursor three areas a notch, as far as the list goes.
@@ -226,19 +305,24 @@ void CursorToClicked(Editor& e, const platform::MouseEvent& event) {
 // A click on an area line takes the cursor there; a double click edits the area,
 // as Enter does.
 const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
-    {[](const Editor& e, const platform::MouseEvent& m) {
-       return toolkit::mouse_tests::DoubleClick(m) && OnAreaLine(e, m);
-     },
-     [](Editor& e, const platform::MouseEvent& m) {
-       CursorToClicked(e, m);
-       EditAreaNotingErrors(e);
-     }},
-    {[](const Editor& e, const platform::MouseEvent& m) {
-       return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
-     },
-     CursorToClicked},
-    {[](const Editor&, const platform::MouseEvent& m) { return toolkit::mouse_tests::Wheel(m); },
-     WheelMove},
+    {.answers =
+         [](const Editor& e, const platform::MouseEvent& m) {
+           return toolkit::mouse_tests::DoubleClick(m) && OnAreaLine(e, m);
+         },
+     .run =
+         [](Editor& e, const platform::MouseEvent& m) {
+           CursorToClicked(e, m);
+           EditAreaNotingErrors(e);
+         },
+     .change = "area edit"},
+    {.answers =
+         [](const Editor& e, const platform::MouseEvent& m) {
+           return toolkit::mouse_tests::LeftPress(m) && OnAreaLine(e, m);
+         },
+     .run = CursorToClicked},
+    {.answers = [](const Editor&,
+                   const platform::MouseEvent& m) { return toolkit::mouse_tests::Wheel(m); },
+     .run = WheelMove},
 };
 
 // Keypad plus, minus, star and the Ins/0 key are commands, not typed text.
@@ -280,37 +364,66 @@ void SayWhenOldestChangesWentForTheBudget(Editor& editor) {
 
 std::span<const ListCommand> ListCommands() { return kListCommands; }
 
-void DrawListKeyLine() { toolkit::DrawKeyLineOf<Editor>(kListCommands); }
+// A read-only editor says so on row 25.
+constexpr toolkit::KeyLineEntry kReadOnlyEntry[] = {{"", "Read only"}};
+
+void DrawListKeyLine(const Editor& editor) {
+  const std::span<const toolkit::KeyLineEntry> around =
+      editor.readOnly.empty() ? std::span<const toolkit::KeyLineEntry>() : kReadOnlyEntry;
+  toolkit::DrawKeyLine(toolkit::KeyLineOf<Editor>(kListCommands, editor, around));
+}
+
+namespace {
+
+// The file the last command replaced is let go once the screen shows its result.
+void SettleLastEvent(Editor& editor) {
+  toolkit::UpdateScreen();
+  editor.retiredFiles.ReleaseAll();
+  editor.undo.Settle(*editor.kind, editor.wholeFile);
+  SayWhenOldestChangesWentForTheBudget(editor);
+}
+
+// Undo says what it undid by the name of the row that made the change.
+void NameTheChange(Editor& editor, std::string_view change) {
+  if (!change.empty()) editor.undo.Name(std::string(change));
+}
+
+// Each event is one undo step, run on the file as last read: an event met by a file
+// changed outside did nothing, Esc included. Auto-repeat and type-ahead never pile up
+// moves behind a slow command.
+Reaction RunOnTheListsFile(Editor& editor, const platform::InputEvent& input,
+                           const std::function<Reaction()>& dispatch) {
+  const auto* mouse = std::get_if<platform::MouseEvent>(&input);
+  Reaction reaction = Reaction::kStay;
+  editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
+  const bool done = RunOnKnownAreaFile(editor, [&] {
+    if (!mouse) {
+      const KeyStroke key = std::get<KeyStroke>(input);
+      AutosearchStep(editor, key);
+      if (const ListCommand* row = toolkit::CommandFor<Editor>(kListCommands, editor, key)) {
+        NameTheChange(editor, row->change);
+      }
+      reaction = dispatch();
+    } else if (const auto* row = toolkit::MouseCommandFor<Editor>(kListMouseCommands, editor, *mouse)) {
+      NameTheChange(editor, row->change);
+      reaction = dispatch();
+      // Like any key that is no typed text, a mouse command ends an autosearch.
+      AutosearchStep(editor, KeyStroke{});
+    }
+  });
+  editor.undo.EndKey();
+  if (!mouse) toolkit::FlushKeyboard();
+  return done ? reaction : Reaction::kStay;
+}
+
+}  // namespace
 
 void RunBrowser(Editor& editor) {
   const toolkit::RedrawOnResize redraw([&editor] { RedrawBrowser(editor); });
-  KeyStroke key;
-  do {
-    // The file the last command replaced is let go once the screen shows its result.
-    toolkit::UpdateScreen();
-    editor.retiredFiles.ReleaseAll();
-    editor.undo.Settle(*editor.kind, editor.wholeFile);
-    SayWhenOldestChangesWentForTheBudget(editor);
-    const platform::InputEvent input = toolkit::ReadInput();
-    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
-    key = mouse ? KeyStroke{} : std::get<KeyStroke>(input);
-    editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
-    const bool done = RunOnKnownAreaFile(editor, [&] {
-      if (!mouse) {
-        AutosearchStep(editor, key);
-        toolkit::RunCommand<Editor>(kListCommands, editor, key);
-      } else if (toolkit::RunMouseCommand<Editor>(kListMouseCommands, editor, *mouse)) {
-        // Like any key that is no typed text, a mouse command ends an autosearch.
-        AutosearchStep(editor, KeyStroke{});
-      }
-    });
-    editor.undo.EndKey();
-    // A key met by a file changed outside did nothing, Esc included.
-    if (!done) key = {};
-    if (mouse) continue;
-    // Auto-repeat and type-ahead never pile up moves behind a slow command.
-    toolkit::FlushKeyboard();
-  } while (!toolkit::IsEsc(key));
+  toolkit::RunScreen(editor, toolkit::ScreenLoop<Editor>{.keys = kListCommands,
+                                                         .mouse = kListMouseCommands,
+                                                         .waiting = SettleLastEvent,
+                                                         .around = RunOnTheListsFile});
 }
 
 }  // namespace zorvan::engine

@@ -7,6 +7,7 @@
 #include "model/area_lock.h"
 #include "screens/browser.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -39,15 +40,14 @@ void ShowOutsideChangeNotice(const AreaKind& kind, bool undoLost) {
 void ShowKeyedNotice(const std::string& text) {
   const std::vector<std::string> lines = NoticeLines(text);
   const int top = 11;
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::DrawBox(4, 15, 2, top, 78, top + static_cast<int>(lines.size()) + 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     toolkit::WriteAt(toolkit::CentredColumn(lines[i].size()), top + 1 + static_cast<int>(i), 4, 15,
                      lines[i]);
   }
   toolkit::UpdateScreen();
-  toolkit::ReadKey();
-  toolkit::PopScreen();
+  toolkit::WaitForAnyKey();
 }
 
 void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) {
@@ -60,25 +60,20 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) 
 
 namespace {
 
-// Carries a stopped step from where the command met it to the key's runner, past the
-// screens the command opened.
+// Carries a stopped step from where the command met it to the key's runner; the
+// screens the command opened on the way close themselves as it passes.
 struct KeyEnded {
   FileStop stop;
 };
 
-void BackToScreenDepth(int depth) {
-  while (toolkit::ScreenStackDepth() > depth) toolkit::PopScreen();
-}
-
 // The file may change again while it is read and drawn anew; it is read until one
 // reading holds.
-void ReReadUntilItHolds(Editor& editor, std::span<const std::uint8_t> shown, int depth) {
+void ReReadUntilItHolds(Editor& editor, std::span<const std::uint8_t> shown) {
   for (;;) {
     try {
       ReReadChangedAreaFile(editor, shown);
       return;
     } catch (const KeyEnded&) {
-      BackToScreenDepth(depth);
     }
   }
 }
@@ -93,18 +88,17 @@ bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
   // The cursor's area as the screen shows it, whatever the command makes of the
   // current record before it writes.
   const AreaBytes shown = editor.current;
-  const int depth = toolkit::ScreenStackDepth();
   if (!AreaFileIsAsKnown(editor)) {
-    ReReadUntilItHolds(editor, shown, depth);
+    ReReadUntilItHolds(editor, shown);
     return false;
   }
+  // The screens the command opened have closed themselves by the time it is caught.
   try {
     command();
     return true;
   } catch (const KeyEnded& ended) {
-    BackToScreenDepth(depth);
     if (ended.stop.why == FileStop::Why::kFileChanged) {
-      ReReadUntilItHolds(editor, shown, depth);
+      ReReadUntilItHolds(editor, shown);
     } else {
       RedrawBrowser(editor);
       ShowKeyedNotice(ended.stop.notice);

@@ -55,9 +55,11 @@ void ProgressSteps::Show(std::int64_t done, std::int64_t total) {
   ShowProgress(done, total);
 }
 
-void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired) {
-  toolkit::PushScreen();
-  ShowProgressWindow(ReportTitle(kind));
+namespace {
+
+// The areas written.
+std::int64_t WriteReportInProgressWindow(const AreaKind& kind, platform::RetiredFiles& retired) {
+  const ProgressWindow window(ReportTitle(kind));
   ProgressSteps steps;
   std::int64_t areas = 0;
   WriteAreaReport(
@@ -67,7 +69,13 @@ void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles
         areas = done;
       },
       &retired);
-  toolkit::PopScreen();
+  return areas;
+}
+
+}  // namespace
+
+void WriteAreaReportShowingProgress(const AreaKind& kind, platform::RetiredFiles& retired) {
+  const std::int64_t areas = WriteReportInProgressWindow(kind, retired);
   toolkit::ShowMessageUntilKey(kind.reportFile + " written: " + std::to_string(areas) +
                                (areas == 1 ? " area" : " areas"));
 }

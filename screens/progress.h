@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/screen.h"
+
 namespace zorvan::platform {
 class RetiredFiles;
 }
@@ -22,6 +24,15 @@ inline constexpr int kProgressBarCells = 41;
 // and a bar on row 14. The bar stops at 100 % however far done runs.
 void ShowProgressWindow(std::string_view title);
 void ShowProgress(std::int64_t done, std::int64_t total);
+
+// While it lives, the progress window lies over the screen.
+class ProgressWindow {
+ public:
+  explicit ProgressWindow(std::string_view title) { ShowProgressWindow(title); }
+
+ private:
+  toolkit::Overlay overlay_;
+};
 
 // The steps of a long run in the progress window: bar and percentage are drawn
 // again only when one of them changes, and then no oftener than the eye follows

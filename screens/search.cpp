@@ -19,12 +19,13 @@ namespace {
 using namespace platform::codes;
 constexpr int kNameColumn = 9;  // screen column of a list line's first name character
 
-constexpr toolkit::KeyLineEntry kSearchPromptKeyLine[] = {
-    {"Enter", "Search"},
-    {"Esc", "Cancel"},
-    {"\x1B\x1A", "Move"},
-    {"BkSp Del", "Erase"},
-};
+// The prompt's own keys first, then the line editor's.
+std::vector<toolkit::KeyLineEntry> SearchPromptKeyLine() {
+  std::vector<toolkit::KeyLineEntry> line = toolkit::PromptEndsLine("Search", "Cancel");
+  const std::vector<toolkit::KeyLineEntry> editing = toolkit::TextFieldKeys({});
+  line.insert(line.end(), editing.begin(), editing.end());
+  return line;
+}
 
 // Tests a name as it is stored, up to its first NUL.
 using NameTest = std::function<bool(std::string_view name)>;
@@ -105,14 +106,21 @@ bool Autosearch(Editor& editor, const std::string& text) {
 // The text of the last search is offered again; searched again, it finds the next
 // match after the cursor's area, going round to the top. A new text is looked for
 // from the top.
-void SearchAreas(Editor& editor) {
-  toolkit::PushScreen();
-  toolkit::DrawKeyLine(kSearchPromptKeyLine);
+namespace {
+
+toolkit::FieldResult<std::string> AskForCriteria(const std::string& lastText) {
+  const toolkit::Overlay overlay;
+  toolkit::DrawKeyLine(SearchPromptKeyLine());
   toolkit::DrawBox(1, 14, 15, 10, 65, 14);
   toolkit::WriteAt(17, 12, 1, 14, "Enter search criteria :");
-  const auto criteria = toolkit::EditLine(41, 12, 24, 79, editor.lastSearchText, true);
-  toolkit::PopScreen();
-  if (toolkit::IsEsc(criteria.key)) return;
+  return toolkit::EditLine(41, 12, 24, 79, lastText, true);
+}
+
+}  // namespace
+
+void SearchAreas(Editor& editor) {
+  const auto criteria = AskForCriteria(editor.lastSearchText);
+  if (toolkit::PromptEndOf(criteria.key) == toolkit::PromptEnd::kCancel) return;
   const std::string& text = criteria.value;
   const bool again = !text.empty() && text == editor.lastSearchText;
   editor.lastSearchText = text;
@@ -132,26 +140,30 @@ void SearchAreas(Editor& editor) {
 
 namespace {
 
-// Esc leaves the file alone; the column typed stays in use until the file is read again.
-constexpr toolkit::KeyLineEntry kColumnPromptKeyLine[] = {
-    {"0-9", "Column"},
-    {"BkSp", "Erase"},
-    {"Enter", "Save"},
-    {"Esc", "Don't save"},
-};
+// The digits named for what they give, then the keys that end the prompt: Esc leaves
+// the file alone, and the column typed stays in use until the file is read again.
+std::vector<toolkit::KeyLineEntry> ColumnPromptKeyLine() {
+  std::vector<toolkit::KeyLineEntry> line = {{"0-9", "Column"}, {"BkSp", "Erase"}};
+  const std::vector<toolkit::KeyLineEntry> ends = toolkit::PromptEndsLine("Save", "Don't save");
+  line.insert(line.end(), ends.begin(), ends.end());
+  return line;
+}
+
+toolkit::FieldResult<std::int32_t> AskForColumn(std::int32_t column) {
+  const toolkit::Overlay overlay;
+  toolkit::DrawKeyLine(ColumnPromptKeyLine());
+  toolkit::DrawBox(1, 14, 20, 10, 60, 14);
+  toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
+  return toolkit::EditNumber(55, 12, column, 2, kMaxAutosearchColumn);
+}
 
 }  // namespace
 
 void EditAutosearchColumn(Editor& editor) {
   LoadSettings(editor);
-  toolkit::PushScreen();
-  toolkit::DrawKeyLine(kColumnPromptKeyLine);
-  toolkit::DrawBox(1, 14, 20, 10, 60, 14);
-  toolkit::WriteAt(25, 12, 1, 14, " Column to start autosearch :");
-  const auto column = toolkit::EditNumber(55, 12, editor.autosearchColumn, 2, kMaxAutosearchColumn);
-  toolkit::PopScreen();
+  const auto column = AskForColumn(editor.autosearchColumn);
   // Esc keeps the column in use for this run but leaves the file as it was.
-  if (toolkit::IsEsc(column.key)) {
+  if (toolkit::PromptEndOf(column.key) == toolkit::PromptEnd::kCancel) {
     editor.autosearchColumn = static_cast<std::uint16_t>(column.value);
     return;
   }

@@ -1,6 +1,5 @@
 #include "screens/sort_menu.h"
 
-#include <cctype>
 #include <string>
 
 #include "model/sort.h"
@@ -12,6 +11,7 @@
 #include "toolkit/commands.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::engine {
 
@@ -24,25 +24,36 @@ constexpr int kMenuTextColumn = 33;
 // The sort menu: Down and Up move round the ends, Enter sorts by the key chosen, Esc
 // sorts by none (0).
 struct SortMenu {
+  const AreaKind& kind;
   int items;
   int selected = 0;
-  bool done = false;
+  int shown = 0;  // the item highlighted on the screen
   int chosen = 0;
 };
 
+using toolkit::Reaction;
+
+Reaction Select(SortMenu& m, int item) {
+  m.selected = item;
+  return Reaction::kRedraw;
+}
+
 constexpr toolkit::Command<SortMenu> kSortMenuCommands[] = {
-    {toolkit::ByScan(platform::keys::kDown),
-     [](SortMenu& m) { m.selected = (m.selected + 1) % m.items; },
-     {"\x18\x19", "Choose key"}},
-    {toolkit::ByScan(platform::keys::kUp),
-     [](SortMenu& m) { m.selected = (m.selected + m.items - 1) % m.items; }},
-    {toolkit::ByAscii(platform::keys::kEnter),
-     [](SortMenu& m) {
-       m.chosen = m.selected + 1;
-       m.done = true;
-     },
-     {"Enter", "Sort"}},
-    {toolkit::ByAscii(platform::keys::kEsc), [](SortMenu& m) { m.done = true; }, {"Esc", "Cancel"}},
+    {.key = toolkit::ByScan(platform::keys::kDown),
+     .run = [](SortMenu& m) { return Select(m, (m.selected + 1) % m.items); },
+     .keyLine = {"\x18\x19", "Choose key"}},
+    {.key = toolkit::ByScan(platform::keys::kUp),
+     .run = [](SortMenu& m) { return Select(m, (m.selected + m.items - 1) % m.items); }},
+    {.key = toolkit::ByAscii(platform::keys::kEnter),
+     .run =
+         [](SortMenu& m) {
+           m.chosen = m.selected + 1;
+           return Reaction::kClose;
+         },
+     .keyLine = {"Enter", "Sort"}},
+    {.key = toolkit::ByAscii(platform::keys::kEsc),
+     .run = [](SortMenu&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
 void DrawMenuText(const AreaKind& kind, int item, bool selected) {
@@ -50,37 +61,33 @@ void DrawMenuText(const AreaKind& kind, int item, bool selected) {
                    selected ? 0 : 14, kind.sortKeys[static_cast<std::size_t>(item)].menuText);
 }
 
+void DrawSelection(SortMenu& m) {
+  DrawMenuText(m.kind, m.shown, false);
+  DrawMenuText(m.kind, m.selected, true);
+  m.shown = m.selected;
+}
+
 }  // namespace
 
 int ChooseSortKey(const AreaKind& kind) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
-  toolkit::PushScreen();
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLineOf<SortMenu>(kSortMenuCommands);
   toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
   toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
-  SortMenu sortMenu{items};
+  SortMenu sortMenu{kind, items};
   for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == sortMenu.selected);
-  while (!sortMenu.done) {
-    const int previous = sortMenu.selected;
-    if (!toolkit::RunCommand<SortMenu>(kSortMenuCommands, sortMenu, toolkit::ReadKey())) continue;
-    DrawMenuText(kind, previous, false);
-    DrawMenuText(kind, sortMenu.selected, true);
-  }
-  toolkit::PopScreen();
+  toolkit::RunScreen(sortMenu,
+                     toolkit::ScreenLoop<SortMenu>{.keys = kSortMenuCommands, .draw = DrawSelection});
   return sortMenu.chosen;
 }
 
 namespace {
 
-// What undo calls a sort: the key as its progress title names it ("sort by name").
-std::string UndoNameOf(const SortKey& key) {
-  const std::size_t from = key.title.find("by ");
-  const std::size_t to = key.title.find(',');
-  if (from == std::string::npos || to == std::string::npos || to < from) return "sort";
-  std::string name = key.title.substr(from + 3, to - from - 3);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return "sort by " + name;
+SortPass SortInProgressWindow(Editor& editor, const SortKey& key) {
+  const ProgressWindow window(key.title);
+  return SortByKey(editor, key, [](int done, int total) { ShowProgress(done, total); });
 }
 
 // The question asked before a layout that loses named areas.
@@ -97,12 +104,8 @@ void SortAreas(Editor& editor, int key) {
   if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
   const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
 
-  editor.undo.Name(UndoNameOf(sortKey));
-  toolkit::PushScreen();
-  ShowProgressWindow(sortKey.title);
-  const SortPass pass =
-      SortByKey(editor, sortKey, [](int done, int total) { ShowProgress(done, total); });
-  toolkit::PopScreen();
+  editor.undo.Name(sortKey.undoName);
+  const SortPass pass = SortInProgressWindow(editor, sortKey);
   EndKeyIfStopped(pass.stop);
   if (pass.count <= 1) return;
 

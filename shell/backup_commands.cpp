@@ -14,6 +14,7 @@
 #include "model/backup_restore.h"
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 #include "shell/command_line.h"
 
 namespace zorvan::shell {
@@ -67,6 +68,9 @@ int RunRestore(const RestoreOptions& restore, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(restore.kind);
   const std::string backup = engine::BackupFileName(kind, restore.generation);
+  // An area file deleted by mistake is made again from its backup; without either,
+  // this is no BBS directory.
+  if (!platform::IsRegularFile(backup)) context.RequireAreaFile(kind);
   const auto lock = restore.dryRun ? nullptr : engine::LockAreaFile(kind);
   const engine::RestoreOutcome outcome =
       engine::RestoreBackupGeneration(kind, restore.generation, restore.dryRun, lock.get());
@@ -106,6 +110,7 @@ int RunDiff(const DiffOptions& diff, const CommandContext& context) {
     const engine::AreaKind& kind = KindNamed(diff.kind);
     engine::AreaBytes given = fromFile ? ReadGivenAreas(kind, diff.file) : engine::AreaBytes();
     if (!context.EnterBbsDirectory()) return kTrouble;
+    context.RequireAreaFile(kind);
     const engine::AreaBytes earlier =
         fromFile ? std::move(given) : engine::ReadBackupGeneration(kind, diff.generation);
     const engine::AreaDiff found =
@@ -118,7 +123,7 @@ int RunDiff(const DiffOptions& diff, const CommandContext& context) {
     if (!context.OutputWritten()) return kTrouble;
     return found.Empty() ? kDone : kDifferent;
   } catch (const platform::ProgramExit& stop) {
-    context.Say(stop.message);
+    context.SayStopped(stop);
     return kTrouble;
   }
 }

@@ -93,7 +93,10 @@ int RunCheck(const CheckOptions& options, const CommandContext& context) {
     if (!context.EnterBbsDirectory()) return kTrouble;
     std::vector<FileFindings> files;
     for (const char* kind : {"messages", "files"}) {
-      if (options.kind.empty() || options.kind == kind) files.push_back(CheckFile(KindNamed(kind)));
+      if (options.kind.empty() || options.kind == kind) {
+        context.RequireAreaFile(KindNamed(kind));
+        files.push_back(CheckFile(KindNamed(kind)));
+      }
     }
     if (options.format == "json") {
       WriteFindingsJson(files, context.out);
@@ -105,7 +108,7 @@ int RunCheck(const CheckOptions& options, const CommandContext& context) {
     context.Note(found == 0 ? "nothing found" : std::to_string(found) + (found == 1 ? " finding" : " findings"));
     return NeedsALook(files, options.strict) ? kFindingsToLookAt : kDone;
   } catch (const platform::ProgramExit& stop) {
-    context.Say(stop.message);
+    context.SayStopped(stop);
     return kTrouble;
   }
 }

@@ -2,12 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <sstream>
 
 #include "fileedit/file_area_kind.h"
+#include "model/area_lock.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/command_input.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 #include "shell/backup_commands.h"
 #include "shell/check_command.h"
 #include "shell/echo_commands.h"
@@ -37,14 +40,23 @@ void SayLines(std::ostream& err, const std::string& text) {
   }
 }
 
+// The command line says a run-time error as Unix tools do: "cannot open
+// MESSAGES.PB: Permission denied".
+std::string InPlainWords(const platform::ProgramExit& stop) {
+  if (stop.place.empty()) return stop.message;
+  return "cannot " + stop.place + ": " + platform::ErrorReason(stop.code);
+}
+
 // A stop of the engine (a file that cannot be read or written) is a refusal here: its
-// line goes to standard error, the exit code is 1 whatever the system's error was.
+// line goes to standard error, the exit code is 1 whatever the system's error was,
+// but for a file another program holds, which a later run may find free.
 int Guarded(std::ostream& err, const std::function<int()>& command) {
   try {
     return command();
   } catch (const platform::ProgramExit& stop) {
-    SayLines(err, stop.message);
-    return stop.code == kDone ? kDone : kRefused;
+    SayLines(err, InPlainWords(stop));
+    if (stop.code == kDone || stop.code == engine::kFileBusy) return stop.code;
+    return kRefused;
   }
 }
 
@@ -65,6 +77,8 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& fault, std::ostream
 
 void CommandContext::Say(const std::string& message) const { SayLines(err, message); }
 
+void CommandContext::SayStopped(const platform::ProgramExit& stop) const { Say(InPlainWords(stop)); }
+
 void CommandContext::Note(const std::string& message) const {
   if (options.verbose) Say(message);
 }
@@ -79,6 +93,16 @@ bool CommandContext::EnterBbsDirectory() const {
   const auto why = platform::EnterDirectory(options.directory);
   if (why) Say("cannot enter " + options.directory + ": " + *why);
   return !why;
+}
+
+// Nothing is locked or made in a directory without the area file: a command run in
+// the wrong place leaves no trace there.
+void CommandContext::RequireAreaFile(const engine::AreaKind& kind) const {
+  if (platform::NameTaken(kind.areaFile)) return;
+  const std::string directory =
+      options.directory.empty() ? std::filesystem::current_path().string() : options.directory;
+  throw platform::ProgramExit{kRefused,
+                              "no " + kind.areaFile + " in " + directory + " (use -d DIR)"};
 }
 
 bool CommandContext::OutputWritten() const {
@@ -98,20 +122,23 @@ const engine::AreaKind& KindNamed(const std::string& kind) {
   return kind == "files" ? fileedit::FileAreaKind() : msgedit::MessageAreaKind();
 }
 
-std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out,
-                                  std::ostream& err) {
-  CLI::App app{"ZORVAN: the message and file areas of a ProBoard BBS.\n"
-               "Without a command, the full-screen menu; with one, no terminal is needed.",
-               "zorvan"};
+void DefineCommandLine(CLI::App& app, GlobalOptions& options, CommandRun& chosen) {
+  app.description("ZORVAN: the message and file areas of a ProBoard BBS.\n"
+                  "Without a command, the full-screen menu; with one, no terminal is needed.");
   app.set_version_flag("--version", std::string(platform::kProgramVersion));
   app.require_subcommand(0, 1);
   app.fallthrough();
-  GlobalOptions options;
   app.add_option("-d,--directory", options.directory, "the ProBoard directory (default: the current one)");
   app.add_flag("-v,--verbose", options.verbose, "say what a command did, not only what went wrong");
-
-  CommandRun chosen;
   for (const CommandSetup setUp : kCommands) setUp(app, chosen);
+}
+
+std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out,
+                                  std::ostream& err) {
+  CLI::App app{"", "zorvan"};
+  GlobalOptions options;
+  CommandRun chosen;
+  DefineCommandLine(app, options, chosen);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& fault) {

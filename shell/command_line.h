@@ -8,8 +8,9 @@ namespace zorvan::shell {
 // zorvan started with arguments: the commands for scripts and cron, which need no
 // terminal, print what they produce to `out` and their messages to `err`.
 inline constexpr int kDone = 0;
-inline constexpr int kRefused = 1;  // bad input, a failed file, an editor running: nothing written
+inline constexpr int kRefused = 1;  // bad input, a failed file: nothing written
 inline constexpr int kWrongUsage = 2;
+// An editor (or another command) holds the area file: engine::kFileBusy, 75.
 
 // The exit code of the command; nothing when no command was named, and the
 // full-screen menu is to run (in the directory -d named, which is entered).

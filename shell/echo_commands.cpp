@@ -27,6 +27,7 @@ int RunExportEchoes(const ExportEchoOptions& options, const CommandContext& cont
   const engine::DriveMapReading drives = engine::ReadDriveMap(options.drives);
   if (drives.error) return context.Refuse(*drives.error);
   const engine::AreaKind& kind = msgedit::MessageAreaKind();
+  context.RequireAreaFile(kind);
   msgedit::WriteEchoAreas(msgedit::EchoAreasOf(kind, engine::ReadAllAreas(kind)), FormatNamed(options.format),
                           drives.map, context.out);
   return context.OutputWritten() ? kDone : kRefused;

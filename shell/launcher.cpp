@@ -15,6 +15,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::shell {
 
@@ -58,14 +59,23 @@ void Select(LauncherMenu& menu, int selection) {
   Highlight(selection);
 }
 
+toolkit::Reaction EndMenu(LauncherMenu& menu, std::uint8_t endingChar) {
+  menu.endingChar = endingChar;
+  return toolkit::Reaction::kClose;
+}
+
 constexpr toolkit::Command<LauncherMenu> kMenuCommands[] = {
-    {toolkit::AsCharacter(platform::keys::kDown), [](LauncherMenu& m) { Select(m, 2); },
-     {"\x18\x19", "Choose"}},
-    {toolkit::AsCharacter(platform::keys::kUp), [](LauncherMenu& m) { Select(m, 1); }},
-    {toolkit::AsCharacter(platform::keys::kEnter), [](LauncherMenu& m) { m.endingChar = kEnter; },
-     {"Enter", "Start"}},
-    {toolkit::AsCharacter(platform::keys::kEsc), [](LauncherMenu& m) { m.endingChar = kEsc; },
-     {"Esc", "Quit"}},
+    {.key = toolkit::AsCharacter(platform::keys::kDown),
+     .run = [](LauncherMenu& m) { Select(m, 2); },
+     .keyLine = {"\x18\x19", "Choose"}},
+    {.key = toolkit::AsCharacter(platform::keys::kUp),
+     .run = [](LauncherMenu& m) { Select(m, 1); }},
+    {.key = toolkit::AsCharacter(platform::keys::kEnter),
+     .run = [](LauncherMenu& m) { return EndMenu(m, kEnter); },
+     .keyLine = {"Enter", "Start"}},
+    {.key = toolkit::AsCharacter(platform::keys::kEsc),
+     .run = [](LauncherMenu& m) { return EndMenu(m, kEsc); },
+     .keyLine = {"Esc", "Quit"}},
 };
 
 // Each missing name but the first carries its comma whether or not a name was
@@ -107,7 +117,7 @@ constexpr toolkit::KeyLineEntry kMissingFilesKeyLine[] = {{"Any key", "Quit"}};
   toolkit::WriteText(" not found !\a");
   toolkit::GotoXY(17, 5);
   toolkit::WriteText(hint);
-  toolkit::ReadKey();
+  toolkit::WaitForAnyKey();
   ClearToGrey();
   toolkit::ShowCursor();
   throw platform::ProgramExit{kExitMissing, missing + " not found !\n" + hint};
@@ -218,9 +228,10 @@ void DrawLauncherScreen() {
   toolkit::WriteAt(29, 16, 4, 14, "Press ESC to quit program");
 }
 
-void ShowWhyTheEditorEnded(std::string_view words) {
-  toolkit::HideCursor();
-  toolkit::PushScreen();
+namespace {
+
+void ShowWordsBox(std::string_view words) {
+  const toolkit::Overlay overlay;
   toolkit::DrawKeyLine(kWordsBoxKeyLine);
   toolkit::DrawBox(4, 15, kWordsBoxLeft, kWordsBoxTop, kWordsBoxRight, kWordsBoxBottom);
   const std::vector<std::string_view> rows = BreakIntoRows(words);
@@ -230,8 +241,14 @@ void ShowWhyTheEditorEnded(std::string_view words) {
   }
   constexpr std::string_view kPressAnyKey = "Press any key";
   toolkit::WriteAt(toolkit::CentredColumn(kPressAnyKey.size()), kPressAnyKeyRow, 4, 14, kPressAnyKey);
-  toolkit::ReadKey();
-  toolkit::PopScreen();
+  toolkit::WaitForAnyKey();
+}
+
+}  // namespace
+
+void ShowWhyTheEditorEnded(std::string_view words) {
+  toolkit::HideCursor();
+  ShowWordsBox(words);
   toolkit::ShowCursor();
 }
 
@@ -239,9 +256,7 @@ MenuChoice RunLauncherMenu(int selection) {
   toolkit::DrawKeyLineOf<LauncherMenu>(kMenuCommands);
   toolkit::HideCursor();
   LauncherMenu menu{selection};
-  while (menu.endingChar == 0) {
-    toolkit::RunCommand<LauncherMenu>(kMenuCommands, menu, toolkit::ReadKey());
-  }
+  toolkit::RunScreen(menu, toolkit::ScreenLoop<LauncherMenu>{.keys = kMenuCommands});
   toolkit::ShowCursor();
   return {menu.selection, menu.endingChar};
 }

@@ -127,10 +127,12 @@ struct ReportOptions {
   std::string kind;
 };
 
+// The report reads the area file as export does, and takes no lock: only its own
+// file is replaced.
 int RunReport(const ReportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
-  const auto lock = engine::LockAreaFile(kind);
+  context.RequireAreaFile(kind);
   std::int64_t areas = 0;
   engine::WriteAreaReport(kind, [&](std::int64_t done, std::int64_t) { areas = done; });
   context.Note(kind.reportFile + " written, " + Plural(static_cast<std::size_t>(areas), "area", "areas"));
@@ -142,13 +144,19 @@ int RunReport(const ReportOptions& options, const CommandContext& context) {
 struct ExportOptions {
   std::string kind;
   std::string format = "csv";
+  std::string separator = ",";
 };
 
 int RunExport(const ExportOptions& options, const CommandContext& context) {
   if (!context.EnterBbsDirectory()) return kRefused;
   const engine::AreaKind& kind = KindNamed(options.kind);
+  context.RequireAreaFile(kind);
   const engine::AreaBytes records = engine::ReadAllAreas(kind);
-  (options.format == "json" ? engine::WriteJson : engine::WriteCsv)(kind, records, context.out);
+  if (options.format == "json") {
+    engine::WriteJson(kind, records, context.out);
+  } else {
+    engine::WriteCsv(kind, records, context.out, options.separator.front());
+  }
   return context.OutputWritten() ? kDone : kRefused;
 }
 
@@ -187,9 +195,10 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   const engine::AreaKind& kind = KindNamed(options.kind);
   const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
   if (!list) return kRefused;
+  context.RequireAreaFile(kind);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const engine::AreaBytes asRead = content.records;
+  const engine::AreaFileContent asRead = engine::ReadAreaFileContent(kind);
+  engine::AreaFileContent content = asRead;
   AkaPositions akas;
   const engine::ImportOutcome outcome = engine::ImportList(
       kind, content.records, list->pieces,
@@ -199,7 +208,7 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
-  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun, context);
       refused != kReady) {
     return refused;
   }
@@ -339,17 +348,18 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
   const msgedit::EchoList list = msgedit::ReadEchoList(echoes->pieces, /*everyFault=*/options.dryRun);
   if (!list.faults.empty() && !options.dryRun) return RefuseLines(echoes->name, list.faults, false, context);
   if (list.entries.empty() && list.faults.empty()) return context.Refuse(echoes->name + " lists no echo area");
+  context.RequireAreaFile(kind);
   if (options.compare) return CompareWithList(kind, list, context);
   if (const auto fault = AkaOptionFault(options.aka)) return context.Refuse(*fault);
   const engine::DriveMapReading drives = engine::ReadDriveMap(options.drives);
   if (drives.error) return context.Refuse(*drives.error);
   const auto lock = LockUnlessDryRun(kind, options.dryRun);
-  engine::AreaFileContent content = engine::ReadAreaFileContent(kind);
-  const engine::AreaBytes asRead = content.records;
+  const engine::AreaFileContent asRead = engine::ReadAreaFileContent(kind);
+  engine::AreaFileContent content = asRead;
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options, drives.map));
   if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
-  if (const int refused = ErrorsOfChange(kind, asRead, content.records, options.dryRun, context);
+  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun, context);
       refused != kReady) {
     return refused;
   }
@@ -370,7 +380,9 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     context.Note(counted + " would be added" + notes + "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.added.empty() || !outcome.renamed.empty()) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  if (!outcome.added.empty() || !outcome.renamed.empty()) {
+    engine::ReplaceReadAreaFile(kind, content, lock.get());
+  }
   context.Note(counted + " added to " + kind.areaFile + notes);
   return kDone;
 }
@@ -390,6 +402,8 @@ void SetUpExportCommand(CLI::App& app, CommandRun& chosen) {
   AddKindArgument(*command, options->kind);
   command->add_option("--format", options->format, "csv (default) or json")
       ->check(CLI::IsMember({"csv", "json"}));
+  command->add_option("--separator", options->separator, "between CSV values: , (default) or ;")
+      ->check(CLI::IsMember({",", ";"}));
   RunWhenGiven(*command, chosen, options, RunExport);
 }
 

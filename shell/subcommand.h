@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/area_kind.h"
+#include "platform/error_stop.h"
 
 namespace zorvan::shell {
 
@@ -29,8 +30,13 @@ struct CommandContext {
   void Note(const std::string& message) const;
   // Says why, adds "; nothing written" and returns kRefused.
   int Refuse(const std::string& why) const;
+  // A stop of the engine in plain words: "cannot open MESSAGES.PB: Permission denied".
+  void SayStopped(const platform::ProgramExit& stop) const;
   // Enters the directory -d named, if any; false (its fault said) when it cannot.
   bool EnterBbsDirectory() const;
+  // Ends the command (exit code 1, "no MESSAGES.PB in DIR (use -d DIR)") unless the
+  // kind's area file is in the BBS directory, entered.
+  void RequireAreaFile(const engine::AreaKind& kind) const;
   // Flushes `out`; false (said) when what the command listed did not get there.
   bool OutputWritten() const;
 };
@@ -50,6 +56,11 @@ void RunWhenGiven(CLI::App& command, CommandRun& chosen, std::shared_ptr<Options
     chosen = [options, run](const CommandContext& context) { return run(*options, context); };
   });
 }
+
+// Every option and command of the command line, in the app; what the options give
+// goes to `options`, the run of the command given to `chosen`. Help, completion and
+// their tests all walk this one table.
+void DefineCommandLine(CLI::App& app, GlobalOptions& options, CommandRun& chosen);
 
 // The KIND argument of the commands that work on one area file.
 CLI::Option* AddKindArgument(CLI::App& command, std::string& kind);

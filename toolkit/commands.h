@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/key_stroke.h"
@@ -56,6 +57,54 @@ constexpr KeyPattern WithoutCharacter(KeyStroke key) {
 // Every key with a character; the key named is the one a test presses.
 constexpr KeyPattern AnyCharacter(KeyStroke example) { return {example, key_tests::AnyCharacter}; }
 
+// What a row tells the screen loop once it has run.
+enum class Reaction {
+  kStay,    // the screen goes on reading keys
+  kRedraw,  // the screen draws its state anew, then goes on
+  kClose,   // the screen is done: its loop returns
+};
+
+// What a row does, in the form it needs: with or without the key (or the mouse event)
+// it answers, and with or without a reaction (none is kStay).
+template <class Screen, class Input>
+class Action {
+ public:
+  template <class Run>
+  constexpr Action(Run run) {  // NOLINT: a row names its function or lambda as it is
+    if constexpr (std::is_convertible_v<Run, Reacts>) {
+      reacts_ = run;
+    } else if constexpr (std::is_convertible_v<Run, Takes>) {
+      takes_ = run;
+    } else if constexpr (std::is_convertible_v<Run, Closes>) {
+      closes_ = run;
+    } else {
+      static_assert(std::is_convertible_v<Run, Does>, "a row runs a function of its screen");
+      does_ = run;
+    }
+  }
+
+  Reaction operator()(Screen& screen, Input input) const {
+    if (reacts_) return reacts_(screen, input);
+    if (closes_) return closes_(screen);
+    if (takes_) {
+      takes_(screen, input);
+    } else {
+      does_(screen);
+    }
+    return Reaction::kStay;
+  }
+
+ private:
+  using Reacts = Reaction (*)(Screen&, Input);
+  using Takes = void (*)(Screen&, Input);
+  using Closes = Reaction (*)(Screen&);
+  using Does = void (*)(Screen&);
+  Reacts reacts_ = nullptr;
+  Takes takes_ = nullptr;
+  Closes closes_ = nullptr;
+  Does does_ = nullptr;
+};
+
 // A line of a help page at its place: the key (padded to the page's column), and
 // what it does there.
 struct HelpLine {
@@ -68,16 +117,19 @@ struct HelpLine {
 // One command of a screen: the key it answers and the Ctrl letter that stands in
 // for a keypad key every terminal cannot send, when it applies, what it does, its
 // entry on row 25 (none where the word is empty), its line on a help page and, for
-// a keypad key, its line on the page of keypad keys (whose command is a note).
+// a keypad key, its line on the page of keypad keys (whose command is a note), and
+// the name of the change it makes, which the screen gives to what keeps the changes
+// (undo says what it undid).
 template <class Screen>
 struct Command {
   KeyPattern key;
-  void (*run)(Screen& screen);
+  Action<Screen, KeyStroke> run;
   KeyLineEntry keyLine = {};
   KeyStroke ctrl = {};
   bool (*applies)(const Screen& screen) = nullptr;
   HelpLine help = {};
   HelpLine keypadHelp = {};
+  std::string_view change = {};
 
   bool Answers(const Screen& screen, KeyStroke pressed) const {
     const bool named = key.Answers(pressed) || (ctrl != KeyStroke{} && pressed == ctrl);
@@ -96,14 +148,6 @@ const Command<Screen>* CommandFor(CommandTable<Screen> table, const Screen& scre
     if (row.Answers(screen, pressed)) return &row;
   }
   return nullptr;
-}
-
-// Runs the row that answers the key; false when no row does, so nothing changed.
-template <class Screen>
-bool RunCommand(CommandTable<Screen> table, Screen& screen, KeyStroke pressed) {
-  const Command<Screen>* row = CommandFor(table, screen, pressed);
-  if (row) row->run(screen);
-  return row != nullptr;
 }
 
 // Row 25 of the table: its named rows in table order, then the keys the screen
@@ -132,26 +176,25 @@ std::vector<KeyLineEntry> KeyLineOf(CommandTable<Screen> table, const Screen& sc
 }
 
 // What a screen does with the mouse: the events a row answers (a kind of event at a
-// place of the screen) and what it does with one.
+// place of the screen), what it does with one, and the name of the change it makes.
 template <class Screen>
 struct MouseCommand {
   bool (*answers)(const Screen& screen, const platform::MouseEvent& event);
-  void (*run)(Screen& screen, const platform::MouseEvent& event);
+  Action<Screen, const platform::MouseEvent&> run;
+  std::string_view change = {};
 };
 
 template <class Screen>
 using MouseTable = std::span<const MouseCommand<Screen>>;
 
-// Runs the first row that answers the event; false when none does.
+// The first row that answers the event; nullptr when none does.
 template <class Screen>
-bool RunMouseCommand(MouseTable<Screen> table, Screen& screen, const platform::MouseEvent& event) {
+const MouseCommand<Screen>* MouseCommandFor(MouseTable<Screen> table, const Screen& screen,
+                                            const platform::MouseEvent& event) {
   for (const MouseCommand<Screen>& row : table) {
-    if (row.answers(screen, event)) {
-      row.run(screen, event);
-      return true;
-    }
+    if (row.answers(screen, event)) return &row;
   }
-  return false;
+  return nullptr;
 }
 
 namespace mouse_tests {

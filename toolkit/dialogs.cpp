@@ -1,10 +1,10 @@
 #include "toolkit/dialogs.h"
 
 #include <algorithm>
-#include <variant>
 
 #include "toolkit/commands.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::toolkit {
 
@@ -31,7 +31,6 @@ void DrawButtons(const TwoButtonInstance& buttons, bool firstChosen) {
 
 struct Choice {
   bool firstChosen = true;
-  bool answered = false;
   bool escTakesSecond = false;
   const TwoButtonInstance* buttons = nullptr;
 };
@@ -40,19 +39,29 @@ bool EscTakesSecond(const Choice& choice) { return choice.escTakesSecond; }
 
 // Tab switches, Left takes the first, Right the second; Enter (main or keypad) answers;
 // Esc answers with the second where the instance lets it.
+Reaction Choose(Choice& c, bool first) {
+  c.firstChosen = first;
+  return Reaction::kRedraw;
+}
+
+Reaction Answer(Choice& c, bool first) {
+  c.firstChosen = first;
+  return Reaction::kClose;
+}
+
 constexpr Command<Choice> kChoiceCommands[] = {
-    {ByScan(keys::kLeft), [](Choice& c) { c.firstChosen = true; }, {"\x1B\x1A Tab", "Choose"}},
-    {ByScan(keys::kRight), [](Choice& c) { c.firstChosen = false; }},
-    {ByAscii(keys::kTab), [](Choice& c) { c.firstChosen = !c.firstChosen; }},
-    {ByAscii(keys::kEnter), [](Choice& c) { c.answered = true; }, {"Enter", "Answer"}},
-    {ByAscii(keys::kEsc),
-     [](Choice& c) {
-       c.firstChosen = false;
-       c.answered = true;
-     },
-     {"Esc", "No"},
-     {},
-     EscTakesSecond},
+    {.key = ByScan(keys::kLeft),
+     .run = [](Choice& c) { return Choose(c, true); },
+     .keyLine = {"\x1B\x1A Tab", "Choose"}},
+    {.key = ByScan(keys::kRight), .run = [](Choice& c) { return Choose(c, false); }},
+    {.key = ByAscii(keys::kTab), .run = [](Choice& c) { return Choose(c, !c.firstChosen); }},
+    {.key = ByAscii(keys::kEnter),
+     .run = [](Choice&) { return Reaction::kClose; },
+     .keyLine = {"Enter", "Answer"}},
+    {.key = ByAscii(keys::kEsc),
+     .run = [](Choice& c) { return Answer(c, false); },
+     .keyLine = {"Esc", "No"},
+     .applies = EscTakesSecond},
 };
 
 bool OnFirst(const Choice& c, const platform::MouseEvent& m) {
@@ -67,16 +76,13 @@ bool OnSecond(const Choice& c, const platform::MouseEvent& m) {
                              static_cast<int>(c.buttons->second.size()));
 }
 
-void Answer(Choice& c, bool first) {
-  c.firstChosen = first;
-  c.answered = true;
-}
-
 // A click on a button answers with it.
 constexpr MouseCommand<Choice> kChoiceMouseCommands[] = {
-    {OnFirst, [](Choice& c, const platform::MouseEvent&) { Answer(c, true); }},
-    {OnSecond, [](Choice& c, const platform::MouseEvent&) { Answer(c, false); }},
+    {.answers = OnFirst, .run = [](Choice& c) { return Answer(c, true); }},
+    {.answers = OnSecond, .run = [](Choice& c) { return Answer(c, false); }},
 };
+
+void DrawChoice(Choice& c) { DrawButtons(*c.buttons, c.firstChosen); }
 
 // The red box the yes/no and the save question share: columns 15 to 66, rows 10 to 17,
 // over the line of their keys.
@@ -96,19 +102,15 @@ bool TwoButtonChoice(const TwoButtonInstance& buttons, bool firstChosen) {
   Choice choice{.firstChosen = firstChosen,
                 .escTakesSecond = buttons.escTakesSecond,
                 .buttons = &buttons};
-  DrawButtons(buttons, choice.firstChosen);
-  while (!choice.answered) {
-    const platform::InputEvent input = ReadInput();
-    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
-    const bool ran = mouse ? RunMouseCommand<Choice>(kChoiceMouseCommands, choice, *mouse)
-                           : RunCommand<Choice>(kChoiceCommands, choice, std::get<KeyStroke>(input));
-    if (ran) DrawButtons(buttons, choice.firstChosen);
-  }
+  DrawChoice(choice);
+  RunScreen(choice, ScreenLoop<Choice>{
+                        .keys = kChoiceCommands, .mouse = kChoiceMouseCommands, .draw = DrawChoice});
+  DrawChoice(choice);
   return choice.firstChosen;
 }
 
 bool Confirm(std::string_view question, bool beep, Highlighted highlighted) {
-  PushScreen();
+  const Overlay overlay;
   DrawQuestionBox(kYesNoButtons);
   int row = 12;
   for (std::size_t start = 0; start <= question.size(); ++row) {
@@ -118,9 +120,7 @@ bool Confirm(std::string_view question, bool beep, Highlighted highlighted) {
     start = end + 1;
   }
   if (beep) Beep();
-  const bool yes = TwoButtonChoice(kYesNoButtons, highlighted == Highlighted::kYes);
-  PopScreen();
-  return yes;
+  return TwoButtonChoice(kYesNoButtons, highlighted == Highlighted::kYes);
 }
 
 void DrawSaveQuestionFrame() {

@@ -1,9 +1,11 @@
 #include "toolkit/field_editors.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -12,6 +14,7 @@
 #include "toolkit/key_line.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::toolkit {
 
@@ -41,13 +44,6 @@ constexpr int kListBackground = 1;
 using namespace platform::codes;
 namespace keys = platform::keys;
 
-// Cursor up or down (grey, keypad, and keypad digits with NumLock on, whose scan
-// codes are those of the arrows), Enter or Esc.
-bool EndsField(KeyStroke key) {
-  return key.scan == kDownScan || key.scan == kUpScan || key.ascii == kEnter ||
-         key.ascii == kEsc || key == kFieldClick;
-}
-
 struct ClickState {
   int takers = 0;
   platform::MouseEvent last;
@@ -58,17 +54,45 @@ ClickState& Clicks() {
   return clicks;
 }
 
-// The next key of a field, or kFieldClick for a left click where a form takes them.
-KeyStroke ReadFieldKey() {
-  for (;;) {
-    const platform::InputEvent input = ReadInput();
-    if (const KeyStroke* key = std::get_if<KeyStroke>(&input)) return *key;
-    const auto* mouse = std::get_if<platform::MouseEvent>(&input);
-    if (mouse && Clicks().takers > 0 && mouse_tests::LeftPress(*mouse)) {
-      Clicks().last = *mouse;
-      return kFieldClick;
-    }
-  }
+template <class Field>
+Reaction EndField(Field&) {
+  return Reaction::kClose;
+}
+
+// Cursor up or down (grey, keypad, and keypad digits with NumLock on, whose scan
+// codes are those of the arrows), Enter or Esc end a field once the field has had
+// the key.
+template <class Field>
+constexpr Command<Field> kFieldEnds[] = {
+    {.key = ByScan(keys::kDown), .run = EndField<Field>},
+    {.key = ByScan(keys::kUp), .run = EndField<Field>},
+    {.key = ByAscii(keys::kEnter), .run = EndField<Field>},
+    {.key = ByAscii(keys::kEsc), .run = EndField<Field>},
+};
+
+template <class Field>
+bool FormTakesClick(const Field&, const platform::MouseEvent& event) {
+  return Clicks().takers > 0 && mouse_tests::LeftPress(event);
+}
+
+template <class Field>
+Reaction TakeClick(Field&, const platform::MouseEvent& event) {
+  Clicks().last = event;
+  return Reaction::kClose;
+}
+
+// A left click ends the field where a form takes clicks.
+template <class Field>
+constexpr MouseCommand<Field> kFieldClicks[] = {{FormTakesClick<Field>, TakeClick<Field>}};
+
+// Runs a field's rows until a key or a click ends it; returns that key, kFieldClick
+// for the click.
+template <class Field>
+KeyStroke RunField(Field& field, CommandTable<Field> keys, void (*draw)(Field&) = nullptr) {
+  const platform::InputEvent closing = RunScreen(
+      field, ScreenLoop<Field>{
+                 .keys = keys, .ends = kFieldEnds<Field>, .mouse = kFieldClicks<Field>, .draw = draw});
+  return std::holds_alternative<platform::MouseEvent>(closing) ? kFieldClick : ClosingKey(closing);
 }
 
 void DrawField(int column, int row, int width, std::string_view text, char fill, int background,
@@ -99,8 +123,6 @@ class LineEditor {
     position_ = offset_ = std::min(Length(), width_);
   }
 
-  void Apply(KeyStroke key);
-
   const std::string& text() const { return text_; }
 
   // Control codes (Ctrl+Z among them) never get into a name or a path; 0xE0 is the
@@ -110,8 +132,8 @@ class LineEditor {
   }
 
   int Length() const { return static_cast<int>(text_.size()); }
-  void TypeKey() {
-    if (Length() < maxLength_) Insert(pressed_.ascii);
+  void TypeKey(KeyStroke key) {
+    if (Length() < maxLength_) Insert(key.ascii);
   }
   std::size_t ViewStart() const { return static_cast<std::size_t>(position_ - offset_); }
 
@@ -173,28 +195,27 @@ class LineEditor {
   std::string text_;
   int position_ = 0;
   int offset_ = 0;
-  KeyStroke pressed_;
 };
 
 // A key that carries a printable character is typed text and nothing else, so the
 // keypad comma (scan code of Delete) types a comma and deletes nothing.
 constexpr Command<LineEditor> kLineCommands[] = {
-    {{keys::kLetterA,
-      [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
-     [](LineEditor& e) { e.TypeKey(); }},
-    {ByScan(keys::kLeft), [](LineEditor& e) { e.Left(); }, {"\x1B\x1A", "Move"}, {},
-     [](const LineEditor& e) { return e.position_ > 0; }},
-    {ByScan(keys::kRight), [](LineEditor& e) { e.Right(); }, {}, {},
-     [](const LineEditor& e) { return e.position_ < e.Length(); }},
-    {ByAscii(keys::kBackspace), [](LineEditor& e) { e.Backspace(); }, {"BkSp Del", "Erase"},
-     {}, [](const LineEditor& e) { return e.position_ > 0; }},
-    {ByScan(keys::kDelete), [](LineEditor& e) { e.Delete(); }},
+    {.key = {keys::kLetterA,
+             [](KeyStroke, KeyStroke pressed) { return LineEditor::IsPrintable(pressed.ascii); }},
+     .run = [](LineEditor& e, KeyStroke key) { e.TypeKey(key); }},
+    {.key = ByScan(keys::kLeft),
+     .run = [](LineEditor& e) { e.Left(); },
+     .keyLine = {"\x1B\x1A", "Move"},
+     .applies = [](const LineEditor& e) { return e.position_ > 0; }},
+    {.key = ByScan(keys::kRight),
+     .run = [](LineEditor& e) { e.Right(); },
+     .applies = [](const LineEditor& e) { return e.position_ < e.Length(); }},
+    {.key = ByAscii(keys::kBackspace),
+     .run = [](LineEditor& e) { e.Backspace(); },
+     .keyLine = {"BkSp Del", "Erase"},
+     .applies = [](const LineEditor& e) { return e.position_ > 0; }},
+    {.key = ByScan(keys::kDelete), .run = [](LineEditor& e) { e.Delete(); }},
 };
-
-void LineEditor::Apply(KeyStroke key) {
-  pressed_ = key;
-  RunCommand<LineEditor>(kLineCommands, *this, key);
-}
 
 // Nothing for a text that holds another character than a digit (the minus sign of
 // a stored negative value).
@@ -214,45 +235,51 @@ std::uint32_t FlipFlag(std::uint32_t flags, int bit) {
 // The flag box: each flag letter flips its flag, Enter closes the box.
 struct FlagBox {
   std::uint32_t flags;
-  KeyStroke pressed;
-  bool done = false;
+  int column;
+  int row;
 };
 
 constexpr Command<FlagBox> kFlagBoxCommands[] = {
-    {{keys::kLetterA, [](KeyStroke, KeyStroke p) { return FlagBit(p.ascii) >= 0; }},
-     [](FlagBox& b) { b.flags = FlipFlag(b.flags, FlagBit(b.pressed.ascii)); },
-     {"A-Z 1-6", "Set or clear the flag"}},
-    {ByAscii(keys::kEnter), [](FlagBox& b) { b.done = true; }, {"Enter", "Done"}},
+    {.key = {keys::kLetterA, [](KeyStroke, KeyStroke p) { return FlagBit(p.ascii) >= 0; }},
+     .run =
+         [](FlagBox& b, KeyStroke key) {
+           b.flags = FlipFlag(b.flags, FlagBit(key.ascii));
+           return Reaction::kRedraw;
+         },
+     .keyLine = {"A-Z 1-6", "Set or clear the flag"}},
+    {.key = ByAscii(keys::kEnter),
+     .run = [](FlagBox&) { return Reaction::kClose; },
+     .keyLine = {"Enter", "Done"}},
 };
+
+void DrawFlagRow(FlagBox& box) {
+  WriteAt(box.column, box.row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(box.flags));
+}
 
 // The box whose interior is exactly the flag field; only Enter leaves it.
 std::uint32_t EditFlagsInBox(int column, int row, std::uint32_t flags) {
-  PushScreen();
+  const Overlay overlay;
   DrawKeyLineOf<FlagBox>(kFlagBoxCommands);
   DrawBox(kFlagBoxBackground, kFlagBoxForeground, column - 1, row - 1, column + 31, row + 1);
-  WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(flags));
-  FlagBox box{flags, {}};
-  while (!box.done) {
-    box.pressed = ReadKey();
-    if (RunCommand<FlagBox>(kFlagBoxCommands, box, box.pressed) && !box.done) {
-      WriteAt(column, row, kFlagBoxBackground, kFlagBoxForeground, FlagRow(box.flags));
-    }
-  }
-  PopScreen();
+  FlagBox box{flags, column, row};
+  DrawFlagRow(box);
+  RunScreen(box, ScreenLoop<FlagBox>{.keys = kFlagBoxCommands, .draw = DrawFlagRow});
   return box.flags;
 }
 
-// What the one-value editors (number, yes/no, flags, choices, list) share while they
-// run: the value, the key pressed, and what they draw the value with.
+// What the one-value editors (yes/no, flags, choices) share while they run: the
+// value, and what they draw the value with.
 struct ValueField {
   std::int64_t value;
-  KeyStroke pressed;
   int column;
   int row;
   int width;
   std::int64_t last = 0;  // the last choice, or the yes/no field's stored Yes
   std::int64_t other = 0;  // the yes/no field's stored No
+  std::function<std::string(std::int64_t)> textOf = {};
 };
+
+void DrawActiveValue(ValueField& f) { DrawActiveField(f.column, f.row, f.width, f.textOf(f.value)); }
 
 }  // namespace
 
@@ -266,7 +293,6 @@ std::string_view FieldPart(std::string_view text, int width) {
 // Digits are appended while the field has room; Backspace erases the last one.
 struct NumberField {
   std::string digits;
-  KeyStroke pressed;
   int column;
   int row;
   int maxDigits;
@@ -274,64 +300,87 @@ struct NumberField {
 };
 
 constexpr Command<NumberField> kNumberCommands[] = {
-    {{keys::kDigit0, [](KeyStroke, KeyStroke p) { return p.ascii >= '0' && p.ascii <= '9'; }},
-     [](NumberField& f) {
-       f.digits.push_back(static_cast<char>(f.pressed.ascii));
-       GotoXY(f.column, f.row);
-       WriteText(f.digits);
-     },
-     {"0-9", "Digits"}, {},
-     [](const NumberField& f) { return static_cast<int>(f.digits.size()) < f.maxDigits; }},
-    {ByAscii(keys::kBackspace),
-     [](NumberField& f) {
-       f.digits.pop_back();
-       GotoXY(f.column, f.row);
-       WriteText(FieldPart(f.digits, f.width - 1));
-       WriteText("\xB1\x08");
-     },
-     {"BkSp", "Erase"}, {}, [](const NumberField& f) { return !f.digits.empty(); }},
+    {.key = {keys::kDigit0,
+             [](KeyStroke, KeyStroke p) { return p.ascii >= '0' && p.ascii <= '9'; }},
+     .run =
+         [](NumberField& f, KeyStroke key) {
+           f.digits.push_back(static_cast<char>(key.ascii));
+           GotoXY(f.column, f.row);
+           WriteText(f.digits);
+         },
+     .keyLine = {"0-9", "Digits"},
+     .applies =
+         [](const NumberField& f) { return static_cast<int>(f.digits.size()) < f.maxDigits; }},
+    {.key = ByAscii(keys::kBackspace),
+     .run =
+         [](NumberField& f) {
+           f.digits.pop_back();
+           GotoXY(f.column, f.row);
+           WriteText(FieldPart(f.digits, f.width - 1));
+           WriteText("\xB1\x08");
+         },
+     .keyLine = {"BkSp", "Erase"},
+     .applies = [](const NumberField& f) { return !f.digits.empty(); }},
 };
+
+Reaction Show(ValueField& f, std::int64_t value) {
+  f.value = value;
+  return Reaction::kRedraw;
+}
 
 // Left shows No, Right Yes; the value stored for each is the field's own.
 constexpr Command<ValueField> kYesNoCommands[] = {
-    {ByScan(keys::kLeft), [](ValueField& f) { f.value = f.other; }, {"\x1B\x1A", "No Yes"}},
-    {ByScan(keys::kRight), [](ValueField& f) { f.value = f.last; }},
+    {.key = ByScan(keys::kLeft),
+     .run = [](ValueField& f) { return Show(f, f.other); },
+     .keyLine = {"\x1B\x1A", "No Yes"}},
+    {.key = ByScan(keys::kRight), .run = [](ValueField& f) { return Show(f, f.last); }},
 };
 
 // Left steps to the previous choice unless at 0, Right to the next unless at the last.
 constexpr Command<ValueField> kChoiceCommands[] = {
-    {ByScan(keys::kLeft), [](ValueField& f) { --f.value; }, {"\x1B\x1A", "Choose"}, {},
-     [](const ValueField& f) { return f.value > 0; }},
-    {ByScan(keys::kRight), [](ValueField& f) { ++f.value; }, {}, {},
-     [](const ValueField& f) { return f.value < f.last; }},
+    {.key = ByScan(keys::kLeft),
+     .run = [](ValueField& f) { return Show(f, f.value - 1); },
+     .keyLine = {"\x1B\x1A", "Choose"},
+     .applies = [](const ValueField& f) { return f.value > 0; }},
+    {.key = ByScan(keys::kRight),
+     .run = [](ValueField& f) { return Show(f, f.value + 1); },
+     .applies = [](const ValueField& f) { return f.value < f.last; }},
 };
 
 // Enter opens the flag box (and then ends the field, as it ends every field).
 constexpr Command<ValueField> kFlagsCommands[] = {
-    {ByAscii(keys::kEnter),
-     [](ValueField& f) {
-       f.value = EditFlagsInBox(f.column, f.row, static_cast<std::uint32_t>(f.value));
-     },
-     {"Enter", "Flag box"}},
+    {.key = ByAscii(keys::kEnter),
+     .run =
+         [](ValueField& f) {
+           f.value = EditFlagsInBox(f.column, f.row, static_cast<std::uint32_t>(f.value));
+         },
+     .keyLine = {"Enter", "Flag box"}},
 };
 
 // Enter opens the list of all choices.
 constexpr Command<ValueField> kListCommands[] = {
-    {ByAscii(keys::kEnter), [](ValueField&) {}, {"Enter", "Open list"}},
+    {.key = ByAscii(keys::kEnter), .run = [](ValueField&) {}, .keyLine = {"Enter", "Open list"}},
 };
 
 }  // namespace
 
-std::vector<KeyLineEntry> FieldKeyLine(FieldKeys field, std::span<const KeyLineEntry> around) {
-  switch (field) {
-    case FieldKeys::kText: return KeyLineOf<LineEditor>(kLineCommands, around);
-    case FieldKeys::kNumber: return KeyLineOf<NumberField>(kNumberCommands, around);
-    case FieldKeys::kYesNo: return KeyLineOf<ValueField>(kYesNoCommands, around);
-    case FieldKeys::kFlags: return KeyLineOf<ValueField>(kFlagsCommands, around);
-    case FieldKeys::kChoices: return KeyLineOf<ValueField>(kChoiceCommands, around);
-    case FieldKeys::kList: return KeyLineOf<ValueField>(kListCommands, around);
-  }
-  return {around.begin(), around.end()};
+std::vector<KeyLineEntry> TextFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<LineEditor>(kLineCommands, around);
+}
+std::vector<KeyLineEntry> NumberFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<NumberField>(kNumberCommands, around);
+}
+std::vector<KeyLineEntry> YesNoFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kYesNoCommands, around);
+}
+std::vector<KeyLineEntry> FlagsFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kFlagsCommands, around);
+}
+std::vector<KeyLineEntry> ChoicesFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kChoiceCommands, around);
+}
+std::vector<KeyLineEntry> PickerFieldKeys(std::span<const KeyLineEntry> around) {
+  return KeyLineOf<ValueField>(kListCommands, around);
 }
 
 FieldClicks::FieldClicks() { ++Clicks().takers; }
@@ -352,11 +401,7 @@ FieldResult<std::string> EditLine(int column, int row, int width, int maxLength,
   LineEditor editor(column, row, width, maxLength, initial, upperCase);
   ShowCursor();
   DrawActiveField(column, row, width, editor.text());
-  KeyStroke key;
-  do {
-    key = ReadFieldKey();
-    editor.Apply(key);
-  } while (!EndsField(key));
+  const KeyStroke key = RunField<LineEditor>(editor, kLineCommands);
   HideCursor();
   DrawInactiveField(column, row, width, editor.text());
   return {editor.text(), key};
@@ -379,12 +424,8 @@ NumberEdit RunNumberEditor(int column, int row, std::int32_t initial, int maxDig
   const int width = std::max(maxDigits, std::min(static_cast<int>(initialText.size()), room));
   initialText = std::string(FieldPart(initialText, width));
   DrawActiveField(column, row, width, initialText);
-  NumberField field{initialText, {}, column, row, maxDigits, width};
-  do {
-    field.pressed = ReadFieldKey();
-    RunCommand<NumberField>(kNumberCommands, field, field.pressed);
-  } while (!EndsField(field.pressed));
-  const KeyStroke key = field.pressed;
+  NumberField field{initialText, column, row, maxDigits, width};
+  const KeyStroke key = RunField<NumberField>(field, kNumberCommands);
   std::string digits = field.digits;
   HideCursor();
   std::int32_t result = initial;
@@ -424,28 +465,20 @@ FieldResult<std::uint8_t> EditYesNo(int column, int row, std::uint8_t value,
   const std::uint8_t yes = inverted ? 0 : 1;
   const std::uint8_t no = inverted ? 1 : 0;
   DrawActiveField(column, row, 3, YesNoText(meaning, value));
-  ValueField field{value, {}, column, row, 3, yes, no};
-  do {
-    field.pressed = ReadFieldKey();
-    if (RunCommand<ValueField>(kYesNoCommands, field, field.pressed)) {
-      value = static_cast<std::uint8_t>(field.value);
-      DrawActiveField(column, row, 3, YesNoText(meaning, value));
-    }
-  } while (!EndsField(field.pressed));
-  const KeyStroke key = field.pressed;
+  ValueField field{value, column, row, 3, yes, no, [meaning](std::int64_t v) {
+                     return std::string(YesNoText(meaning, static_cast<std::uint8_t>(v)));
+                   }};
+  const KeyStroke key = RunField<ValueField>(field, kYesNoCommands, DrawActiveValue);
+  value = static_cast<std::uint8_t>(field.value);
   DrawInactiveField(column, row, 3, YesNoText(meaning, value));
   return {value, key};
 }
 
 FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags) {
   DrawActiveField(column, row, 32, FlagRow(flags));
-  ValueField field{flags, {}, column, row, 32};
-  do {
-    field.pressed = ReadFieldKey();
-    RunCommand<ValueField>(kFlagsCommands, field, field.pressed);
-  } while (!EndsField(field.pressed));
+  ValueField field{flags, column, row, 32};
+  const KeyStroke key = RunField<ValueField>(field, kFlagsCommands);
   flags = static_cast<std::uint32_t>(field.value);
-  const KeyStroke key = field.pressed;
   DrawInactiveField(column, row, 32, FlagRow(flags));
   return {flags, key};
 }
@@ -453,44 +486,91 @@ FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags) {
 FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value) {
   const int last = static_cast<int>(choices.texts.size()) - 1;
   DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
-  ValueField field{value, {}, column, row, choices.width, last};
-  do {
-    field.pressed = ReadFieldKey();
-    if (RunCommand<ValueField>(kChoiceCommands, field, field.pressed)) {
-      value = static_cast<int>(field.value);
-      DrawActiveField(column, row, choices.width, ChoiceText(choices, value));
-    }
-  } while (!EndsField(field.pressed));
-  const KeyStroke key = field.pressed;
+  ValueField field{value, column, row, choices.width, last, 0, [&choices](std::int64_t v) {
+                     return ChoiceText(choices, static_cast<int>(v));
+                   }};
+  const KeyStroke key = RunField<ValueField>(field, kChoiceCommands, DrawActiveValue);
+  value = static_cast<int>(field.value);
   DrawInactiveField(column, row, choices.width, ChoiceText(choices, value));
   return {value, key};
 }
 
-KeyStroke WaitForFieldEnd() {
-  for (;;) {
-    const KeyStroke key = ReadFieldKey();
-    if (EndsField(key)) return key;
-  }
+namespace {
+
+// The name of a key on row 25.
+std::string_view FieldEndKeyName(KeyStroke key) {
+  if (MovesUp(key)) return "\x18";
+  if (MovesDown(key)) return "\x19";
+  return IsEsc(key) ? "Esc" : "Enter";
 }
 
-FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int code) {
-  PushScreen();
-  WriteGlyphsAt(column, row, kActiveBackground, kActiveForeground, ChoiceText(choices, code));
-  KeyStroke key = WaitForFieldEnd();
-  if (IsEnter(key)) {
-    const int count = static_cast<int>(choices.texts.size());
-    const bool known = code >= 0 && code < count;
-    const PickList list{column, row, choices.width + 1, kListBackground, count,
-                        [&](int item) { return ChoiceText(choices, item); }};
-    const FieldResult<int> picked = RunPickList(list, known ? code : 0, 0, code);
-    code = picked.value;
-    key = picked.key;
+bool IsArrowName(std::string_view name) { return name == "\x18" || name == "\x19"; }
+
+// Names part by a blank, save that the arrows stand together.
+std::string JoinedKeyNames(unsigned keys) {
+  std::string joined;
+  std::string_view last;
+  for (unsigned i = 0; i < std::size(kFieldEndKeys); ++i) {
+    if ((keys & (1U << i)) == 0) continue;
+    const std::string_view name = FieldEndKeyName(kFieldEndKeys[i]);
+    if (!joined.empty() && !(IsArrowName(last) && IsArrowName(name))) joined += ' ';
+    joined += name;
+    last = name;
   }
-  PopScreen();
-  std::string text = ChoiceText(choices, code);
+  return joined;
+}
+
+constexpr unsigned kFieldEndKeySets = 1U << std::size(kFieldEndKeys);
+
+}  // namespace
+
+std::string_view FieldEndKeyNames(unsigned keys) {
+  static const std::array<std::string, kFieldEndKeySets> names = [] {
+    std::array<std::string, kFieldEndKeySets> all;
+    for (unsigned set = 0; set < kFieldEndKeySets; ++set) all[set] = JoinedKeyNames(set);
+    return all;
+  }();
+  return names.at(keys);
+}
+
+PromptEnd PromptEndOf(KeyStroke key) {
+  if (IsEsc(key)) return PromptEnd::kCancel;
+  return IsEnter(key) ? PromptEnd::kTake : PromptEnd::kAlsoTake;
+}
+
+std::vector<KeyLineEntry> PromptEndsLine(std::string_view take, std::string_view cancel) {
+  const FieldEndWord<PromptEnd> words[] = {{PromptEnd::kTake, take}, {PromptEnd::kCancel, cancel}};
+  return FieldEndsLine<PromptEnd>(words, PromptEndOf);
+}
+
+KeyStroke WaitForFieldEnd() {
+  struct Waiting {} waiting;
+  return RunField<Waiting>(waiting, {});
+}
+
+namespace {
+
+// The picker over its field until a key ends it; Enter opens the list.
+FieldResult<int> PickOverField(int column, int row, const ValueChoices& choices, int code) {
+  const Overlay overlay;
+  WriteGlyphsAt(column, row, kActiveBackground, kActiveForeground, ChoiceText(choices, code));
+  const KeyStroke key = WaitForFieldEnd();
+  if (!IsEnter(key)) return {code, key};
+  const int count = static_cast<int>(choices.texts.size());
+  const bool known = code >= 0 && code < count;
+  const PickList list{column, row, choices.width + 1, kListBackground, count,
+                      [&](int item) { return ChoiceText(choices, item); }};
+  return RunPickList(list, known ? code : 0, 0, code);
+}
+
+}  // namespace
+
+FieldResult<int> pickValue(int column, int row, const ValueChoices& choices, int code) {
+  const FieldResult<int> picked = PickOverField(column, row, choices, code);
+  std::string text = ChoiceText(choices, picked.value);
   text.resize(static_cast<std::size_t>(std::max(choices.width, 0)), ' ');
   WriteGlyphsAt(column, row, kInactiveBackground, kInactiveForeground, text);
-  return {code, key};
+  return picked;
 }
 
 }  // namespace zorvan::toolkit

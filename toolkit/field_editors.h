@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -91,16 +92,60 @@ FieldResult<std::uint32_t> EditFlags(int column, int row, std::uint32_t flags);
 // last or beyond; the field is the choices' width and shows the choice's text.
 FieldResult<int> StepThroughChoices(int column, int row, const ValueChoices& choices, int value);
 
-// The kinds of field, each with keys of its own while it is edited.
-enum class FieldKeys { kText, kNumber, kYesNo, kFlags, kChoices, kList };
-
-// Row 25 while a field of the kind is edited: its own keys, then those with which the
-// screen around it takes the keys that end the field.
-std::vector<KeyLineEntry> FieldKeyLine(FieldKeys field, std::span<const KeyLineEntry> around);
+// Row 25 while a field is edited: the keys of its editor, then those with which the
+// screen around it takes the keys that end the field. A picker's field names the
+// key that opens its list.
+using FieldKeyLine = std::vector<KeyLineEntry> (*)(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> TextFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> NumberFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> YesNoFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> FlagsFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> ChoicesFieldKeys(std::span<const KeyLineEntry> around);
+std::vector<KeyLineEntry> PickerFieldKeys(std::span<const KeyLineEntry> around);
 
 // Reads keys until one ends a field (Down, Up, Enter, Esc) and returns it: the pickers
 // wait so before they open their list on Enter.
 KeyStroke WaitForFieldEnd();
+
+// The keys that end every field editor, in the order row 25 names them.
+inline constexpr KeyStroke kFieldEndKeys[] = {platform::keys::kEnter, platform::keys::kUp,
+                                              platform::keys::kDown, platform::keys::kEsc};
+
+// The names of some of the keys that end a field (bit i is kFieldEndKeys[i]) as row 25
+// shows them together: "Enter \x18\x19", "\x19 Esc".
+std::string_view FieldEndKeyNames(unsigned keys);
+
+// What the screen around a field does with a key that ends it, and the word row 25
+// says for it; an empty word names nothing.
+template <class Meaning>
+struct FieldEndWord {
+  Meaning meaning;
+  std::string_view word;
+};
+
+// What a prompt of one field does with the keys that end it: Esc cancels, every other
+// key takes what was typed, though row 25 names Enter alone for it.
+enum class PromptEnd { kTake, kAlsoTake, kCancel };
+PromptEnd PromptEndOf(KeyStroke key);
+// Row 25's entries for them: Enter with the word for taking, Esc with the one for
+// cancelling.
+std::vector<KeyLineEntry> PromptEndsLine(std::string_view take, std::string_view cancel);
+
+// Row 25's entries for the keys that end a field, from what the screen does with each:
+// one entry a meaning, in the order of the words, naming the keys that have it.
+template <class Meaning, class MeaningOf>
+std::vector<KeyLineEntry> FieldEndsLine(std::span<const FieldEndWord<Meaning>> words,
+                                        MeaningOf meaningOf) {
+  std::vector<KeyLineEntry> line;
+  for (const FieldEndWord<Meaning>& word : words) {
+    unsigned keys = 0;
+    for (unsigned i = 0; i < std::size(kFieldEndKeys); ++i) {
+      if (meaningOf(kFieldEndKeys[i]) == word.meaning) keys |= 1U << i;
+    }
+    if (keys != 0 && !word.word.empty()) line.push_back({FieldEndKeyNames(keys), word.word});
+  }
+  return line;
+}
 
 // The value picker: the present choice highlighted at the cell; Enter opens the list
 // of all choices below it, in which Down and Up move (without wrapping), Enter picks

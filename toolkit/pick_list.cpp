@@ -6,6 +6,7 @@
 
 #include "toolkit/commands.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::toolkit {
 
@@ -33,18 +34,12 @@ class OpenList {
     DrawBox(list_.background, kBoxForeground, list_.column, list_.row + 1,
             list_.column + list_.lineWidth, list_.row + 2 + rows_);
     DrawRows();
-    for (;;) {
-      const platform::InputEvent input = ReadInput();
-      if (const auto* mouse = std::get_if<platform::MouseEvent>(&input)) {
-        RunMouseCommand(MouseTable<OpenList>(MouseCommands()), *this, *mouse);
-        if (taken_) return {current_, platform::keys::kEnter};
-        continue;
-      }
-      const KeyStroke key = std::get<KeyStroke>(input);
-      RunCommand(CommandTable<OpenList>(Commands()), *this, key);
-      if (IsEnter(key)) return {current_, key};
-      if (IsEsc(key)) return {keptOnEsc, {}};
-    }
+    const platform::InputEvent closing =
+        RunScreen(*this, ScreenLoop<OpenList>{.keys = Commands(), .mouse = MouseCommands()});
+    if (std::holds_alternative<platform::MouseEvent>(closing)) return {current_, platform::keys::kEnter};
+    const KeyStroke key = std::get<KeyStroke>(closing);
+    if (IsEnter(key)) return {current_, key};
+    return {keptOnEsc, {}};
   }
 
   // The item on a row of the box; none off its lines and on its empty rows.
@@ -95,17 +90,23 @@ class OpenList {
   int current_;
   int top_;
   int rows_;
-  bool taken_ = false;
 };
 
 // Down and Up choose, Enter takes, Esc keeps the old; the list does not wrap.
 constexpr Command<OpenList> kPickListCommands[] = {
-    {ByScan(platform::keys::kDown), [](OpenList& l) { l.Move(+1); }, {"\x18\x19", "Choose"},
-     {}, [](const OpenList& l) { return l.current_ < l.list_.count - 1; }},
-    {ByScan(platform::keys::kUp), [](OpenList& l) { l.Move(-1); }, {},
-     {}, [](const OpenList& l) { return l.current_ > 0; }},
-    {ByAscii(platform::keys::kEnter), [](OpenList&) {}, {"Enter", "Take"}},
-    {ByAscii(platform::keys::kEsc), [](OpenList&) {}, {"Esc", "Cancel"}},
+    {.key = ByScan(platform::keys::kDown),
+     .run = [](OpenList& l) { l.Move(+1); },
+     .keyLine = {"\x18\x19", "Choose"},
+     .applies = [](const OpenList& l) { return l.current_ < l.list_.count - 1; }},
+    {.key = ByScan(platform::keys::kUp),
+     .run = [](OpenList& l) { l.Move(-1); },
+     .applies = [](const OpenList& l) { return l.current_ > 0; }},
+    {.key = ByAscii(platform::keys::kEnter),
+     .run = [](OpenList&) { return Reaction::kClose; },
+     .keyLine = {"Enter", "Take"}},
+    {.key = ByAscii(platform::keys::kEsc),
+     .run = [](OpenList&) { return Reaction::kClose; },
+     .keyLine = {"Esc", "Cancel"}},
 };
 
 std::span<const Command<OpenList>> OpenList::Commands() { return kPickListCommands; }
@@ -117,17 +118,20 @@ bool CanMove(const OpenList& l, int step) {
 // A click highlights the item, a double click takes it as Enter does; the wheel
 // moves the highlight an item a notch.
 constexpr MouseCommand<OpenList> kPickListMouseCommands[] = {
-    {[](const OpenList& l, const platform::MouseEvent& m) {
-       return mouse_tests::LeftPress(m) && l.ItemAt(m).has_value();
-     },
-     [](OpenList& l, const platform::MouseEvent& m) {
-       l.Highlight(*l.ItemAt(m));
-       l.taken_ = m.doubleClick;
-     }},
-    {[](const OpenList& l, const platform::MouseEvent& m) {
-       return mouse_tests::Wheel(m) && CanMove(l, mouse_tests::WheelStep(m));
-     },
-     [](OpenList& l, const platform::MouseEvent& m) { l.Move(mouse_tests::WheelStep(m)); }},
+    {.answers =
+         [](const OpenList& l, const platform::MouseEvent& m) {
+           return mouse_tests::LeftPress(m) && l.ItemAt(m).has_value();
+         },
+     .run =
+         [](OpenList& l, const platform::MouseEvent& m) {
+           l.Highlight(*l.ItemAt(m));
+           return m.doubleClick ? Reaction::kClose : Reaction::kStay;
+         }},
+    {.answers =
+         [](const OpenList& l, const platform::MouseEvent& m) {
+           return mouse_tests::Wheel(m) && CanMove(l, mouse_tests::WheelStep(m));
+         },
+     .run = [](OpenList& l, const platform::MouseEvent& m) { l.Move(mouse_tests::WheelStep(m)); }},
 };
 
 std::span<const MouseCommand<OpenList>> OpenList::MouseCommands() { return kPickListMouseCommands; }

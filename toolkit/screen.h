@@ -92,9 +92,21 @@ void ClearScreen();
 void DrawBox(int background, int foreground, int left, int top, int right, int bottom);
 
 inline constexpr int kScreenStackLimit = 25;
+// The stack of saved screens; outside the toolkit a screen opens an Overlay.
 void PushScreen();
 void PopScreen();
 int ScreenStackDepth();
+
+// While it lives, a screen lies over the one beneath it: that one is saved when the
+// overlay opens and put back when it closes, on every way out of the screen, a return
+// or an error alike, so no one unwinds screens by hand.
+class Overlay {
+ public:
+  Overlay() { PushScreen(); }
+  ~Overlay() { PopScreen(); }
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+};
 
 // Hiding records the cursor state in force, showing puts back the recorded one:
 // hide, hide, show leaves the cursor hidden.

@@ -1,7 +1,7 @@
-// Area records of any bytes, of either kind: exported as CSV and as JSON, the export
-// imported back over them, and compared with the same records cut at another place.
+// Area records of any bytes, of either kind: exported as CSV (by commas and by
+// semicolons) and as JSON, the export imported back over them, and compared with the
+// same records cut at another place.
 
-#include <sstream>
 #include <string>
 
 #include "fileedit/file_area_kind.h"
@@ -19,11 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const engine::AreaBytes bytes(data + 1, data + size);
   const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
   engine::AreaBytes records(bytes.begin(), bytes.begin() + static_cast<long>(whole));
-  for (auto* write : {&engine::WriteCsv, &engine::WriteJson}) {
-    std::ostringstream out;
-    write(kind, records, out);
+  for (const std::string& list : {engine::ExportCsv(kind, records), engine::ExportCsv(kind, records, ';'),
+                                  engine::ExportJson(kind, records)}) {
     engine::AreaBytes again = records;
-    engine::ImportList(kind, again, out.str());
+    engine::ImportList(kind, again, list);
   }
   const std::size_t cut = (data[0] / 2) * kind.recordSize % (whole + 1);
   engine::DiffAreaContents(kind, {bytes.data(), cut}, bytes);

@@ -89,6 +89,16 @@ TEST(AreaDiff, TwinAreasAndUnnamedAreasArePairedByTheirPlace) {
   EXPECT_EQ(Diff(earlier, later), "changed: area 4 \"\": readLevel 0 -> 5\n");
 }
 
+// Equal areas that move are each one move; unnamed areas that differ are no pair
+// unless their places make them one.
+TEST(AreaDiff, EqualAreasMoveOnceEachAndUnnamedOnesNeedTheirPlace) {
+  const MessageAreaFields x{.name = "X"}, y{.name = "Y"}, blank{};
+  EXPECT_EQ(Diff({x, y, blank, blank}, {blank, blank, x, y}),
+            "moved: area 1 -> 3 \"X\"\nmoved: area 2 -> 4 \"Y\"\n");
+  const MessageAreaFields first{.readLevel = 1}, second{.readLevel = 2};
+  EXPECT_EQ(Diff({first, x, y}, {x, y, second}), "removed: area 1 \"\"\nadded: area 3 \"\"\n");
+}
+
 TEST(AreaDiff, NumbersThatDoNotFollowThePlaceAndBytesNoColumnShowsCount) {
   const auto& kind = msgedit::MessageAreaKind();
   std::vector<MessageAreaFields> areas = Areas(2);

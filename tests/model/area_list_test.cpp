@@ -36,16 +36,18 @@ ImportOutcome Import(const AreaKind& kind, AreaBytes& records, std::string_view 
   return ImportList(kind, records, list);
 }
 
+// CSV separated by commas and by semicolons, and JSON.
 TEST(AreaList, AnExportImportedUnchangedChangesNoByte) {
   for (const AreaKind* kind : {&Messages(), &Files()}) {
     const AreaBytes original = RandomRecords(*kind, 1000, 14);
-    for (bool json : {false, true}) {
+    for (const char* format : {",", ";", "json"}) {
       AreaBytes records = original;
-      const std::string list = json ? ExportJson(*kind, records) : ExportCsv(*kind, records);
+      const std::string list = format == std::string("json") ? ExportJson(*kind, records)
+                                                             : ExportCsv(*kind, records, *format);
       const ImportOutcome outcome = Import(*kind, records, list);
       ASSERT_FALSE(outcome.error) << kind->areaFile << " " << outcome.error->Message();
-      EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << (json ? " json" : " csv");
-      EXPECT_EQ(records, original) << kind->areaFile << (json ? " json" : " csv");
+      EXPECT_TRUE(outcome.changes.empty()) << kind->areaFile << " " << format;
+      EXPECT_EQ(records, original) << kind->areaFile << " " << format;
     }
   }
 }
@@ -104,6 +106,19 @@ TEST(AreaList, ExportsTextsAsUtf8FlagsAsLettersEnumerationsByNameAndNumbersAsSto
   for (const std::string* list : {&csv, &json}) {
     EXPECT_EQ(list->find("keptTail"), std::string::npos);
     EXPECT_EQ(list->find("keptByte"), std::string::npos);
+  }
+}
+
+// The last choice has its name; the code one past it has none and is its number.
+TEST(AreaList, AnEnumerationCodeJustPastTheLastChoiceIsExportedAsItsNumber) {
+  const struct {
+    std::uint8_t msgBase;
+    const char* shown;
+  } cases[] = {{0, "\"msgBase\": \"hudson\""}, {3, "\"msgBase\": \"jam\""}, {4, "\"msgBase\": 4,"}};
+  for (const auto& c : cases) {
+    const std::string json =
+        ExportJson(Messages(), fixtures::MessageAreas({{.name = "Area", .msgBase = c.msgBase}}));
+    EXPECT_NE(json.find(c.shown), std::string::npos) << json.substr(0, 300);
   }
 }
 
@@ -179,8 +194,8 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"position,readLevel\n1,10\n2,70000\n", "line 3, readLevel: 70000 is above 65000"},
     {"name,readLeve\nA,1\n", "line 1, readLeve: no such column"},
     {"name,readLevel,name\nA,1,B\n", "line 1, name: is named twice"},
-    {"name,readLevel\nA\n", "line 2: 1 values, the header names 2"},
-    {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2"},
+    {"name,readLevel\nA\n", "line 2: 1 values, the header names 2 separated by ','"},
+    {"name,readLevel\nA,1,2\n", "line 2: 3 values, the header names 2 separated by ','"},
     {"readLevel\n12a\n", "line 2, readLevel: 12a is not a number"},
     {"position,killDays\n2,-1\n", "line 2, killDays: -1 is below 0"},
     {"msgBase\n4\n", "line 2, msgBase: 4 is above 3"},
@@ -195,7 +210,9 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
     {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
     {"position,name\n1,A\n1,B\n", "line 3: area 1 is given on line 2 already"},
-    {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2"},
+    {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2 separated by ','"},
+    {"position;name\n1,A\n", "line 2: 1 values, the header names 2 separated by ';'"},
+    {"name;readLevel\n\"A;B\";1;2\n", "line 2: 3 values, the header names 2 separated by ';'"},
     {"\nname\nA\n", "line 1: no header row"},
     {"keptByte\n1\n", "line 1, keptByte: no such column"},
     // The glyphs of control codes, which would put the codes themselves in the file.
@@ -360,6 +377,8 @@ TEST(AreaList, CsvAsSpreadsheetsWriteIt) {
   }
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("a,b", ';'), "a,b");
+  EXPECT_EQ(CsvField("a;b", ';'), "\"a;b\"");
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
 }
 

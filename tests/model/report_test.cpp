@@ -186,6 +186,7 @@ TEST_F(ReportTest, ProgressIsToldEveryAreaOfTheCountTakenAtTheStart) {
 
 // An existing report is replaced under its own name, whatever its case, and keeps
 // its mode; a link in its place is replaced, and the file it led to stays as it was.
+// A new report has the area file's mode, whatever the umask.
 TEST_F(ReportTest, TheReportReplacesWhatHasItsNameAndNeverWritesThroughALink) {
   fixtures::WriteBytes("FILECFG.PRO", fixtures::FileAreas(fixtures::NumberedFileAreas(2)));
   WriteAreaReport(Files());
@@ -200,15 +201,15 @@ TEST_F(ReportTest, TheReportReplacesWhatHasItsNameAndNeverWritesThroughALink) {
             fs::perms::owner_read | fs::perms::owner_write);
 
   fs::remove("filecfg.lst");
+  fs::permissions("FILECFG.PRO", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fixtures::WriteBytes("victim", {7, 7});
   fs::create_symlink("victim", "FILECFG.LST");
-  const mode_t oldMask = umask(027);
+  const mode_t oldMask = umask(077);
   WriteAreaReport(Files());
   umask(oldMask);
   EXPECT_EQ(testing::ReadFileBytes("victim"), (Bytes{7, 7}));
   EXPECT_FALSE(fs::is_symlink("FILECFG.LST"));
   EXPECT_EQ(testing::ReadFileBytes("FILECFG.LST"), report);
-  // A new file's mode: 0666 less the umask.
   EXPECT_EQ(fs::status("FILECFG.LST").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

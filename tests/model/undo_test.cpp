@@ -294,5 +294,27 @@ TEST_F(UndoScenarioTest, EachCommandUndoneLeavesTheFileAsItWas) {
   }
 }
 
+// The marks stood for positions of the order undone, so none survives the undo: a
+// delete of the marked areas afterwards would hit other areas.
+TEST_F(UndoScenarioTest, UndoClearsTheMarks) {
+  Write(msgedit::MessageAreaKind());
+  const std::vector<KeyStroke> typed = {keys::kInsert, keys::kKeypadEnter, keys::kKeypadEnter,
+                                        keys::kCtrlZ, testing::Key(' '), keys::kEsc};
+  ASSERT_EQ(Run(msgedit::MessageAreaKind(), typed), 0) << message;
+  for (int row = 0; row < PageRows(); ++row) {
+    EXPECT_NE(testing::RowAttribute(Before(5), row), testing::Attribute(kMarkedLine)) << row;
+  }
+}
+
+// The blank area an empty file gets at the start is no change of the operator's.
+TEST_F(UndoScenarioTest, NothingIsUndoneRightAfterAnEmptyFileGotItsFirstArea) {
+  fixtures::WriteBytes("MESSAGES.PB", {});
+  ASSERT_EQ(Run(msgedit::MessageAreaKind(), {keys::kCtrlZ, keys::kEsc}), 0) << message;
+  std::vector<std::uint8_t> blankArea(500, 0);
+  blankArea[0] = 1;
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), blankArea);
+  EXPECT_EQ(console.Beeps(), 1);
+}
+
 }  // namespace
 }  // namespace zorvan::engine

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/area_file.h"
 #include "msgedit/message_area_kind.h"
@@ -138,6 +141,27 @@ TEST(EchoAreas, UnsafePathsAreNeverMade) {
       EXPECT_EQ(outcome.skipped[k].why.substr(0, c.skips[k].size()), c.skips[k]);
     }
     EXPECT_EQ(outcome.skipped.back().why, "listed on line 5 already");
+  }
+}
+
+// Every name DOS opens as a device, whatever the case or extension of the tag.
+TEST(EchoAreas, EveryDosDeviceNameIsRefusedAsAPath) {
+  std::vector<std::string> devices = {"CON", "PRN", "AUX", "NUL"};
+  for (const char* port : {"COM", "LPT"}) {
+    for (char digit = '1'; digit <= '9'; ++digit) devices.push_back(port + std::string(1, digit));
+  }
+  for (const std::string& device : devices) {
+    SCOPED_TRACE(device);
+    engine::AreaBytes records = fixtures::MessageAreas({{.name = "Netmail", .path = "C:\\PB\\NET"}});
+    std::string tag = device + ".msg";
+    std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+    const EchoAreasOutcome outcome =
+        AppendEchoAreas(Messages(), records, ListOf({{tag, "", 1}}), Settings("C:\\PB\\SQ\\{TAG}"));
+    ASSERT_FALSE(outcome.error) << *outcome.error;
+    EXPECT_TRUE(outcome.added.empty());
+    ASSERT_EQ(outcome.skipped.size(), 1u);
+    EXPECT_NE(outcome.skipped[0].why.find("would name the DOS device " + device), std::string::npos)
+        << outcome.skipped[0].why;
   }
 }
 

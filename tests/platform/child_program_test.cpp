@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,6 +117,41 @@ TEST(ChildProgram, AChildSignalLeftIgnoredHidesNoEnding) {
     EXPECT_EQ(after.sa_handler, inherited.handler);
     EXPECT_EQ(after.sa_flags & SA_NOCLDWAIT, inherited.flags);
   }
+}
+
+// A launcher that ends right after the fork, before the editor could ask to end with
+// it, leaves no editor running: the editor sees it gone and ends before its start.
+TEST(ChildProgram, AnEditorWhoseLauncherEndedFirstNeverStarts) {
+  ScratchDirectory dir;
+  WriteScript("editor", "#!/bin/sh\necho ran > ran\n", 0755);
+  // The editor, an orphan, comes to us to be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  ChildProgramCalls& calls = TheChildProgramCalls();
+  const ChildProgramCalls original = calls;
+  calls.fork = [] {
+    const pid_t launcher = getpid();
+    const pid_t child = ::fork();
+    if (child > 0) _exit(0);  // the launcher ends the moment the editor exists
+    while (child == 0 && getppid() == launcher) usleep(1000);
+    return child;
+  };
+  const pid_t launcher = fork();
+  if (launcher == 0) {
+    try {
+      RunChildProgram(dir.path() + "/editor", "MSG");
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  calls = original;
+  int status = 0;
+  ASSERT_EQ(waitpid(launcher, &status, 0), launcher);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const pid_t editor = waitpid(-1, &status, 0);
+  ASSERT_GT(editor, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status;
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_FALSE(std::filesystem::exists("ran"));
 }
 
 TEST(ChildProgram, AFailedStartGivesItsErrorNumber) {

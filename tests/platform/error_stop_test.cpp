@@ -27,7 +27,8 @@ TEST(RuntimeErrorStop, ShowsThePlaceAsVisibleText) {
     RuntimeErrorStop(2, "open /bbs/\x1b[2J/MESSAGES.PB");
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, 2);
-    EXPECT_EQ(stop.message, "Runtime error 2 at open /bbs/\\x1B[2J/MESSAGES.PB.");
+    EXPECT_EQ(stop.message, "Runtime error 2 at open /bbs/\\x1B[2J/MESSAGES.PB (No such file or directory).");
+    EXPECT_EQ(stop.place, "open /bbs/\\x1B[2J/MESSAGES.PB");
   }
 }
 

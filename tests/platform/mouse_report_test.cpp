@@ -122,6 +122,7 @@ TEST(MouseReports, ASecondLeftPressSoonOnTheSameCellIsADoubleClick) {
       {"quick, same cell", {{"<0;7;9M", 0, false}, {"<0;7;9m", 60, false}, {"<0;7;9M", 400, true}}},
       {"too slow", {{"<0;7;9M", 0, false}, {"<0;7;9M", 401, false}, {"<0;7;9M", 500, true}}},
       {"other cell", {{"<0;7;9M", 0, false}, {"<0;8;9M", 100, false}, {"<0;8;9M", 200, true}}},
+      {"the row below", {{"<0;7;9M", 0, false}, {"<0;7;10M", 100, false}, {"<0;7;10M", 200, true}}},
       {"a third press starts anew",
        {{"<0;7;9M", 0, false}, {"<0;7;9M", 100, true}, {"<0;7;9M", 200, false}}},
       {"right button", {{"<2;7;9M", 0, false}, {"<2;7;9M", 100, false}}},

@@ -1,6 +1,8 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/stat.h>
 
 #include <dirent.h>
@@ -10,10 +12,12 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "platform/replacement_file.h"
+#include "tests/support/program_stops.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/shared_directory.h"
 
@@ -91,7 +95,7 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
     FAIL();
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, ENOENT);
-    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB.");
+    EXPECT_EQ(stop.message, "Runtime error 2 at open MISSING.PB (No such file or directory).");
   }
   WriteFileBytes("A.DAT", std::vector<std::uint8_t>(15, 1));
   RecordFile file = RecordFile::Open("A.DAT", 10);
@@ -109,7 +113,7 @@ TEST(RecordFile, FailuresStopWithErrnoOrShortReadCode) {
     FAIL();
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.code, EBADF);
-    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0.");
+    EXPECT_EQ(stop.message, "Runtime error 9 at write A.DAT record 0 (Bad file descriptor).");
   }
 }
 
@@ -129,7 +133,7 @@ TEST(RecordFile, OnlyARegularFileOpens) {
         ADD_FAILURE() << name << " opened";
       } catch (const ProgramExit& stop) {
         EXPECT_EQ(stop.code, code) << name;
-        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + ".");
+        EXPECT_EQ(stop.message, "Runtime error " + std::to_string(code) + " at open " + name + " (" + std::strerror(code) + ").");
       }
     }
   }
@@ -191,6 +195,34 @@ TEST(FileNames, ALinkIsFollowedOnlyWhenItsOwnerCouldWriteWhatItLeadsTo) {
   EXPECT_FALSE(testing::PathExists("private/NEW"));
 }
 
+// A relative target counts from the directory of the link that holds it, wherever we
+// are: a chain through a link in another directory ends at that directory's file.
+TEST(FileNames, ARelativeLinkTargetCountsFromTheLinksDirectory) {
+  ScratchDirectory dir;
+  std::filesystem::create_directories("bbs/data");
+  WriteFileBytes("bbs/data/MESSAGES.PB", {'a', 'r', 'e', 'a'});
+  WriteFileBytes("MESSAGES.PB", {});  // what the target would name from here
+  ASSERT_EQ(symlink("MESSAGES.PB", "bbs/data/LINK.PB"), 0);
+  ASSERT_EQ(symlink("bbs/data/LINK.PB", "AREAS.PB"), 0);
+  EXPECT_EQ(RealFileName("AREAS.PB"), "bbs/data/MESSAGES.PB");
+  EXPECT_EQ(RecordFile::OpenForReading("AREAS.PB", 1).SizeInRecords(), 4);
+}
+
+// A file-size limit is a short write wherever it falls, also where a call starts right
+// at it and so fails before it moved a byte.
+TEST(RecordFile, AWriteAtTheFileSizeLimitIsAShortWrite) {
+  ScratchDirectory dir;
+  WriteFileBytes("AREAS.DAT", {});
+  RecordFile file = RecordFile::Open("AREAS.DAT", 100);
+  const std::vector<std::uint8_t> record(100, 'x');
+  const testing::FileSizeLimit limit(300);
+  for (std::int64_t index : {0, 1, 2}) file.Write(index, record);
+  EXPECT_EQ(testing::StopCodeOf([&] { file.Write(3, record); }), kShortWrite) << "at the limit";
+  EXPECT_EQ(testing::StopCodeOf([&] { file.Write(2, std::vector<std::uint8_t>(200, 'y')); }),
+            kShortWrite)
+      << "across it";
+}
+
 TEST(FileNames, ResolveIgnoringCaseWithExactMatchFirst) {
   ScratchDirectory dir;
   WriteFileBytes("aka.pro", {});
@@ -233,7 +265,7 @@ TEST(FileNames, ADirectoryReadThatFailsIsAnErrorNotTheEndOfTheDirectory) {
         ADD_FAILURE() << "taken for the end of the directory";
       } catch (const ProgramExit& stop) {
         EXPECT_EQ(stop.code, EOVERFLOW);
-        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + ".");
+        EXPECT_EQ(stop.message, "Runtime error 75 at read " + places[i] + " (" + std::strerror(EOVERFLOW) + ").");
       }
     }
   }

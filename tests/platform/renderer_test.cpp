@@ -606,10 +606,11 @@ TEST(RendererTest, WithoutColoursEveryStateOfEveryScreenKeepsALookOfItsOwn) {
       }
     }
   }
-  const std::vector<Look> list = MonochromeLooks({0x07, 0x2E, 0x4E}, false);
+  const std::vector<Look> list = MonochromeLooks({0x07, 0x2E, 0x4E, 0x70}, false);
   EXPECT_EQ(list[0], (Look{false, false, false, false})) << "an area";
   EXPECT_TRUE(list[1].underline && !list[1].reverse) << "a marked area";
   EXPECT_TRUE(list[2].reverse && !list[2].underline) << "the cursor line";
+  EXPECT_TRUE(list[3].reverse && list[3].underline) << "the chosen item of a menu, unlike the cursor line";
 }
 
 TEST(RendererTest, OutsideAUtf8LocaleNoByteAboveSevenBitsReachesTheTerminal) {

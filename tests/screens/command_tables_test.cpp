@@ -84,12 +84,15 @@ Outcome RunKeys(const Program& program, const std::vector<KeyStroke>& keys) {
   Outcome outcome;
   try {
     outcome.ended = toolkit::RunProgram(console, program, nullptr) == 0;
+    outcome.last = {toolkit::ScreenImageNow(),
+                    {toolkit::CursorColumn(), toolkit::CursorRow(), toolkit::CursorVisible()}};
   } catch (const platform::KeysExhausted&) {
+    // The screen as the read that ran out showed it: the screens open then have
+    // closed themselves on the way out since.
+    outcome.last = console.frames.back();
   }
   outcome.frames = console.frames;
   outcome.beeps = console.Beeps();
-  outcome.last = {toolkit::ScreenImageNow(),
-                  {toolkit::CursorColumn(), toolkit::CursorRow(), toolkit::CursorVisible()}};
   return outcome;
 }
 

@@ -1,10 +1,13 @@
 // The editor in a BBS directory that other sessions and other users share.
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/error_stop.h"
+#include "model/area_lock.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "platform/replacement_file.h"
@@ -39,7 +43,7 @@ TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything
   platform::ExclusiveLock running("MESSAGES.ZLK");
   ASSERT_TRUE(running.Held());
 
-  EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc}), 1);
+  EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc}), engine::kFileBusy);
   EXPECT_EQ(message, "MESSAGES.PB is being edited by process " + std::to_string(getpid()) + " (" +
                          platform::ProgramNameOf(getpid()) +
                          "); it can be edited here once that has ended.");
@@ -55,6 +59,54 @@ TEST_F(EditorSharingTest, ASecondEditorOfTheFileIsRefusedBeforeItTouchesAnything
                                 nullptr),
             0);
   EXPECT_TRUE(testing::PathExists("FILECFG.ZLK"));
+}
+
+bool FrameShows(const testing::RecordingConsole::Frame& frame, const std::string& text) {
+  for (int row = 1; row <= frame.image.Rows(); ++row) {
+    if (frame.TextAt(1, row, frame.image.Columns()).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A user who may read the BBS directory but not write it (root acts as another user
+// for that) gets an editor that shows: the title says so, every key that would write
+// refuses with why, and nothing is made or changed, no lock, no backup, no report.
+TEST_F(EditorSharingTest, AnEditorWhereNothingMayBeWrittenOnlyShows) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(chmod(".", 0555), 0);
+  const auto run = [&] {
+    const int code = Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc, keys::kInsert,
+                                      keys::kEsc, keys::kF6, keys::kEsc, keys::kEsc});
+    const bool titled = Before(0).TextAt(2, 1, 9) == "Read only";
+    const bool refused = std::ranges::count_if(console.frames, [](const auto& frame) {
+                           return FrameShows(frame, " here (Permission denied).");
+                         }) >= 3;
+    return code | (titled ? 0 : 16) | (refused ? 0 : 32);
+  };
+  EXPECT_EQ(root ? testing::RunAsOtherUser(run) : run(), 0);
+  chmod(".", 0755);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  for (const char* made : {"MESSAGES.ZLK", "MESSAGES.ZRV", "MESSAGES.LST"}) {
+    EXPECT_FALSE(testing::PathExists(made)) << made;
+  }
+}
+
+// A holder whose id the lock file does not tell (it wrote none yet, or one of a process
+// gone or elsewhere) is named as no process.
+TEST_F(EditorSharingTest, AHolderWithoutAKnownIdIsAnotherProcess) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  platform::ExclusiveLock running("MESSAGES.ZLK");
+  ASSERT_TRUE(running.Held());
+  for (const char* named : {"", "0\n", "garbage\n"}) {
+    SCOPED_TRACE(named);
+    fixtures::WriteBytes("MESSAGES.ZLK", fixtures::Bytes(named, named + std::strlen(named)));
+    console.frames.clear();
+    EXPECT_EQ(Run(Messages(), {keys::kEsc}), engine::kFileBusy);
+    EXPECT_EQ(message,
+              "MESSAGES.PB is being edited by another process; it can be edited here once that has ended.");
+  }
 }
 
 // In a directory several users share, what one user's start makes (the lock file,
@@ -105,14 +157,14 @@ TEST_F(EditorSharingTest, TheLockLiesBesideTheFileALinkLeadsTo) {
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZLK"));
 
   platform::ExclusiveLock running("config/MESSAGES.ZLK");
-  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 1);
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), engine::kFileBusy);
 }
 
 TEST_F(EditorSharingTest, ALinkPlantedUnderTheLockNameStopsTheStartAndCreatesNothing) {
   fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
   fs::create_symlink("elsewhere", "MESSAGES.ZLK");
   EXPECT_EQ(Run(Messages(), {keys::kEsc}), ELOOP);
-  EXPECT_EQ(message, "Runtime error " + std::to_string(ELOOP) + " at lock MESSAGES.ZLK.");
+  EXPECT_EQ(message, "Runtime error " + std::to_string(ELOOP) + " at lock MESSAGES.ZLK (" + std::strerror(ELOOP) + ").");
   EXPECT_FALSE(testing::PathExists("elsewhere"));
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZRV"));
 }
@@ -141,7 +193,7 @@ TEST_F(EditorSharingTest, AGroupFileThatIsAFifoStopsTheCommandInsteadOfHanging) 
   fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
   ASSERT_EQ(mkfifo("MGROUPS.PB", 0600), 0);
   EXPECT_EQ(Run(Messages(), {keys::kKeypadSlash}), platform::kNotARegularFile);
-  EXPECT_EQ(message, "Runtime error 22 at open MGROUPS.PB.");
+  EXPECT_EQ(message, "Runtime error 22 at open MGROUPS.PB (Invalid argument).");
 }
 
 }  // namespace

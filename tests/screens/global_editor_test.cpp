@@ -398,6 +398,10 @@ TEST_F(GlobalDialogTest, UpInTheToPathGoesBackToFromWithItsTypedText) {
   ASSERT_EQ(Run(Files(), typed), 0) << message;
   EXPECT_EQ(Before(IndexOf(typed, Key('|'))).TextAt(20, 10, 8), "C:\\OLD  ")
       << "From as typed again";
+  // Row 25 of To names what each key that ends it does: Up goes back to From.
+  EXPECT_NE(Before(IndexOf(typed, Key('d'))).TextAt(1, 25, 80).find(
+                "Enter \x19 Go on  \x18 From  Esc Cancel"),
+            std::string::npos);
   ParameterCase expected = c;
   expected.to.text = "D:\\NEW|";
   EXPECT_EQ(testing::ReadFileBytes("FILECFG.PRO"), Expected(Files(), before, expected, {0, 1}));
@@ -411,6 +415,8 @@ TEST_F(GlobalDialogTest, UpInAMarkedListingFileShowsTheCursorAreasListingFileUnu
                              {keys::kEnter}, StartAndLeave()});
   ASSERT_EQ(Run(Files(), typed), 0) << message;
   EXPECT_EQ(Before(IndexOf(typed, Key('z'))).TextAt(20, 10, 16), c.from.text);
+  EXPECT_NE(Before(IndexOf(typed, Key('x'))).TextAt(1, 25, 80).find("\x18 Area's value"),
+            std::string::npos);
   ParameterCase expected = c;
   expected.to.text = "X";
   EXPECT_EQ(testing::ReadFileBytes("FILECFG.PRO"), Expected(Files(), before, expected, {0}));

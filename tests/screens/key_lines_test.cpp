@@ -138,6 +138,83 @@ TEST_F(KeyLinesTest, PageKeysTurnTheHelpPagesAndEscClosesEither) {
   EXPECT_EQ(ctrlKeys.TextAt(4, 23, 26), "THIS TERMINAL DOES NOT TEL");
 }
 
+// Each command's help line on its own row, in the order the operator reads them, and
+// each Ctrl letter named once beside the keypad key it stands for.
+TEST_F(KeyLinesTest, EveryHelpLineStandsOnItsRow) {
+  EXPECT_EQ(Run(Messages(), {keys::kF1, keys::kPageDown, keys::kEsc, keys::kEsc}), 0);
+  const auto text = [&](std::size_t key, int row, int width) {
+    std::string line = Before(key).TextAt(4, row, width);
+    return line.erase(line.find_last_not_of(' ') + 1);
+  };
+  const std::vector<std::string> firstPage = {
+      "CursorUp   - AREA UP",           "CursorDown - AREA DOWN",
+      "Enter      - EDIT AREA",         "+    (Num) - COPY AREA",
+      "Enter(Num) - (DE)SELECT AREA",   "*    (Num) - SELECT ALL AREAS",
+      "/    (Num) - SELECT GROUP",   "-    (Num) - DESELECT ALL SEL. AREAS",
+      "0/Ins(Num) - MOVE ALL SEL. AREAS", "./Del(Num) - DELETE ALL SEL. AREAS",
+      "PageUp     - SCREEN UP",         "PageDown   - SCREEN DOWN",
+      "Home       - GOTO FIRST AREA",   "End        - GOTO LAST AREA",
+      "Tab        - (DE)SELECT AREA FOR MOVING", "Insert     - INSERT AREA",
+      "Delete     - DELETE AREA",       "Backspace  - CLEAR AREA",
+  };
+  for (std::size_t line = 0; line < firstPage.size(); ++line) {
+    EXPECT_EQ(text(1, 6 + static_cast<int>(line), 41), firstPage[line]);
+  }
+  const std::vector<std::string> keypadPage = {
+      "+    (Num)    Ctrl+D     COPY AREA",
+      "Enter(Num)    Ctrl+T     (DE)SELECT AREA",
+      "*    (Num)    Ctrl+E     SELECT ALL AREAS",
+      "/    (Num)    Ctrl+G     SELECT GROUP",
+      "-    (Num)    Ctrl+U     DESELECT ALL SEL. AREAS",
+      "0/Ins(Num)    Ctrl+O     MOVE ALL SEL. AREAS     (NumLock on)",
+      "./Del(Num)    Ctrl+X     DELETE ALL SEL. AREAS   (NumLock on)",
+      "Insert        Ctrl+N     INSERT AREA",
+  };
+  for (std::size_t line = 0; line < keypadPage.size(); ++line) {
+    EXPECT_EQ(text(2, 7 + static_cast<int>(line), 74), keypadPage[line]);
+  }
+}
+
+// A terminal that does not tell the keypad apart sends the Ctrl letters: each does what
+// its keypad key does, to the screen and to the file.
+TEST(CtrlStandIns, EachDoesWhatItsKeypadKeyDoes) {
+  struct Case {
+    KeyStroke ctrl;
+    KeyStroke keypad;
+    std::vector<KeyStroke> before;  // keys that set the scene
+  };
+  const Case cases[] = {
+      {keys::kCtrlD, keys::kKeypadPlus, {}},
+      {keys::kCtrlT, keys::kKeypadEnter, {}},
+      {keys::kCtrlE, keys::kKeypadStar, {}},
+      {keys::kCtrlU, keys::kKeypadMinus, {keys::kKeypadEnter, keys::kKeypadEnter}},
+      {keys::kCtrlO, keys::kKeypadIns, {keys::kKeypadEnter, keys::kDown}},
+      {keys::kCtrlX, keys::kKeypadDecimal, {keys::kKeypadEnter, keys::kKeypadEnter}},
+      {keys::kCtrlN, keys::kInsert, {}},
+  };
+  // The screen after the key and the file after the run.
+  const auto run = [](const std::vector<KeyStroke>& before, KeyStroke key) {
+    testing::ScratchDirectory directory;
+    fixtures::BbsContents bbs;
+    bbs.messageAreas = fixtures::NumberedMessageAreas(10);
+    fixtures::WriteBbsDirectory(".", bbs);
+    testing::ScenarioConsole console;
+    for (KeyStroke typed : before) console.PushKey(typed);
+    console.PushKeys({key, keys::kEnter, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(toolkit::RunProgram(
+                  console, [] { return EditorMain(Messages(), {Messages().launchWord}); }, nullptr),
+              0);
+    return std::pair{console.frames.at(before.size() + 1).image, testing::ReadFileBytes("MESSAGES.PB")};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("Ctrl+") + platform::CtrlLetterOf(c.ctrl));
+    const auto [ctrlScreen, ctrlFile] = run(c.before, c.ctrl);
+    const auto [keypadScreen, keypadFile] = run(c.before, c.keypad);
+    EXPECT_TRUE(ctrlScreen == keypadScreen);
+    EXPECT_EQ(ctrlFile, keypadFile);
+  }
+}
+
 TEST_F(KeyLinesTest, TheSecondHelpPageSaysWhenThisTerminalTellsTheKeypadApart) {
   console.SetTellsKeypadApart(true);
   EXPECT_EQ(Run(Messages(), {keys::kF1, keys::kPageDown, keys::kEsc, keys::kEsc}), 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/area_commands.h"
@@ -19,6 +20,7 @@
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/error_stop.h"
+#include "platform/file_identity.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "screens/outside_change.h"
@@ -202,6 +204,26 @@ TEST_F(OutsideChangeTest, MarkedMovesDeletesAndSortsWriteNothingOnAChangedFile) 
   }
 }
 
+// Marks belong to the positions the screen showed: once the file is read again they
+// are gone, so a delete of the marked areas cannot hit the areas that moved there.
+TEST_F(OutsideChangeTest, MarksAreClearedWhenTheFileIsReadAgain) {
+  const Records before = AreasNamed("Area", 30);
+  fixtures::WriteBytes("MESSAGES.PB", Joined(before));
+  const Records outside = testing::OutsideChanges()[0].records(before);
+  EditorRun run;
+  run.console.beforeKey[2] = [&] { testing::OutsideChanges()[0].put("MESSAGES.PB", Joined(outside)); };
+  // Two areas marked, the notice, then a delete of the marked areas.
+  ASSERT_EQ(run.Run({keys::kKeypadEnter, keys::kKeypadEnter, keys::kDown, testing::Key(' '),
+                     keys::kKeypadDecimal, keys::kEnter, keys::kEsc}),
+            0)
+      << run.message;
+  EXPECT_TRUE(ShowsNotice(run.Before(3)));
+  for (int row = 0; row < PageRows(); ++row) {
+    EXPECT_NE(testing::RowAttribute(run.Before(4), row), testing::Attribute(kMarkedLine)) << row;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(Renumbered(outside))) << "no area deleted";
+}
+
 // A file another program makes longer than an editor takes ends the editor with the
 // message of a start, the outside content untouched; one grown to the limit takes no
 // insert or copy.
@@ -254,10 +276,37 @@ TEST_F(OutsideChangeTest, ASameSizeRewriteWithinOneTickOfTheFileClockIsSeen) {
   }
 }
 
-// Every command that writes, met by another program's change of the file or by a
-// lock file another editor took after ours was removed, writes nothing and says why:
-// the change, or the refusal with a notice naming the other editor.
-TEST_F(OutsideChangeTest, EveryWriteMetByAChangeOrALostLockWritesNothingAndSaysWhy) {
+// Until the file clock has passed the editor's own write, every look compares the
+// content, so a change in that tick is seen even after a look that found none. The
+// change keeps the identity as a write in the same tick does; a first look the clock
+// had passed by its end is tried again.
+TEST_F(OutsideChangeTest, AChangeInTheTickOfTheEditorsWriteIsSeenAfterALookThatFoundNone) {
+  testing::ScenarioConsole console;
+  toolkit::AttachConsole(console);
+  const Records records = AreasNamed("Area", 4);
+  Records other = records;
+  std::swap(other[1], other[2]);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    fixtures::WriteBytes("MESSAGES.PB", Joined(records));
+    Editor editor(Messages());
+    OpenBrowser(editor);
+    ASSERT_FALSE(WriteCurrentArea(editor));
+    const bool firstLook = AreaFileIsAsKnown(editor);
+    if (!platform::LaterWriteMayLeaveIdentity(*editor.known.identity)) continue;
+    PutInPlace(Joined(other));
+    editor.known.identity = platform::IdentityAt("MESSAGES.PB");
+    EXPECT_TRUE(firstLook);
+    EXPECT_FALSE(AreaFileIsAsKnown(editor)) << "taken for the editor's own write";
+    return;
+  }
+  GTEST_SKIP() << "the file clock passed every write before the first look ended";
+}
+
+// Every command that writes, met by another program's change of the file, by a lock
+// file another editor took after ours was removed, or in an editor that reads the
+// file read only, writes nothing and says why: the change, or the refusal with a
+// notice naming the other editor or why the file is read only.
+TEST_F(OutsideChangeTest, EveryWriteMetByAChangeALostLockOrReadOnlyWritesNothingAndSaysWhy) {
   struct Command {
     const char* what;
     std::function<FileCheck(Editor&)> run;
@@ -282,9 +331,14 @@ TEST_F(OutsideChangeTest, EveryWriteMetByAChangeOrALostLockWritesNothingAndSaysW
   before = Renumbered(before);
   Records outside = before;
   std::swap(outside[1], outside[2]);
-  for (const bool lockLost : {false, true}) {
+  enum class Meets { kChange, kLostLock, kReadOnly };
+  const std::pair<Meets, const char*> cases[] = {
+      {Meets::kChange, "file changed"}, {Meets::kLostLock, "lock lost"}, {Meets::kReadOnly, "read only"}};
+  const std::string lostLockNotice = "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
+                                     " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.";
+  for (const auto& [meets, what] : cases) {
     for (const Command& command : commands) {
-      SCOPED_TRACE(std::string(command.what) + (lockLost ? ", lock lost" : ", file changed"));
+      SCOPED_TRACE(std::string(command.what) + ", " + what);
       testing::ScenarioConsole console;
       toolkit::AttachConsole(console);
       fixtures::WriteBytes("MESSAGES.PB", Joined(before));
@@ -295,23 +349,25 @@ TEST_F(OutsideChangeTest, EveryWriteMetByAChangeOrALostLockWritesNothingAndSaysW
       editor.marks[1] = 1;
       editor.editCopy[0] ^= 1;
       std::optional<platform::ExclusiveLock> theirs;
-      if (lockLost) {
-        ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
-        theirs.emplace("MESSAGES.ZLK");
-        ASSERT_TRUE(theirs->Held());
-      } else {
-        PutInPlace(Joined(outside));
+      switch (meets) {
+        case Meets::kChange: PutInPlace(Joined(outside)); break;
+        case Meets::kLostLock:
+          ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
+          theirs.emplace("MESSAGES.ZLK");
+          ASSERT_TRUE(theirs->Held());
+          break;
+        case Meets::kReadOnly: editor.readOnly = "Permission denied"; break;
       }
       const FileCheck stop = command.run(editor);
       ASSERT_TRUE(stop);
-      if (lockLost) {
-        EXPECT_EQ(stop->why, FileStop::Why::kWriteRefused);
-        EXPECT_EQ(stop->notice, "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
-                                    " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.");
-      } else {
-        EXPECT_EQ(stop->why, FileStop::Why::kFileChanged);
+      EXPECT_EQ(stop->why, meets == Meets::kChange ? FileStop::Why::kFileChanged : FileStop::Why::kWriteRefused);
+      if (meets == Meets::kLostLock) {
+        EXPECT_EQ(stop->notice, lostLockNotice);
       }
-      EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(lockLost ? before : outside));
+      if (meets == Meets::kReadOnly) {
+        EXPECT_EQ(stop->notice, "MESSAGES.PB is read only here (Permission denied). Nothing was written.");
+      }
+      EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(meets == Meets::kChange ? outside : before));
       EXPECT_FALSE(testing::AnyScratchFileLeft());
     }
   }

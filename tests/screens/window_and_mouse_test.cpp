@@ -150,6 +150,20 @@ TEST_F(WindowTest, AResizeUnderTheHelpRedrawsTheHelpAndThenTheList) {
   EXPECT_EQ(CursorName(list), "Area 1");
 }
 
+// A question draws nothing anew on a resize: its key line goes to the new last row.
+TEST_F(WindowTest, AResizeUnderAQuestionKeepsItsKeyLineOnTheLastRow) {
+  WriteMessageAreas(5);
+  console.PushKey(keys::kDelete);
+  console.PushResize({100, 40});
+  console.PushKey(keys::kEsc);  // No
+  EXPECT_EQ(RunEvents(), 0);
+  const std::string keyLine = Before(1).TextAt(1, 25, 80);
+  EXPECT_NE(keyLine.find("Answer"), std::string::npos) << keyLine;
+  EXPECT_EQ(Before(2).image.Size(), (platform::ScreenSize{100, 40}));
+  EXPECT_EQ(Before(2).TextAt(1, 40, 80), keyLine);
+  EXPECT_EQ(Before(3).TextAt(2, 40, 5), "1Help");
+}
+
 TEST_F(WindowTest, AResizeWhileAnAreaIsCarriedKeepsItCarried) {
   WriteMessageAreas(5);
   console.PushKey(keys::kTab);
@@ -207,6 +221,23 @@ TEST_F(WindowTest, ADoubleClickEditsTheAreaAndAClickOnAFieldMovesIntoIt) {
   EXPECT_NE(Before(3).AttributeAt(19, 5) >> 4, 7);
   EXPECT_EQ(Before(4).AttributeAt(19, 6) >> 4, 7);
   EXPECT_EQ(CursorName(Before(5)), "Area 3");
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+}
+
+// The edit a double click opens is named for what it is when undone.
+TEST_F(WindowTest, AnAreaEditOpenedByADoubleClickIsUndoneAsAnAreaEdit) {
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = fixtures::NumberedMessageAreas(5);
+  for (auto& area : bbs.messageAreas) area.path = "/bbs/msg/";
+  fixtures::WriteBbsDirectory(".", bbs);
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  console.PushMouse(Click(20, 6));
+  console.PushMouse(DoubleClick(20, 6));
+  console.PushKeys({testing::Key('!'), keys::kEsc, keys::kEnter});  // saved
+  console.PushKey(keys::kCtrlZ);
+  console.PushKey(testing::Key(' '));
+  EXPECT_EQ(RunEvents(), 0) << message;
+  EXPECT_EQ(Before(6).TextAt(2, 25, 18), "Undone: area edit ");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
 }
 

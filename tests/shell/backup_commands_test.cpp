@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "model/area_lock.h"
 #include "platform/file_lock.h"
 #include "platform/replacement_file.h"
 #include "shell/command_line.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/shared_directory.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::shell {
@@ -116,6 +118,28 @@ TEST_F(BackupCommands, ARestoredGenerationDiffersFromTheNewestBackupInExactlyIts
   EXPECT_EQ(same.out, "{\n  \"areas\": [],\n  \"tailDiffers\": false\n}\n");
 }
 
+// Bytes behind the last area are a difference like any other: diff lists them and
+// ends with the code of a difference.
+TEST_F(BackupCommands, BytesBehindTheLastAreaAreADifference) {
+  Bytes withTail = generation[0];
+  withTail.push_back(0x01);
+  fixtures::WriteBytes("MESSAGES.PB", withTail);
+  const Finished diff = Zorvan({"diff", "messages"});
+  EXPECT_EQ(diff.code, kDifferent);
+  EXPECT_EQ(diff.out, "changed: the bytes behind the last area\n");
+}
+
+// An area file deleted by mistake is made again even from an empty backup.
+TEST_F(BackupCommands, AnEmptyBackupMakesADeletedAreaFileAgain) {
+  fs::remove("MESSAGES.PB");
+  fixtures::WriteBytes("MESSAGES.ZRV", {});
+  const Finished restore = Zorvan({"-v", "restore", "messages"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err, "zorvan: MESSAGES.PB restored from MESSAGES.ZRV: 0 areas differ\n");
+  ASSERT_TRUE(fs::is_regular_file("MESSAGES.PB"));
+  EXPECT_TRUE(testing::ReadFileBytes("MESSAGES.PB").empty());
+}
+
 TEST_F(BackupCommands, ADryRunListsWhatWouldChangeAndWritesNothing) {
   const auto before = Files();
   const Finished dry = Zorvan({"-v", "restore", "messages", "-g", "1", "--dry-run"});
@@ -133,7 +157,7 @@ TEST_F(BackupCommands, ARestoreWhileAnEditorRunsIsRefusedAndWritesNothing) {
   ASSERT_TRUE(editor.Held());
   const auto before = Files();
   const Finished refused = Zorvan({"restore", "messages", "-g", "2"});
-  EXPECT_EQ(refused.code, kRefused);
+  EXPECT_EQ(refused.code, engine::kFileBusy);
   EXPECT_EQ(refused.err.rfind("zorvan: MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
   EXPECT_EQ(Files(), before);
   // What only reads goes on.
@@ -169,6 +193,55 @@ TEST_F(BackupCommands, ARestoreMeetingAnOutsideChangeWritesNothingOverIt) {
   EXPECT_EQ(run.code, kRefused);
   EXPECT_EQ(run.err, "zorvan: MESSAGES.PB was changed by another program meanwhile; nothing was written.\n");
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), outside);
+}
+
+// Each command that writes the area file first makes the file as it found it the
+// newest backup: a restore of that takes the command back, byte for byte.
+TEST_F(BackupCommands, ARestoreTakesBackEveryCommandThatWrites) {
+  fixtures::WriteBytes("LIST", {'n', 'a', 'm', 'e', '\n', 'R', 'e', 'n', 'a', 'm', 'e', 'd', '\n'});
+  fixtures::WriteBytes("ECHO.NA", {'N', 'E', 'W', '\n'});
+  for (const std::vector<std::string>& writer :
+       {std::vector<std::string>{"import", "messages", "LIST"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+        std::vector<std::string>{"restore", "messages", "-g", "2"}}) {
+    SCOPED_TRACE(writer[0]);
+    const Bytes before = testing::ReadFileBytes("MESSAGES.PB");
+    const Finished run = Zorvan(writer);
+    ASSERT_EQ(run.code, kDone) << run.err;
+    ASSERT_NE(testing::ReadFileBytes("MESSAGES.PB"), before);
+    EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), before);
+    EXPECT_EQ(Zorvan({"restore", "messages"}).code, kDone);
+    EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  }
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// A user who may read the BBS directory but not change it (a co-sysop, a web page
+// listing the areas) compares, checks and exports, as root does; nothing there is
+// made or locked.
+TEST_F(BackupCommands, ReadingNeedsOnlyTheRightToRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(".", 0755), 0);
+  for (const auto& [name, bytes] : Files()) ASSERT_EQ(chmod(name.c_str(), 0644), 0) << name;
+  const auto before = Files();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } readers[] = {
+      {{"export", "messages"}, kDone},
+      {{"export", "messages", "--format", "json"}, kDone},
+      {{"diff", "messages", "-g", "1"}, kDifferent},
+      {{"restore", "messages", "--dry-run"}, kDone},
+      {{"check", "messages"}, Zorvan({"check", "messages"}).code.value_or(-1)},
+      {{"export-echoes"}, kDone},
+  };
+  for (const auto& reader : readers) {
+    EXPECT_EQ(testing::RunAsOtherUser([&] { return Zorvan(reader.args).code.value_or(-1); }),
+              reader.code)
+        << reader.args[0];
+  }
+  EXPECT_EQ(Files(), before);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZLK"));
 }
 
 TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
@@ -231,7 +304,7 @@ TEST(FullDisk, AFailedRestoreLeavesEveryBackupWhereItWas) {
   const Finished failed = Zorvan({"-d", "full", "restore", "messages", "-g", "1"});
   fs::current_path(directory.path());
   EXPECT_NE(failed.code, kDone);
-  EXPECT_NE(failed.err.find("Runtime error"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("zorvan: cannot write "), std::string::npos) << failed.err;
   auto after = Files("full");
   after.erase("MESSAGES.ZLK");
   EXPECT_EQ(after, before);

@@ -21,11 +21,13 @@
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
+#include "model/area_lock.h"
 #include "platform/file_lock.h"
 #include "platform/key_stroke.h"
 #include "platform/replacement_file.h"
 #include "tests/screens/browser_scenario.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/shared_directory.h"
 #include "tools/echo_list_fixtures.h"
 #include "tools/fixture_builder.h"
 
@@ -148,6 +150,18 @@ TEST(CommandLine, MessagesAreSignedAndSuccessIsSilentUnlessVerbose) {
   }
 }
 
+// As a spreadsheet saves CSV where the comma is the decimal sign.
+TEST(CommandLine, AListSeparatedBySemicolonsIsImported) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  WriteText("LIST", "\xEF\xBB\xBFposition;name;readLevel\r\n2;\"Chat; Talk\";5\r\n3;Files, Misc;7\r\n");
+  const Outcome run = Zorvan({"import", "messages", "LIST"});
+  ASSERT_EQ(run.code, kDone) << run.err;
+  const Outcome exported = Zorvan({"export", "messages", "--separator", ";"});
+  EXPECT_NE(exported.out.find("\r\n2;2;0;\"Chat; Talk\";"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("\r\n3;3;0;Files, Misc;"), std::string::npos) << exported.out;
+}
+
 TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", SmallBbs());
@@ -155,7 +169,7 @@ TEST(CommandLine, AnImportThatIsRefusedLeavesTheFileAsItWas) {
   const std::pair<std::string, std::string> refusals[] = {
       {"position,readLevel\n1,5\n3,70000\n", "LIST: line 3, readLevel: 70000 is above 65000"},
       {"position,sysoplevel\n1,5\n", "LIST: line 1, sysoplevel: no such column"},
-      {"position,name,readLevel\n1,A,5\n2,B\n", "LIST: line 3: 2 values, the header names 3"},
+      {"position,name,readLevel\n1,A,5\n2,B\n", "LIST: line 3: 2 values, the header names 3 separated by ','"},
   };
   for (const auto& [list, message] : refusals) {
     WriteText("LIST", list);
@@ -337,12 +351,16 @@ TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindThe
     fixtures::Bytes bytes(1000 * (file == "FILECFG.PRO" ? 266 : 500) + 7);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
     fixtures::WriteBytes(file, bytes);
-    for (const char* format : {"csv", "json"}) {
-      WriteText("LIST", Zorvan({"export", kind, "--format", format}).out);
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{"--format", "csv"}, std::vector<std::string>{"--format", "json"},
+          std::vector<std::string>{"--separator", ";"}}) {
+      std::vector<std::string> exportArgs = {"export", kind};
+      exportArgs.insert(exportArgs.end(), format.begin(), format.end());
+      WriteText("LIST", Zorvan(exportArgs).out);
       const Outcome run = Zorvan({"import", kind, "LIST", "--verbose"});
       EXPECT_EQ(run.code, kDone) << run.err;
       EXPECT_EQ(run.err, "zorvan: 0 values in 0 areas changed in " + file + "\n");
-      EXPECT_EQ(testing::ReadFileBytes(file), bytes) << kind << " " << format;
+      EXPECT_EQ(testing::ReadFileBytes(file), bytes) << kind << " " << format[1];
     }
     WriteText("LIST", std::string("position,name\n") + (file == "FILECFG.PRO" ? "999" : "1000") + ",Last\n");
     EXPECT_EQ(Zorvan({"import", kind, "LIST"}).code, kDone);
@@ -352,6 +370,7 @@ TEST(CommandLine, ExportedListsComeBackByteForByteAndWritesKeepTheBytesBehindThe
   }
 }
 
+// Busy is no fault of the input: exit code 75, for a script to try again later.
 TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", SmallBbs());
@@ -362,16 +381,15 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   ASSERT_TRUE(editor.Held());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"import", "messages", "LIST"},
-        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
-        std::vector<std::string>{"report", "messages"}}) {
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"}}) {
     const Outcome run = Zorvan(args);
-    EXPECT_EQ(run.code, kRefused) << args[0];
+    EXPECT_EQ(run.code, engine::kFileBusy) << args[0];
     EXPECT_EQ(run.err.rfind("zorvan: MESSAGES.PB is being edited by process", 0), 0u) << run.err;
   }
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
-  EXPECT_FALSE(testing::PathExists("MESSAGES.LST"));
-  // What only reads goes on: the export, and the dry runs.
+  // What only reads goes on: the export, the report, and the dry runs.
   EXPECT_EQ(Zorvan({"export", "messages"}).code, kDone);
+  EXPECT_EQ(Zorvan({"report", "messages"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
 }
@@ -557,11 +575,54 @@ TEST_F(ReportCommand, WritesByteForByteWhatF6Writes) {
   }
 }
 
+// A report written by root in another user's BBS is theirs, as private as their
+// areas.
+TEST(CommandLine, AReportBelongsToWhomTheAreasBelong) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  ASSERT_EQ(chmod("MESSAGES.PB", 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown("MESSAGES.PB", testing::kOtherUser, testing::kOtherGroup), 0);
+  }
+  const mode_t oldMask = umask(022);
+  EXPECT_EQ(Zorvan({"report", "messages"}).code, kDone);
+  umask(oldMask);
+  struct stat report;
+  ASSERT_EQ(stat("MESSAGES.LST", &report), 0);
+  EXPECT_EQ(report.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(report.st_uid, testing::kOtherUser);
+    EXPECT_EQ(report.st_gid, testing::kOtherGroup);
+  }
+}
+
+// A command run where there is no BBS says so and leaves nothing behind.
+TEST(CommandLine, ACommandOutsideABbsDirectoryMakesNothing) {
+  testing::ScratchDirectory directory;
+  fs::create_directory("empty");
+  WriteText("LIST", "name\nRenamed\n");
+  WriteText("ECHO.NA", "NEW_ECHO\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"report", "messages"}, std::vector<std::string>{"import", "files", "LIST"},
+        std::vector<std::string>{"add-echoes", "ECHO.NA", "--path", "{TAG}"},
+        std::vector<std::string>{"restore", "messages"}, std::vector<std::string>{"diff", "files"}}) {
+    std::vector<std::string> inEmpty = {"-d", "empty"};
+    inEmpty.insert(inEmpty.end(), args.begin(), args.end());
+    const Outcome run = Zorvan(inEmpty);
+    fs::current_path(directory.path());
+    const std::string area = args[0] == "add-echoes" || args[1] == "messages" ? "MESSAGES.PB" : "FILECFG.PRO";
+    EXPECT_EQ(run.code, args[0] == "diff" ? 2 : kRefused) << args[0];
+    EXPECT_EQ(run.err, "zorvan: no " + area + " in empty (use -d DIR)\n") << args[0];
+  }
+  EXPECT_TRUE(fs::is_empty("empty"));
+}
+
 TEST(CommandLine, AFileThatCannotBeHadIsARefusal) {
   testing::ScratchDirectory directory;
   const Outcome noArea = Zorvan({"export", "files"});
   EXPECT_EQ(noArea.code, kRefused);
-  EXPECT_EQ(noArea.err.rfind("zorvan: Runtime error 2 at ", 0), 0u) << noArea.err;
+  EXPECT_EQ(noArea.err, "zorvan: no FILECFG.PRO in " + directory.path() + " (use -d DIR)\n");
   const Outcome noDirectory = Zorvan({"-d", "missing", "export", "files"});
   EXPECT_EQ(noDirectory.code, kRefused);
   EXPECT_EQ(noDirectory.err, "zorvan: cannot enter missing: No such file or directory\n");

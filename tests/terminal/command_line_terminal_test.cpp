@@ -136,6 +136,8 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
   EXPECT_TRUE(ReadFileBytes(listed).empty());
 }
 
+// Busy, not wrong: exit code 75, for a script to try again later. What only reads
+// goes on.
 TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothing) {
   ScratchDirectory bbs;
   fixtures::WriteBbsDirectory(bbs.path(), Bbs());
@@ -147,14 +149,14 @@ TEST(CommandLineTerminal, ACommandStartedWhileZormaRunsIsRefusedAndChangesNothin
 
   for (const std::string& command : {"import messages " + bbs.path() + "/AREAS.CSV",
                                      "add-echoes " + bbs.path() + "/ECHO.NA --path {TAG}",
-                                     std::string("report messages"),
                                      std::string("restore messages")}) {
     const Finished refused = RunInShell(Zorvan(bbs.path(), command));
-    EXPECT_EQ(refused.code, 1) << command;
+    EXPECT_EQ(refused.code, 75) << command;
     EXPECT_EQ(refused.err.rfind("zorvan: MESSAGES.PB is being edited by process ", 0), 0u) << refused.err;
     EXPECT_NE(refused.err.find("(zorma)"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), before) << command;
   }
+  EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "report messages")).code, 0);
 
   zorma.SendKey("Escape");
   EXPECT_EQ(zorma.WaitForExit(), 0);

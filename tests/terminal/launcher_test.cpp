@@ -82,12 +82,12 @@ TEST_F(EditorEndingTest, AnEditorStoppedByAnErrorSaysWhyUntilAKeyAndAfterTheEnd)
   ASSERT_TRUE(tmux.WaitForText("Area 2"));
   std::remove("MGROUPS.PB");
   tmux.SendKey("KP/");
-  ASSERT_TRUE(ShowsTheBox(tmux, "Runtime error 2 at open MGROUPS.PB."));
+  ASSERT_TRUE(ShowsTheBox(tmux, "Runtime error 2 at open MGROUPS.PB (No such file or directory)."));
   tmux.SendKey("x");
   ExpectMenuWithSelection(tmux, 1);
   tmux.SendKeys({"Escape", "Enter"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
-  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Runtime error 2 at open MGROUPS.PB."));
+  EXPECT_TRUE(PrintedAfterTheEnd(tmux, "Runtime error 2 at open MGROUPS.PB (No such file or directory)."));
 }
 
 // Also when zorvan was started with SIGCHLD ignored, as some launchers leave it.

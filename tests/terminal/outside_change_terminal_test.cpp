@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/area_file.h"
+#include "model/area_lock.h"
 #include "msgedit/message_area_kind.h"
 #include "tests/support/outside_program.h"
 #include "tests/support/program_on_terminal.h"
@@ -226,7 +227,7 @@ TEST_F(OutsideChangeTerminalTest, ARemovedLockFileIsTakenAgainAndNeverSharedByTw
   Press({"Up"});
   {
     ProgramOnTerminal second(Zorma(), directory.path());
-    EXPECT_EQ(second.ExitCode(), 1);
+    EXPECT_EQ(second.ExitCode(), engine::kFileBusy);
     EXPECT_EQ(second.StandardError().rfind("zorma: MESSAGES.PB is being edited by process ", 0), 0u)
         << second.StandardError();
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/area_file.h"
+#include "model/area_lock.h"
 #include "model/rebuild.h"
 #include "model/sort.h"
 #include "fileedit/file_area_kind.h"
@@ -62,7 +63,7 @@ TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
 
   ProgramOnTerminal second(Zorma(), directory.path());
-  EXPECT_EQ(second.ExitCode(), 1);
+  EXPECT_EQ(second.ExitCode(), engine::kFileBusy);
   const std::string refusal = second.StandardError();
   EXPECT_EQ(refusal.rfind("zorma: MESSAGES.PB is being edited by process ", 0), 0u) << refusal;
   EXPECT_NE(refusal.find("(zorma)"), std::string::npos) << refusal;
@@ -106,6 +107,41 @@ std::string ProgramsForEveryone(const ScratchDirectory& directory) {
     std::filesystem::copy_file(BuiltProgram(name), programs + "/" + name);
   }
   return programs;
+}
+
+// A co-sysop who may read the BBS directory but not write it looks at the areas:
+// the list shows, the title and row 25 say "Read only", a delete says why it
+// cannot, and nothing in the directory is made or changed.
+TEST(SharingTerminal, ZormaWhereNothingMayBeWrittenShowsTheListReadOnly) {
+  ScratchDirectory directory;
+  Prepared(directory);
+  const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+  std::string zorma = Zorma();
+  if (geteuid() == 0) {
+    zorma = "setpriv --reuid=4323 --regid=4322 --clear-groups " + ProgramsForEveryone(directory) +
+            "/zorma " + msgedit::kLaunchWord;
+  }
+  ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0);
+  TmuxSession tmux(zorma, directory.path());
+  ASSERT_TRUE(tmux.WaitForText(ShuffledName(1)));
+  EXPECT_NE(tmux.Row(1).find("Read only"), std::string::npos) << tmux.Row(1);
+  EXPECT_NE(tmux.Row(25).find("Read only"), std::string::npos) << tmux.Row(25);
+  tmux.SendKeys({"DC", "Enter"});
+  EXPECT_TRUE(tmux.WaitForText("MESSAGES.PB is read only here (Permission denied)."));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("is read only here"));
+  EXPECT_TRUE(tmux.WaitForText(ShuffledName(1)));
+  tmux.SendKey("F6");  // the report, which is a file of the directory too
+  EXPECT_TRUE(tmux.WaitForText("MESSAGES.PB is read only here (Permission denied)."));
+  tmux.SendKey("Escape");
+  ASSERT_TRUE(tmux.WaitForTextGone("is read only here"));
+  tmux.SendKey("Escape");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  chmod(directory.path().c_str(), 0755);
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+  for (const char* made : {"/MESSAGES.ZLK", "/MESSAGES.ZRV", "/MESSAGES.LST"}) {
+    EXPECT_FALSE(PathExists(directory.path() + made)) << made;
+  }
 }
 
 TEST(SharingTerminal, AStrictUmaskLocksNoOtherUserOut) {

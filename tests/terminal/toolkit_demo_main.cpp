@@ -13,6 +13,7 @@
 #include "toolkit/field_editors.h"
 #include "toolkit/program.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_loop.h"
 
 namespace {
 
@@ -23,6 +24,16 @@ std::string KeyCodes(toolkit::KeyStroke key) {
   std::snprintf(text, sizeof text, "%02X %02X", key.ascii, key.scan);
   return text;
 }
+
+// Every key shows its pair; q ends the demonstration once it has.
+struct KeyCodesShown {};
+constexpr toolkit::Command<KeyCodesShown> kKeyCodeRows[] = {
+    {{platform::keys::kLetterA, [](toolkit::KeyStroke, toolkit::KeyStroke) { return true; }},
+     [](KeyCodesShown&, toolkit::KeyStroke key) {
+       toolkit::WriteAt(12, 18, 0, 7, "Last key: " + KeyCodes(key));
+       return key.ascii == 'q' ? toolkit::Reaction::kClose : toolkit::Reaction::kStay;
+     }},
+};
 
 int ToolkitDemo(bool stop) {
   toolkit::HideCursor();
@@ -44,11 +55,8 @@ int ToolkitDemo(bool stop) {
   toolkit::WriteAt(12, 14, 0, 7, "Text: [" + edited.value + "] ended by " + KeyCodes(edited.key));
   // Each key shows its pair, so that tests can see what the decoder made of it.
   toolkit::WriteAt(12, 16, 0, 15, "Keys show their codes; q ends.");
-  platform::KeyStroke key;
-  do {
-    key = toolkit::ReadKey();
-    toolkit::WriteAt(12, 18, 0, 7, "Last key: " + KeyCodes(key));
-  } while (key.ascii != 'q');
+  KeyCodesShown shown;
+  toolkit::RunScreen(shown, toolkit::ScreenLoop<KeyCodesShown>{.keys = kKeyCodeRows});
   return 0;
 }
 

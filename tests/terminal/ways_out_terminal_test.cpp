@@ -124,8 +124,8 @@ TEST_F(WaysOutTest, AnEditorEndsWithItsLauncherHoweverTheLauncherEnds) {
   }
 }
 
-// The command line beyond a file-size limit: the run-time error of a short write and
-// exit code 1, the area file as it was and no scratch file.
+// The command line beyond a file-size limit: a short write and exit code 1, the area
+// file as it was and no scratch file.
 TEST_F(WaysOutTest, ACommandBeyondAFileSizeLimitEndsInTheRunTimeError) {
   const auto before = ReadFileBytes(In("MESSAGES.PB"));
   WriteText(In("AREAS.CSV"), "position,name\n1,Renamed\n");
@@ -134,7 +134,8 @@ TEST_F(WaysOutTest, ACommandBeyondAFileSizeLimitEndsInTheRunTimeError) {
                            "");
   EXPECT_EQ(zorvan.ExitCode(), 1);
   const std::string err = zorvan.StandardError();
-  EXPECT_EQ(err.rfind("zorvan: Runtime error 101 at write ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("zorvan: cannot write ", 0), 0u) << err;
+  EXPECT_NE(err.find(": short write, the disk may be full"), std::string::npos) << err;
   EXPECT_NE(err.find("ZORKAL."), std::string::npos) << err;
   EXPECT_EQ(ReadFileBytes(In("MESSAGES.PB")), before);
   EXPECT_FALSE(AnyScratchFileLeft(directory.path()));

@@ -40,6 +40,13 @@ struct Counter {
   bool locked = false;
 };
 
+// Runs the row that answers the key, as the screen loop does; false when none does.
+bool Press(CommandTable<Counter> table, Counter& counter, KeyStroke key) {
+  const Command<Counter>* row = CommandFor(table, counter, key);
+  if (row) row->run(counter, key);
+  return row != nullptr;
+}
+
 // The first row that answers and applies runs; the Ctrl stand-in answers like the key.
 TEST(CommandTable, RunsTheFirstRowThatAnswersAndAppliesOrNone) {
   static constexpr Command<Counter> kTable[] = {
@@ -49,14 +56,14 @@ TEST(CommandTable, RunsTheFirstRowThatAnswersAndAppliesOrNone) {
       {ByAscii(keys::kEsc), [](Counter& c) { c.value = 0; }, {"Esc", "Clear"}},
   };
   Counter counter;
-  EXPECT_TRUE(RunCommand<Counter>(kTable, counter, keys::kCtrlD));
-  EXPECT_TRUE(RunCommand<Counter>(kTable, counter, keys::kKeypadPlus));
+  EXPECT_TRUE(Press(kTable, counter, keys::kCtrlD));
+  EXPECT_TRUE(Press(kTable, counter, keys::kKeypadPlus));
   EXPECT_EQ(counter.value, 2);
   counter.locked = true;
-  EXPECT_TRUE(RunCommand<Counter>(kTable, counter, keys::kKeypadPlus));
+  EXPECT_TRUE(Press(kTable, counter, keys::kKeypadPlus));
   EXPECT_EQ(counter.value, 12);
-  EXPECT_FALSE(RunCommand<Counter>(kTable, counter, keys::kCtrlD));
-  EXPECT_FALSE(RunCommand<Counter>(kTable, counter, keys::kF9));
+  EXPECT_FALSE(Press(kTable, counter, keys::kCtrlD));
+  EXPECT_FALSE(Press(kTable, counter, keys::kF9));
   EXPECT_EQ(counter.value, 12);
 
   const KeyLineEntry around[] = {{"F1", "Help"}};

@@ -119,6 +119,29 @@ TEST_F(DialogsTest, ConfirmAnswersNoOnTheSecondButtonAndOnEsc) {
   }
 }
 
+// A click answers only on a button's own cells: YES covers columns 25 to 33, NO 50 to
+// 56. A click that answers leaves the Enter behind it unread.
+TEST_F(DialogsTest, AClickAnswersOnlyOnTheCellsOfAButton) {
+  const struct {
+    int column;
+    bool answers;
+    bool yes;
+  } cases[] = {
+      {24, false, false}, {25, true, true},   {33, true, true},   {34, false, false},
+      {49, false, false}, {50, true, false},  {56, true, false},  {57, false, false},
+      {58, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    console.PushMouse({platform::MouseAction::kPress, platform::MouseButton::kLeft, c.column, 15});
+    PushKeys({keys::kEnter});
+    // Opened on NO, so that the Enter after a missed click answers No.
+    EXPECT_EQ(Confirm("Delete this area ?", true, Highlighted::kNo), c.yes);
+    EXPECT_EQ(console.PendingKeys(), c.answers ? 1U : 0U);
+    while (console.PendingKeys() > 0) console.ReadInput();
+  }
+}
+
 TEST_F(DialogsTest, ConfirmOpensOnTheHighlightedButtonAndCentresEachLine) {
   PushKeys({keys::kEnter});
   Confirm("First line of two.\nSure ?", true, Highlighted::kNo);

@@ -577,3 +577,34 @@ TEST(AccessFlags, SetAndClearChangeOneBit) {
 
 }  // namespace
 }  // namespace zorvan::toolkit
+
+namespace zorvan::toolkit {
+namespace {
+
+// Bits as in kFieldEndKeys: Enter, Up, Down, Esc.
+TEST(FieldEnds, KeysOfOneMeaningShareAnEntryWithTheArrowsSideBySide) {
+  const std::pair<unsigned, std::string_view> cases[] = {
+      {0b0001, "Enter"},       {0b0111, "Enter \x18\x19"}, {0b0101, "Enter \x19"},
+      {0b1100, "\x19 Esc"},    {0b1010, "\x18 Esc"},       {0b1111, "Enter \x18\x19 Esc"},
+      {0b1000, "Esc"},
+  };
+  for (const auto& [keys, names] : cases) EXPECT_EQ(FieldEndKeyNames(keys), names) << keys;
+}
+
+TEST(FieldEnds, RowTwentyFiveHasAnEntryForEachNamedMeaningThatAKeyHas) {
+  enum class Move { kOn, kBack, kUnnamed, kNone };
+  const FieldEndWord<Move> words[] = {
+      {Move::kNone, "Nothing"}, {Move::kBack, "Back"}, {Move::kUnnamed, ""}, {Move::kOn, "On"}};
+  const std::vector<KeyLineEntry> line = FieldEndsLine<Move>(words, [](KeyStroke key) {
+    if (IsEsc(key)) return Move::kBack;
+    return MovesUp(key) ? Move::kUnnamed : Move::kOn;
+  });
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[0].key, "Esc");
+  EXPECT_EQ(line[0].word, "Back");
+  EXPECT_EQ(line[1].key, "Enter \x19");
+  EXPECT_EQ(line[1].word, "On");
+}
+
+}  // namespace
+}  // namespace zorvan::toolkit

@@ -20,10 +20,10 @@ constexpr int kHighlight = 0x70;
 class PickListTest : public testing::ToolkitTest {
  protected:
   // Ten items "Item 0" ... from (10, 5): the box from row 6, the items from row 7.
-  FieldResult<int> Pick(platform::ScreenSize window) {
+  FieldResult<int> Pick(platform::ScreenSize window, int count = 10) {
     console.SetWindowSize(window);
     AttachConsole(console);
-    const PickList list{10, 5, 12, 1, 10, [](int item) { return "Item " + std::to_string(item); }};
+    const PickList list{10, 5, 12, 1, count, [](int item) { return "Item " + std::to_string(item); }};
     return RunPickList(list, 0, 0, 0);
   }
   std::string ItemOnRow(std::size_t frame, int row) {
@@ -54,6 +54,18 @@ TEST_F(PickListTest, TheWheelMovesTheHighlightAndADoubleClickTakesTheItem) {
   EXPECT_EQ(console.frames.at(5).AttributeAt(12, 9), kHighlight);
   EXPECT_EQ(picked.value, 3);
   EXPECT_EQ(picked.key, keys::kEnter);
+}
+
+// A list shorter than the box leaves empty rows under its items; a click there
+// highlights nothing, and Enter takes the item highlighted before.
+TEST_F(PickListTest, AClickOnAnEmptyRowOfAShortListChoosesNothing) {
+  console.PushMouse({MouseAction::kPress, MouseButton::kLeft, 12, 8});   // item 1
+  console.PushMouse({MouseAction::kPress, MouseButton::kLeft, 12, 10});  // below the last item
+  console.PushKey(keys::kEnter);
+  const FieldResult<int> picked = Pick({80, 25}, 2);
+  EXPECT_EQ(console.frames.at(2).AttributeAt(12, 8), kHighlight);
+  EXPECT_NE(console.frames.at(2).AttributeAt(12, 10), kHighlight);
+  EXPECT_EQ(picked.value, 1);
 }
 
 }  // namespace
