@@ -8,6 +8,7 @@
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
 #include "screens/global_editor.h"
+#include "screens/outside_change.h"
 #include "model/record_bytes.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -169,7 +170,7 @@ LineColours ColoursOf(const Editor& editor, int index) {
 }
 
 void DrawListLine(Editor& editor, LineColours colours) {
-  ReadCurrentArea(editor);
+  EndKeyIfStopped(ReadCurrentArea(editor));
   WriteListLine(editor.cursorRow, colours,
                 ListLineText(*editor.kind, editor.current, editor.cursorIndex));
 }
@@ -193,6 +194,7 @@ void DrawRowInItsColours(Editor& editor, PageRow place) {
 }  // namespace
 
 void ShowListOutcome(Editor& editor, const ListOutcome& outcome) {
+  EndKeyIfStopped(outcome.stop);
   if (outcome.refused) toolkit::Beep();
   if (outcome.rowLeft) DrawRowInItsColours(editor, *outcome.rowLeft);
   if (outcome.pageFrom) DrawPageFrom(editor, *outcome.pageFrom);
@@ -210,7 +212,7 @@ void DrawBlankRow(const AreaKind& kind, int pageRow) {
 
 void DrawPageFrom(Editor& editor, int top) {
   const int shown = std::clamp(editor.lastIndex - top + 1, 0, PageRows());
-  DrawPageRows(editor, top, ReadKnownAreas(editor, top, shown));
+  DrawPageRows(editor, top, ReadOrEndKey(ReadKnownAreas(editor, top, shown)));
 }
 
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
@@ -230,8 +232,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 void OpenBrowser(Editor& editor) {
   DrawListFrame(editor);
   // The list starts from the file as one read finds it, which the editor then knows.
-  editor.known = {};
-  ReadKnownAreaFile(editor);
+  ReadAreaFileAnew(editor);
   editor.lastIndex = editor.wholeFile.count() - 1;
   std::fill(editor.marks.begin(), editor.marks.end(), std::uint8_t{0});
   editor.cursorIndex = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screens/browser.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"

@@ -21,6 +21,7 @@
 
 #include "model/area_file.h"
 #include "model/area_lock.h"
+#include "model/area_store.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "platform/memory_console.h"

@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/rebuild.h"
 
 #include <gtest/gtest.h>

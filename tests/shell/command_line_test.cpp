@@ -286,6 +286,23 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
             std::string::npos);
 }
 
+// A write keeps the content it replaces as the newest backup, the older ones a
+// generation down; a write that changes nothing makes none.
+TEST(CommandLine, EveryWriteKeepsWhatItReplacesAsTheNewestBackup) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto first = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name\n1,Changed\n");
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  const auto second = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name\n2,Changed too\n");
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), second);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), first);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR2"));
+}
+
 TEST(CommandLine, ImportedAddressesAreThoseAkaProHolds) {
   testing::ScratchDirectory directory;
   fixtures::BbsContents bbs = SmallBbs();
