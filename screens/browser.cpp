@@ -376,7 +376,6 @@ constexpr HelpText kHelpTitle{37, 3, " HELP "};
 constexpr HelpText kCtrlKeyTexts[] = {
     {30, 3, " KEYPAD AND CTRL KEYS "},
     {4, 5, "KEYPAD        CTRL KEY   COMMAND"},
-    {4, 16, "              Ctrl+L     REPAINT THE SCREEN"},
     {4, 18, "THE KEYPAD KEYS WORK AS THEMSELVES IN"},
     {4, 19, "kitty (keyboard protocol)     every keypad key, NumLock on or off"},
     {4, 20, "xterm, tmux                   keypad + - * / and Enter, NumLock off"},
@@ -405,7 +404,8 @@ std::string HelpLineText(const toolkit::HelpLine& line, const AreaKind& kind) {
 
 // "+    (Num)    Ctrl+D     COPY AREA": the keypad key, its Ctrl letter, the command
 // and a note in a column of its own.
-std::string KeypadHelpText(const ListCommand& row) {
+template <class Screen>
+std::string KeypadHelpText(const toolkit::Command<Screen>& row) {
   std::string text(row.keypadHelp.key);
   text.resize(14, ' ');
   text += std::string("Ctrl+") + platform::CtrlLetterOf(row.ctrl);
@@ -429,13 +429,19 @@ void WriteFirstPage(const Editor& editor) {
   }
 }
 
-void WriteKeypadPage() {
-  WriteHelpTexts(kCtrlKeyTexts);
-  for (const ListCommand& row : ListCommands()) {
+template <class Screen>
+void WriteKeypadLines(toolkit::CommandTable<Screen> table) {
+  for (const toolkit::Command<Screen>& row : table) {
     if (row.keypadHelp.row != 0) {
       WriteHelpText(row.keypadHelp.column, row.keypadHelp.row, KeypadHelpText(row));
     }
   }
+}
+
+void WriteKeypadPage() {
+  WriteHelpTexts(kCtrlKeyTexts);
+  WriteKeypadLines(ListCommands());
+  WriteKeypadLines(toolkit::EveryScreensCommands());
   WriteHelpText(
       4, 23,
       toolkit::KeypadTellsApart()
