@@ -182,7 +182,7 @@ TEST_F(EditorSharingTest, ARunTimeErrorShowsControlBytesOfAPathAsCodes) {
     fs::create_directory(platform::ScratchFileName(there, attempt));
   }
   EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter}), EEXIST);
-  EXPECT_NE(message.find("bbs\\x1B]0;owned\\x07\\x1B[2J/ZORKAL."), std::string::npos) << message;
+  EXPECT_NE(message.find("bbs\\x1B]0;owned\\x07\\x1B[2J/MESSAGES.PB"), std::string::npos) << message;
   EXPECT_TRUE(std::none_of(message.begin(), message.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), ThreeAreas());
