@@ -31,9 +31,8 @@ std::string PadTo(std::string text, std::size_t width) {
   return text;
 }
 
-// A group field is one byte, so no area belongs to a group numbered above 255.
 bool InGroup(std::span<const std::uint8_t> groups, int group) {
-  if (group > 0xFF) return false;
+  if (group > kLargestGroup) return false;
   return std::find(groups.begin(), groups.end(), static_cast<std::uint8_t>(group)) != groups.end();
 }
 
@@ -109,11 +108,13 @@ toolkit::FieldResult<int> PickGroupOverField(const AreaKind& kind, int column, i
 
 }  // namespace
 
+// The count is taken as the 64-bit value it is before it is narrowed: a file of
+// 2^32 + 2 records is not two groups.
 int countGroups(const AreaKind& kind) {
   RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
-  const auto count = file.SizeInRecords();
+  const std::int64_t count = file.SizeInRecords();
   file.Close();
-  return static_cast<int>(count);
+  return static_cast<int>(std::min<std::int64_t>(count, kLargestGroup));
 }
 
 std::string GroupName(std::span<const std::uint8_t> record) {

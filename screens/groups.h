@@ -11,7 +11,7 @@ namespace zorvan::engine {
 
 inline constexpr std::string_view kSelectedItemsText = "EDIT SELECTED ITEMS";
 
-// Number of records of the kind's group file.
+// The groups the kind's group file names: its records, up to kLargestGroup.
 int countGroups(const AreaKind& kind);
 // Item 0 is "EDIT SELECTED ITEMS", item n the name of group n; empty for an item
 // the file does not hold.
