@@ -35,7 +35,7 @@ void BM_ReadFileOnce(benchmark::State& state) {
 
 void BM_CheckAreas(benchmark::State& state) {
   Bbs bbs(TaggedAreas());
-  const engine::CheckLookups lookups{.akaAddresses = 1, .groupNamed = {}};
+  const engine::CheckLookups lookups{.akaAddresses = 1, .groupNamed = {}, .drives = {}};
   for (auto _ : state) {
     const engine::AreaBytes records = engine::ReadAllAreas(Kind());
     benchmark::DoNotOptimize(engine::CheckAreas(Kind(), records, lookups));

@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/area_file.h"
 #include "model/lookup_files.h"
@@ -195,6 +196,37 @@ Fault ListingPathEmpty(const CheckedArea& area) {
   return "";
 }
 
+// A DOS path of the area that is not on disk as `wanted` (looked for through the
+// drive map, as the BBS finds names): the path, or nothing, also for a path the map
+// cannot place.
+Fault NotOnDisk(const CheckedArea& area, std::string_view dosPath, platform::FoundPath wanted) {
+  if (area.lookups.drives.drives.empty() || dosPath.empty()) return std::nullopt;
+  const std::optional<std::string> path = LinuxPathOf(area.lookups.drives, dosPath);
+  if (!path || platform::FindIgnoringCase(*path) == wanted) return std::nullopt;
+  return std::string(dosPath);
+}
+
+// A JAM or Squish base is the files its path begins, in the directory in front of
+// the last name; a *.MSG base is a directory of its own.
+constexpr std::int64_t kFidoMsg = 2;
+Fault BaseDirectoryMissing(const CheckedArea& area) {
+  if (IsHudson(area)) return std::nullopt;
+  std::string_view directory = area.Text("path");
+  if (area.Number("msgBase") != kFidoMsg) {
+    const std::size_t last = directory.find_last_of("\\/");
+    directory = last == std::string_view::npos ? std::string_view() : directory.substr(0, last);
+  }
+  return NotOnDisk(area, directory, platform::FoundPath::kDirectory);
+}
+
+Fault FileLocationMissing(const CheckedArea& area) {
+  return NotOnDisk(area, area.Text("fileLocation"), platform::FoundPath::kDirectory);
+}
+
+Fault ListingFileMissing(const CheckedArea& area) {
+  return NotOnDisk(area, area.Text("listingFile"), platform::FoundPath::kFile);
+}
+
 using enum Severity;
 // Every rule, a row each: a new rule is a new row.
 const AreaCheck kAreaChecks[] = {
@@ -219,6 +251,11 @@ const AreaCheck kAreaChecks[] = {
     {{"groups"}, kError, "group {} has no name in {group file}", GroupUnnamed},
     {{"listingFile"}, kWarning, "no listing path, so the BBS's utilities skip it",
      ListingPathEmpty},
+    // With a drive map: the paths as the BBS will look for them.
+    {{"msgBase", "path"}, kWarning, "the directory {} of its message base does not exist",
+     BaseDirectoryMissing},
+    {{"fileLocation"}, kWarning, "its files' directory {} does not exist", FileLocationMissing},
+    {{"listingFile"}, kWarning, "its listing file {} does not exist", ListingFileMissing},
 };
 
 bool AppliesTo(const AreaCheck& check, const AreaKind& kind) {
@@ -323,8 +360,9 @@ std::vector<std::uint8_t> ReadLookupFile(std::string_view name, std::size_t reco
 
 }  // namespace
 
-CheckLookups ReadCheckLookups(const AreaKind& kind) {
+CheckLookups ReadCheckLookups(const AreaKind& kind, DriveMap drives) {
   CheckLookups lookups;
+  lookups.drives = std::move(drives);
   const std::vector<std::uint8_t> groups = ReadLookupFile(kind.groupFile, kGroupRecordSize);
   lookups.groupNamed.reserve(groups.size() / kGroupRecordSize);
   for (std::size_t at = 0; at < groups.size(); at += kGroupRecordSize) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/area_kind.h"
+#include "model/drive_map.h"
 
 namespace zorvan::engine {
 
@@ -32,6 +33,9 @@ struct CheckLookups {
   std::size_t akaAddresses = 0;  // records of AKA.PRO (0 without the file)
   // Per group from group 1: true where its record holds a name.
   std::vector<bool> groupNamed;
+  // Where the BBS's drives lie, for the rules that look for its paths on disk; none
+  // look without a drive, nor at a path on a drive the map lacks.
+  DriveMap drives;
 };
 
 // Every finding of every rule that fits the kind, by area and then in the order of
@@ -49,8 +53,9 @@ std::vector<AreaFinding> NewFindings(const std::vector<AreaFinding>& before,
                                      const std::vector<AreaFinding>& after);
 
 // The kind's group file and, for areas with an address, AKA.PRO; a missing file holds
-// nothing, so every number looked up in it is found wanting.
-CheckLookups ReadCheckLookups(const AreaKind& kind);
+// nothing, so every number looked up in it is found wanting. The paths of the areas
+// are looked for through `drives`.
+CheckLookups ReadCheckLookups(const AreaKind& kind, DriveMap drives = {});
 
 // The number the list shows for a position ("area 12").
 int ShownNumber(const AreaKind& kind, int position);

@@ -12,6 +12,7 @@
 
 #include "model/area_columns.h"
 #include "model/area_file.h"
+#include "model/rebuild.h"
 #include "platform/byte_pieces.h"
 
 namespace zorvan::engine {
@@ -445,25 +446,35 @@ struct Addressed {
   static Addressed Fault(ImportError error) { return {0, std::move(error)}; }
 };
 
+// The area a row's position names: one of the file's, or the next after its last,
+// which the row adds; a gap or an area past the most a file holds is refused.
 Addressed PositionOf(const GivenArea& area, int ordinal, int count, int first) {
   auto given = std::find_if(area.values.begin(), area.values.end(),
                             [](const GivenValue& value) { return value.column == kPositionColumn; });
-  if (given == area.values.end()) {
-    if (ordinal < count) return Addressed::At(ordinal);
-    return Addressed::Fault(LineError(area.line, "area " + std::to_string(ordinal + first) +
-                                                     " does not exist, the file holds " +
-                                                     std::to_string(count)));
+  int index = ordinal;
+  int line = area.line;
+  if (given != area.values.end()) {
+    int position = 0;
+    const char* end = given->text.data() + given->text.size();
+    const auto [stop, failure] = std::from_chars(given->text.data(), end, position);
+    const bool number = given->type != GivenType::kString && given->type != GivenType::kOther;
+    if (!number || failure != std::errc{} || stop != end || position < first) {
+      return Addressed::Fault({given->line, std::string(kPositionColumn),
+                               given->text + " is no area of the file (" + std::to_string(first) +
+                                   " to " + std::to_string(count - 1 + first) + ")"});
+    }
+    index = position - first;
+    line = given->line;
   }
-  int position = 0;
-  const char* end = given->text.data() + given->text.size();
-  const auto [stop, failure] = std::from_chars(given->text.data(), end, position);
-  const bool number = given->type != GivenType::kString && given->type != GivenType::kOther;
-  if (!number || failure != std::errc{} || stop != end || position < first || position - first >= count) {
-    return Addressed::Fault({given->line, std::string(kPositionColumn),
-                             given->text + " is no area of the file (" + std::to_string(first) + " to " +
-                                 std::to_string(count - 1 + first) + ")"});
+  const std::string column = given == area.values.end() ? "" : std::string(kPositionColumn);
+  if (index > count) {
+    return Addressed::Fault({line, column,
+                             "area " + std::to_string(index + first) + " would leave a gap: the file holds " +
+                                 std::to_string(count) + ", the next area is " + std::to_string(count + first)});
   }
-  return Addressed::At(position - first);
+  if (index == kMaxAreas) return Addressed::Fault({line, column, "a file holds no more than " +
+                                                                      std::to_string(kMaxAreas) + " areas"});
+  return Addressed::At(index);
 }
 
 // The kind's columns by name, looked up once per value of a list of 32768 areas.
@@ -582,8 +593,9 @@ class ImportApplier : public AreaSink {
  public:
   ImportApplier(const AreaKind& kind, AreaBytes& records, const ValueCheck& check)
       : kind_(kind), records_(records), check_(check), kindColumns_(AreaColumns(kind)),
-        columns_(kindColumns_), count_(RecordCount(kind, records)),
-        lineOfArea_(static_cast<std::size_t>(count_), 0) {}
+        columns_(kindColumns_), count_(RecordCount(kind, records)) {
+    outcome_.lineOfArea.assign(static_cast<std::size_t>(count_), 0);
+  }
 
   void Header(const std::vector<GivenValue>& names) override {
     std::set<std::string> named;
@@ -601,7 +613,8 @@ class ImportApplier : public AreaSink {
     const Addressed addressed = PositionOf(area, ordinal_++, count_, kind_.firstPosition);
     if (Failed(addressed.error)) return;
     const int position = addressed.index + kind_.firstPosition;
-    int& seen = lineOfArea_[static_cast<std::size_t>(addressed.index)];
+    if (addressed.index == count_) AddBlankArea(position);
+    int& seen = outcome_.lineOfArea[static_cast<std::size_t>(addressed.index)];
     if (seen != 0) {
       Failed(LineError(area.line, "area " + std::to_string(position) +
                                       " is given on line " + std::to_string(seen) + " already"));
@@ -644,6 +657,17 @@ class ImportApplier : public AreaSink {
   }
 
  private:
+  // A blank record of the kind behind the last, numbered by its place.
+  void AddBlankArea(int position) {
+    records_.resize(records_.size() + kind_.recordSize, 0);
+    const auto record = RecordAt(kind_, records_, count_);
+    kind_.blankRecord(record);
+    if (kind_.areaNumber) SetStoredAreaNumber(kind_, record, position);
+    outcome_.lineOfArea.push_back(0);
+    ++outcome_.added;
+    ++count_;
+  }
+
   bool Failed(std::optional<ImportError> error) {
     if (error && !outcome_.error) outcome_.error = std::move(error);
     return outcome_.error.has_value();
@@ -654,9 +678,8 @@ class ImportApplier : public AreaSink {
   const ValueCheck& check_;
   const std::vector<AreaColumn> kindColumns_;
   const ColumnsByName columns_;
-  const int count_;
+  int count_;  // of the file as the list has made it so far
   int ordinal_ = 0;  // the place in the list of the next area, from 0
-  std::vector<int> lineOfArea_;  // the line each area was given on, 0 for none yet
   std::map<int, HudsonEdit> hudsonEdits_;  // by index: the value that changed it
   ImportOutcome outcome_;
 };
@@ -677,7 +700,11 @@ ImportTable ReadCsvTable(std::string_view text) {
 ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,
                          const ValueCheck& check) {
   ImportApplier applier(kind, records, check);
-  if (std::optional<ImportError> fault = ReadAreas(list, applier)) return {{}, std::move(fault)};
+  if (std::optional<ImportError> fault = ReadAreas(list, applier)) {
+    ImportOutcome refused;
+    refused.error = std::move(fault);
+    return refused;
+  }
   return applier.Finish();
 }
 

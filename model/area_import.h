@@ -64,12 +64,27 @@ struct ValueChange {
 
 struct ImportOutcome {
   std::vector<ValueChange> changes;
+  // Areas the list added behind the last: the last `added` records, new blank
+  // records of the kind holding the rows' values.
+  int added = 0;
+  // By index from 0: the line the list gives the area on, 0 where it gives none.
+  std::vector<int> lineOfArea;
   std::optional<ImportError> error;  // the first bad value; then nothing may be written
 };
 
+// The most bytes a list of areas is read to before it is refused: what a list of the
+// most areas an area file holds may take. An exported value may be several times the
+// bytes it is stored in (a control byte becomes "\u0001"), so eight times the largest
+// area file.
+std::size_t LargestListSize(const AreaKind& kind);
+
 // Writes the values of a list into the records, each area addressed by its position
 // column (counted as the editor's list counts) or else by its place in the list, as
-// soon as it is read from its pieces, so neither the list nor a table of it is held. CSV as ReadCsvTable reads it; JSON when the first character
+// soon as it is read from its pieces. A row for the area next after the last adds
+// that area (a message area numbered by its place), so that rows behind the file
+// create areas in order; a row past the next is refused, as is one past the most
+// areas a file holds. Rows are taken as they are read, so neither the list nor a
+// table of it is held. CSV as ReadCsvTable reads it; JSON when the first character
 // that is no blank is "[" or "{": an array of objects, the keys being column names,
 // each once in its object, the values strings or numbers, a value nested deeper
 // refused. Values are checked against the limits of the form row that edits them,
@@ -79,12 +94,6 @@ struct ImportOutcome {
 // error wherever it stands, so after a bad value the list is still read to its end (or
 // its fault), nothing more applied; else the first bad value. The records are then
 // partly changed and must not be written.
-// The most bytes a list of areas is read to before it is refused: what a list of the
-// most areas an area file holds may take. An exported value may be several times the
-// bytes it is stored in (a control byte becomes "\u0001"), so eight times the largest
-// area file.
-std::size_t LargestListSize(const AreaKind& kind);
-
 using ValueCheck =
     std::function<std::optional<std::string>(const AreaColumn&, const ColumnValue&)>;
 ImportOutcome ImportList(const AreaKind& kind, AreaBytes& records, platform::BytePieces& list,

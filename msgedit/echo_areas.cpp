@@ -272,7 +272,7 @@ EchoAreasOutcome AppendEchoAreas(const engine::AreaKind& kind, engine::AreaBytes
     engine::StoreColumnValue(record, path, engine::ColumnValue::OfText(*areaPath.path));
     if (kind.areaNumber) engine::SetStoredAreaNumber(kind, record, position);
     added.insert(added.end(), record.begin(), record.end());
-    outcome.added.push_back({position, tag, *areaPath.path, areaName});
+    outcome.added.push_back({position, tag, *areaPath.path, areaName, entry.line});
   }
   if (outcome.faults.empty()) records.insert(records.end(), added.begin(), added.end());
   return outcome;

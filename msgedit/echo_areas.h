@@ -31,6 +31,7 @@ struct NewEchoArea {
   std::string tag;   // CP437, as stored
   std::string path;
   std::string name;
+  int line = 0;  // of the list
 };
 
 // Why a tag of the list gets no area.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -124,6 +125,49 @@ bool NameTaken(std::string_view name) { return ExactEntryExists(ResolveFileName(
 bool IsRegularFile(std::string_view name) {
   struct stat info;
   return lstat(ResolveFileName(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+namespace {
+
+FoundPath KindOf(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return FoundPath::kNothing;
+  return S_ISDIR(info.st_mode) ? FoundPath::kDirectory : FoundPath::kFile;
+}
+
+// The entry of a directory ("" or ending in "/") named `part` in any case, or nothing.
+std::optional<std::string> EntryIgnoringCase(const std::string& directory, const std::string& part) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  while (dirent* entry = readdir(dir.get())) {
+    if (strcasecmp(entry->d_name, part.c_str()) == 0) return std::string(entry->d_name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The path as given is looked at first; only a path not found so is walked part by
+// part, a directory read where a part is not found as given.
+FoundPath FindIgnoringCase(const std::string& path) {
+  if (const FoundPath found = KindOf(path); found != FoundPath::kNothing || path.empty()) return found;
+  std::string reached = path.front() == '/' ? "/" : "";
+  for (std::size_t from = reached.size(); from <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', from), path.size());
+    const std::string part = path.substr(from, slash - from);
+    from = slash + 1;
+    if (part.empty()) continue;
+    if (KindOf(reached + part) != FoundPath::kNothing) {
+      reached += part;
+    } else if (const std::optional<std::string> entry = EntryIgnoringCase(reached.empty() ? "." : reached, part)) {
+      reached += *entry;
+    } else {
+      return FoundPath::kNothing;
+    }
+    reached += '/';
+  }
+  reached.pop_back();
+  return KindOf(reached);
 }
 
 bool FileExists(std::string_view name) {

@@ -34,6 +34,12 @@ std::string ResolveFileName(std::string_view name);
 // name matches ignoring case; never for a directory or a name beginning with ".".
 bool FileExists(std::string_view name);
 
+// What an absolute path names, each of its parts found as DOS finds names, ignoring
+// ASCII case (an exact match wins), so that a path the BBS holds is looked for as the
+// BBS under DOSBox or dosemu would find it.
+enum class FoundPath { kNothing, kFile, kDirectory };
+FoundPath FindIgnoringCase(const std::string& path);
+
 // True for a regular file of that (resolved) name itself, not a symbolic link to one.
 bool IsRegularFile(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "model/area_file.h"
 #include "screens/browser.h"
@@ -61,15 +62,17 @@ toolkit::FieldResult<int> PickFinding(const AreaKind& kind, std::span<const std:
 
 }  // namespace
 
-std::vector<AreaFinding> CheckEditorAreas(Editor& editor) {
+std::vector<AreaFinding> CheckEditorAreas(Editor& editor, DriveMap drives) {
   const AreaKind& kind = *editor.kind;
   editor.wholeFile.Refresh(kind);
-  return CheckAreas(kind, editor.wholeFile.records(), ReadCheckLookups(kind));
+  return CheckAreas(kind, editor.wholeFile.records(), ReadCheckLookups(kind, std::move(drives)));
 }
 
+// The list looks for the areas' paths on disk through ZORVAN.DRV; a map that cannot
+// be read looks for none.
 void ShowAreaChecks(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  const std::vector<AreaFinding> findings = CheckEditorAreas(editor);
+  const std::vector<AreaFinding> findings = CheckEditorAreas(editor, ReadDriveMap({}).map);
   if (findings.empty()) {
     toolkit::ShowMessageUntilKey("Check: nothing found in " + kind.areaFile);
     return;

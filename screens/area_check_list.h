@@ -11,8 +11,9 @@ namespace zorvan::engine {
 // area of the one highlighted. Nothing found is said on row 25.
 void ShowAreaChecks(Editor& editor);
 
-// The findings of the file as the editor holds it, for NoteNewErrors to compare with.
-std::vector<AreaFinding> CheckEditorAreas(Editor& editor);
+// The findings of the file as the editor holds it, for NoteNewErrors to compare with;
+// paths are looked for on disk only through `drives`.
+std::vector<AreaFinding> CheckEditorAreas(Editor& editor, DriveMap drives = {});
 
 // Says on row 25 the first error the file holds now that `before` did not, naming the
 // area and the key that lists them all; refuses nothing.

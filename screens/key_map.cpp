@@ -54,13 +54,6 @@ void RunOnBusyLine(Editor& editor, const char* question, const char* notice,
   ShowCursorLine(editor);
 }
 
-// A form save that makes a new error says so on row 25, and saves all the same.
-void EditAreaNotingErrors(Editor& editor) {
-  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
-  EditArea(editor);
-  NoteNewErrors(editor, before);
-}
-
 ListOutcome CopyCurrentArea(Editor& editor) {
   const AreaBytes source = editor.current;
   return CopyArea(editor, source);
@@ -175,11 +168,12 @@ const ListCommand kListCommands[] = {
      .run = SearchAreas,
      .keyLine = {"F4", "Search", "4"},
      .help = {45, 12, "F4", "ENTER SEARCH CRITERIA"}},
-    // The sort key chosen names the change.
+    // The sort key chosen names the change again.
     {.key = ByScan(keys::kF5),
      .run = SortByChosenKey,
      .keyLine = {"F5", "Sort", "5"},
-     .help = {45, 14, "F5", "SORT AREAS"}},
+     .help = {45, 14, "F5", "SORT AREAS"},
+     .change = "sort"},
     {.key = ByScan(keys::kF6),
      .run = [](Editor& e) { WriteAreaReportShowingProgress(*e.kind, e.retiredFiles); },
      .keyLine = {"F6", "Report", "6"},
@@ -197,7 +191,7 @@ const ListCommand kListCommands[] = {
      .help = {45, 18, "Ctrl+Z", "UNDO LAST CHANGE"}},
     {.key = Exactly(keys::kCtrlZ), .run = SayReadOnly, .applies = ReadOnly},
     {.key = Exactly(keys::kEnter),
-     .run = EditAreaNotingErrors,
+     .run = EditArea,
      .keyLine = {"Enter", "Edit"},
      .help = {4, 8, "Enter     ", "EDIT AREA"},
      .change = "area edit"},
@@ -312,7 +306,7 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      .run =
          [](Editor& e, const platform::MouseEvent& m) {
            CursorToClicked(e, m);
-           EditAreaNotingErrors(e);
+           EditArea(e);
          },
      .change = "area edit"},
     {.answers =
@@ -383,9 +377,17 @@ void SettleLastEvent(Editor& editor) {
   SayWhenOldestChangesWentForTheBudget(editor);
 }
 
-// Undo says what it undid by the name of the row that made the change.
-void NameTheChange(Editor& editor, std::string_view change) {
-  if (!change.empty()) editor.undo.Name(std::string(change));
+// A row that changes the areas names the change, for undo to say what it undid, and
+// says on row 25 the first error it makes, though it is made all the same. Undo names
+// no change: it puts back what the sysop had, errors and all, and says what it undid.
+Reaction RunNamingTheChange(Editor& editor, std::string_view change,
+                            const std::function<Reaction()>& dispatch) {
+  if (change.empty()) return dispatch();
+  editor.undo.Name(std::string(change));
+  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
+  const Reaction reaction = dispatch();
+  NoteNewErrors(editor, before);
+  return reaction;
 }
 
 // Each event is one undo step, run on the file as last read: an event met by a file
@@ -400,13 +402,10 @@ Reaction RunOnTheListsFile(Editor& editor, const platform::InputEvent& input,
     if (!mouse) {
       const KeyStroke key = std::get<KeyStroke>(input);
       AutosearchStep(editor, key);
-      if (const ListCommand* row = toolkit::CommandFor<Editor>(kListCommands, editor, key)) {
-        NameTheChange(editor, row->change);
-      }
-      reaction = dispatch();
+      const ListCommand* row = toolkit::CommandFor<Editor>(kListCommands, editor, key);
+      reaction = RunNamingTheChange(editor, row ? row->change : std::string_view(), dispatch);
     } else if (const auto* row = toolkit::MouseCommandFor<Editor>(kListMouseCommands, editor, *mouse)) {
-      NameTheChange(editor, row->change);
-      reaction = dispatch();
+      reaction = RunNamingTheChange(editor, row->change, dispatch);
       // Like any key that is no typed text, a mouse command ends an autosearch.
       AutosearchStep(editor, KeyStroke{});
     }

@@ -20,6 +20,7 @@ struct CheckOptions {
   std::string kind;  // empty for both
   std::string format = "text";
   bool strict = false;
+  std::vector<std::string> drives;
 };
 
 constexpr int kFindingsToLookAt = 1;
@@ -31,9 +32,9 @@ struct FileFindings {
   std::vector<engine::AreaFinding> findings;
 };
 
-FileFindings CheckFile(const engine::AreaKind& kind) {
+FileFindings CheckFile(const engine::AreaKind& kind, const engine::DriveMap& drives) {
   FileFindings checked{&kind, engine::ReadAllAreas(kind), {}};
-  checked.findings = engine::CheckAreas(kind, checked.records, engine::ReadCheckLookups(kind));
+  checked.findings = engine::CheckAreas(kind, checked.records, engine::ReadCheckLookups(kind, drives));
   return checked;
 }
 
@@ -91,11 +92,16 @@ std::size_t FindingCount(const std::vector<FileFindings>& files) {
 int RunCheck(const CheckOptions& options, const CommandContext& context) {
   try {
     if (!context.EnterBbsDirectory()) return kTrouble;
+    const engine::DriveMapReading drives = engine::ReadDriveMap(options.drives);
+    if (drives.error) {
+      context.Say(*drives.error);
+      return kTrouble;
+    }
     std::vector<FileFindings> files;
     for (const char* kind : {"messages", "files"}) {
       if (options.kind.empty() || options.kind == kind) {
         context.RequireAreaFile(KindNamed(kind));
-        files.push_back(CheckFile(KindNamed(kind)));
+        files.push_back(CheckFile(KindNamed(kind), drives.map));
       }
     }
     if (options.format == "json") {
@@ -124,6 +130,7 @@ void SetUpCheckCommand(CLI::App& app, CommandRun& chosen) {
   command->add_option("--format", options->format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
   command->add_flag("--strict", options->strict, "exit status 1 for warnings too");
+  command->add_option("--drive", options->drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
   command->footer(
       "Exit status: 0 nothing to look at, 1 errors found (or warnings, with --strict), "
       "2 wrong usage or trouble.");

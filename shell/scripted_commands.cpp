@@ -161,17 +161,32 @@ int RunExport(const ExportOptions& options, const CommandContext& context) {
 
 // The errors a command's change of the records makes, checked before anything is
 // written. A dry run lists them; an area the BBS refuses (a Hudson area past area 200)
-// refuses the change, dry run or not. The kReady result lets the command go on.
+// refuses the change, dry run or not, by the line of the list that gave the area where
+// `lineOfArea` (by index, 0 for none) has one. The kReady result lets the command go on.
 constexpr int kReady = -1;
 
+struct ListLines {
+  const std::string& listName;
+  std::span<const int> lineOfArea;
+
+  std::string Where(int position) const {
+    const std::size_t index = static_cast<std::size_t>(position);
+    if (index >= lineOfArea.size() || lineOfArea[index] == 0) return "";
+    return listName + ": line " + std::to_string(lineOfArea[index]) + ": ";
+  }
+};
+
 int ErrorsOfChange(const engine::AreaKind& kind, const engine::AreaBytes& before,
-                   const engine::AreaBytes& after, bool dryRun, const CommandContext& context) {
+                   const engine::AreaBytes& after, bool dryRun, const ListLines& list,
+                   const CommandContext& context) {
   const engine::CheckLookups lookups = engine::ReadCheckLookups(kind);
   const std::vector<engine::AreaFinding> fresh = engine::NewFindings(
       engine::CheckAreas(kind, before, lookups), engine::CheckAreas(kind, after, lookups));
   for (const engine::AreaFinding& finding : fresh) {
     const std::string line = engine::FindingLine(kind, after, finding);
-    if (finding.refused) return context.Refuse(platform::Cp437TextToUtf8(line));
+    if (finding.refused) {
+      return context.Refuse(list.Where(finding.position) + platform::Cp437TextToUtf8(line));
+    }
   }
   if (!dryRun) return kReady;
   for (const engine::AreaFinding& finding : fresh) {
@@ -190,6 +205,22 @@ struct ImportOptions {
   bool dryRun = false;
 };
 
+// Each value as it would change, an added area named before its values.
+void ListImportChanges(const engine::AreaKind& kind, const engine::ImportOutcome& outcome,
+                       const CommandContext& context) {
+  const int firstAdded = static_cast<int>(outcome.lineOfArea.size()) - outcome.added + kind.firstPosition;
+  int nextAdded = firstAdded;
+  const auto showAddedUpTo = [&](int position) {
+    for (; nextAdded <= position; ++nextAdded) Show(context.out, "area " + std::to_string(nextAdded) + ": added");
+  };
+  for (const engine::ValueChange& change : outcome.changes) {
+    showAddedUpTo(change.position);
+    Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
+                          change.before + " -> " + change.after);
+  }
+  showAddedUpTo(firstAdded + outcome.added - 1);
+}
+
 int RunImport(const ImportOptions& options, const CommandContext& context) {
   const engine::AreaKind& kind = KindNamed(options.kind);
   const std::unique_ptr<InputFile> list = OpenListThenEnter(options.file, kind, context);
@@ -207,21 +238,21 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
   if (outcome.error) return context.Refuse(list->name + ": " + outcome.error->Message());
   const std::string counted = Plural(outcome.changes.size(), "value", "values") + " in " +
                               Plural(AreasChanged(outcome.changes), "area", "areas");
-  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun, context);
+  const std::string added = Plural(static_cast<std::size_t>(outcome.added), "area", "areas");
+  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun,
+                                         {list->name, outcome.lineOfArea}, context);
       refused != kReady) {
     return refused;
   }
   if (options.dryRun) {
-    for (const engine::ValueChange& change : outcome.changes) {
-      Show(context.out, "area " + std::to_string(change.position) + ", " + change.column + ": " +
-                            change.before + " -> " + change.after);
-    }
+    ListImportChanges(kind, outcome, context);
     if (!context.OutputWritten()) return kRefused;
-    context.Note(counted + " would change; nothing written (dry run)");
+    context.Note(counted + " would change" + (outcome.added == 0 ? "" : ", " + added + " be added") +
+                 "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty()) engine::ReplaceKeepingBackup(kind, asRead, content, lock.get());
-  context.Note(counted + " changed in " + kind.areaFile);
+  if (!outcome.changes.empty() || outcome.added > 0) engine::ReplaceKeepingBackup(kind, asRead, content, lock.get());
+  context.Note(counted + " changed in " + kind.areaFile + (outcome.added == 0 ? "" : ", " + added + " added"));
   return kDone;
 }
 
@@ -358,7 +389,10 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
   const msgedit::EchoAreasOutcome outcome =
       msgedit::AppendEchoAreas(kind, content.records, list, SettingsOf(options, drives.map));
   if (outcome.error) return context.Refuse(echoes->name + ": " + *outcome.error);
-  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun, context);
+  std::vector<int> lineOfArea(asRead.records.size() / kind.recordSize, 0);
+  for (const msgedit::NewEchoArea& area : outcome.added) lineOfArea.push_back(area.line);
+  if (const int refused = ErrorsOfChange(kind, asRead.records, content.records, options.dryRun,
+                                         {echoes->name, lineOfArea}, context);
       refused != kReady) {
     return refused;
   }

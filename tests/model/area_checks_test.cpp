@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 
 namespace zorvan::engine {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A small BBS the checks find nothing in: every area of it names what it uses.
 fixtures::BbsContents CleanBbs() {
@@ -36,11 +39,13 @@ fixtures::BbsContents CleanBbs() {
   return bbs;
 }
 
-std::vector<AreaFinding> Findings(const AreaKind& kind, const fixtures::BbsContents& bbs) {
+std::vector<AreaFinding> Findings(const AreaKind& kind, const fixtures::BbsContents& bbs,
+                                  DriveMap drives = {}) {
   const bool messages = &kind == &msgedit::MessageAreaKind();
   const fixtures::Bytes records =
       messages ? fixtures::MessageAreas(bbs.messageAreas) : fixtures::FileAreas(bbs.fileAreas);
-  CheckLookups lookups{.akaAddresses = messages ? bbs.akas.size() : 0, .groupNamed = {}};
+  CheckLookups lookups{.akaAddresses = messages ? bbs.akas.size() : 0, .groupNamed = {},
+                       .drives = std::move(drives)};
   for (const std::string& name : messages ? bbs.messageGroups : bbs.fileGroups) {
     lookups.groupNamed.push_back(!name.empty());
   }
@@ -174,6 +179,66 @@ TEST(AreaChecks, NewFindingsAreThoseTheChangeMade) {
   const std::vector<AreaFinding> fresh = NewFindings(before, Findings(msgedit::MessageAreaKind(), bbs));
   ASSERT_EQ(fresh.size(), 1u);
   EXPECT_EQ(fresh[0].message, "echo tag FIDO_CHAT is also area 1's");
+}
+
+// The clean BBS's drive C: in a scratch directory, its names in other cases than the
+// areas give them, as DOS finds them in any case.
+class DriveOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* made : {"c/msg", "c/Files/UP", "c/Files/util", "c/FIDO"}) fs::create_directories(made);
+    for (const char* listing : {"c/Files/up.lst", "c/Files/Util.Lst"}) fixtures::WriteBytes(listing, {});
+    AddDrive(drives, "C:=" + directory.path() + "/c");
+  }
+
+  std::vector<AreaFinding> Found(const fixtures::BbsContents& bbs, bool messages = true) {
+    return Findings(messages ? msgedit::MessageAreaKind() : fileedit::FileAreaKind(), bbs, drives);
+  }
+
+  testing::ScratchDirectory directory;
+  DriveMap drives;
+};
+
+TEST_F(DriveOnDisk, AllThereGivesNothingAndWithoutAMapNothingIsLookedFor) {
+  fixtures::BbsContents bbs = CleanBbs();
+  Area(bbs, 1).msgBase = 2;  // *.MSG: the path is the base's own directory
+  Area(bbs, 1).path = "C:\\FIDO\\";
+  Area(bbs, 2).path = "D:\\MSG\\FIDO";  // a drive the map lacks is not looked at
+  EXPECT_TRUE(Found(bbs).empty());
+  EXPECT_TRUE(Found(bbs, false).empty());
+  fs::remove_all("c");
+  EXPECT_TRUE(Findings(msgedit::MessageAreaKind(), bbs).empty());
+  EXPECT_TRUE(Findings(fileedit::FileAreaKind(), bbs).empty());
+}
+
+TEST_F(DriveOnDisk, EachPathMissingOnDiskIsAWarning) {
+  const struct {
+    const char* removed;
+    bool messages;
+    std::vector<int> areas;
+    std::string message;
+  } cases[] = {
+      {"c/msg", true, {1, 2}, "the directory C:\\MSG of its message base does not exist"},
+      {"c/Files/UP", false, {0}, "its files' directory C:\\FILES\\UP does not exist"},
+      {"c/Files/Util.Lst", false, {1}, "its listing file C:\\FILES\\UTIL.LST does not exist"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.removed);
+    const std::string moved = std::string(test.removed) + ".away";
+    fs::rename(test.removed, moved);
+    const std::vector<AreaFinding> findings = Found(CleanBbs(), test.messages);
+    fs::rename(moved, test.removed);
+    ASSERT_EQ(findings.size(), test.areas.size());
+    for (std::size_t k = 0; k < findings.size(); ++k) {
+      EXPECT_EQ(findings[k].position, test.areas[k] - (test.messages ? 1 : 0));
+      EXPECT_EQ(findings[k].severity, Severity::kWarning);
+      EXPECT_EQ(findings[k].message, test.message);
+    }
+  }
+  // A file where the directory should be is no directory.
+  fs::remove_all("c/Files/UP");
+  fixtures::WriteBytes("c/Files/UP", {});
+  EXPECT_EQ(Found(CleanBbs(), false).size(), 1u);
 }
 
 TEST(AreaChecks, TheLookupsAreReadFromTheBbsDirectory) {

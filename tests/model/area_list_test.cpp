@@ -151,12 +151,10 @@ TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
   ASSERT_FALSE(Import(Files(), records,
                       R"([{"position": 2, "accessLevel": 30}, {"position": 0, "accessLevel": 10}])")
                    .error);
-  EXPECT_EQ(Import(Files(), records, "position,name\n3,A\n").error->Message(),
-            "line 2, position: 3 is no area of the file (0 to 2)");
+  EXPECT_EQ(Import(Files(), records, "position,name\n-1,A\n").error->Message(),
+            "line 2, position: -1 is no area of the file (0 to 2)");
   EXPECT_EQ(Import(Files(), records, "position,name\n0,A\n0,B\n").error->Message(),
             "line 3: area 0 is given on line 2 already");
-  EXPECT_EQ(Import(Files(), records, "name\nA\nB\nC\nD\n").error->Message(),
-            "line 5: area 3 does not exist, the file holds 3");
   const ImportOutcome changed = Import(Files(), records, "position,name\n0,First\n");
   ASSERT_EQ(changed.changes.size(), 1u);
   EXPECT_EQ(changed.changes[0].position, 0);
@@ -167,6 +165,38 @@ TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
     EXPECT_EQ(area.accessLevel(), expected[k][0]) << k;
     EXPECT_EQ(area.maxFiles(), expected[k][1]) << k;
   }
+}
+
+// Rows behind the last area add areas, in order: blank records of the kind with the
+// rows' values, a message area numbered by its place.
+TEST(AreaList, RowsBehindTheLastAreaAddBlankAreasInOrder) {
+  AreaBytes records = SampleMessageAreas();
+  const AreaBytes asRead = records;
+  const ImportOutcome outcome =
+      Import(Messages(), records, "position,name,msgBase\n3,Third,jam\n1,First,jam\n4,Fourth,jam\n");
+  ASSERT_FALSE(outcome.error) << outcome.error->Message();
+  EXPECT_EQ(outcome.added, 2);
+  EXPECT_EQ(outcome.lineOfArea, (std::vector<int>{3, 0, 2, 4}));
+  ASSERT_EQ(RecordCount(Messages(), records), 4);
+  EXPECT_TRUE(std::equal(asRead.begin() + 500, asRead.end(), records.begin() + 500));  // area 2
+  const AreaBytes third = fixtures::MessageArea({.name = "Third", .msgBase = 3}, 2);
+  EXPECT_EQ(AreaBytes(records.begin() + 1000, records.begin() + 1500), third);
+  const msgedit::ConstMessageAreaView fourth(RecordAt(Messages(), std::as_const(records), 3));
+  EXPECT_EQ(fourth.areaNumber(), 4);
+  // Without a position, the rows past the file's areas add the rest.
+  AreaBytes files = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
+  const ImportOutcome byPlace = Import(Files(), files, R"([{"name": "A"}, {"name": "B"}])");
+  ASSERT_FALSE(byPlace.error) << byPlace.error->Message();
+  EXPECT_EQ(byPlace.added, 1);
+  EXPECT_EQ(AreaBytes(files.begin() + 266, files.end()), fixtures::FileAreas({{.name = "B"}}));
+}
+
+TEST(AreaList, AFullFileTakesNoAreaMore) {
+  AreaBytes records(static_cast<std::size_t>(kMaxAreas) * Files().recordSize, 0);
+  const ImportOutcome outcome = Import(Files(), records, "position,name\n32768,A\n");
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->Message(), "line 2, position: a file holds no more than 32768 areas");
+  EXPECT_EQ(records.size(), static_cast<std::size_t>(kMaxAreas) * Files().recordSize);
 }
 
 // Names in any case and codes both; the form's text is its name too.
@@ -208,7 +238,11 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"name\n\xFF\n", "line 2, name: is not well-formed UTF-8"},
     {"name\n\"open\n", "line 2: a quoted field is not closed"},
     {"name\n\"a\"b\n", "line 2: text behind the closing quote of a field"},
-    {"position,name\n3,A\n", "line 2, position: 3 is no area of the file (1 to 2)"},
+    {"position,name\n0,A\n", "line 2, position: 0 is no area of the file (1 to 2)"},
+    {"position,name\n4,A\n",
+     "line 2, position: area 4 would leave a gap: the file holds 2, the next area is 3"},
+    {"position,name\n4,B\n3,A\n",
+     "line 2, position: area 4 would leave a gap: the file holds 2, the next area is 3"},
     {"position,name\n1,A\n1,B\n", "line 3: area 1 is given on line 2 already"},
     {"position,name\n1,A\n\n2,B\n", "line 3: 1 values, the header names 2 separated by ','"},
     {"position;name\n1,A\n", "line 2: 1 values, the header names 2 separated by ';'"},
@@ -220,7 +254,6 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"sysop\nA\u25D9B\n", "line 2, sysop: holds U+25D9, the control code 0x0A"},
     {"origin\n\u266A\n", "line 2, origin: holds U+266A, the control code 0x0D"},
     {"echoTag\nTAG\u2302\n", "line 2, echoTag: holds U+2302, the control code 0x7F"},
-    {"name\nA\nB\nC\n", "line 4: area 3 does not exist, the file holds 2"},
     {"position,msgBase,hudsonBase\n1,0,4\n", "line 2, hudsonBase: Hudson board 4 is held by another area"},
     {"[\n {\"name\": \"A\",\n  \"readLevel\": \"5\"}\n]", "line 3, readLevel: 5 is not a whole number"},
     {"[{\"name\": 5}]", "line 1, name: 5 is not a string"},

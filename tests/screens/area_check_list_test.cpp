@@ -43,6 +43,51 @@ TEST_F(AreaCheckScenario, AFormSaveThatMakesANewErrorSaysSoOnRow25) {
   EXPECT_EQ(Row25(Before(typed.size() - 2)).find("see F7"), std::string::npos);
 }
 
+using Areas = std::vector<fixtures::MessageAreaFields>;
+
+const Areas kReplying = {{.name = "One", .msgBase = 3, .path = "C:\\MSG\\ONE"},
+                         {.name = "Two", .msgBase = 3, .path = "C:\\MSG\\TWO", .replyArea = 3},
+                         {.name = "Three", .msgBase = 3, .path = "C:\\MSG\\THREE"}};
+// Carried down, area 1 leaves its place to the slot without a name.
+const Areas kBesideASlot = {{.name = "One", .msgBase = 3, .path = "C:\\MSG\\ONE"},
+                            {},
+                            {.name = "Three", .msgBase = 3, .path = "C:\\MSG\\THREE", .replyArea = 1}};
+
+struct ListCommandCase {
+  const char* command;
+  const Areas* areas;
+  Keys keys;
+  std::string said;
+  std::size_t areasLeft;
+};
+
+class ListCommandNote : public EditorScenario, public ::testing::WithParamInterface<ListCommandCase> {};
+
+// The list's commands say the first error they make as the form does, and change the
+// file all the same.
+TEST_P(ListCommandNote, AListCommandThatMakesANewErrorSaysSoOnRow25) {
+  const ListCommandCase& test = GetParam();
+  fixtures::BbsContents bbs;
+  bbs.messageAreas = *test.areas;
+  fixtures::WriteBbsDirectory(".", bbs);
+  Keys typed = test.keys;
+  typed.insert(typed.end(), {keys::kEsc, keys::kEnter});
+  ASSERT_EQ(Run(msgedit::MessageAreaKind(), typed), 0) << message;
+  EXPECT_EQ(Row25(Before(test.keys.size())).substr(0, test.said.size()), test.said);
+  EXPECT_EQ(ReadFileBytes("MESSAGES.PB").size(), test.areasLeft * 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ListCommandNote,
+    ::testing::Values(
+        ListCommandCase{"copy", &kReplying, {keys::kKeypadPlus},
+                        " area 2: message base C:\\MSG\\ONE is also area 1's - see F7 Check", 4},
+        ListCommandCase{"delete", &kReplying, {keys::kDelete, keys::kEnter},
+                        " area 1: reply area 3 is past the last area - see F7 Check", 2},
+        ListCommandCase{"carry", &kBesideASlot, {keys::kTab, keys::kDown, keys::kTab},
+                        " area 3: reply area 1 has no name - see F7 Check", 3}),
+    [](const ::testing::TestParamInfo<ListCommandCase>& info) { return std::string(info.param.command); });
+
 TEST_F(AreaCheckScenario, NothingFoundIsSaidOnRow25) {
   fixtures::WriteBbsDirectory(".", fixtures::DemoBbs());
   const Keys typed{keys::kF7, keys::kEsc, keys::kEnter};

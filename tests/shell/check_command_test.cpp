@@ -87,6 +87,36 @@ TEST(CheckCommand, AFindingALineSilentWhenNothingIsFound) {
   EXPECT_EQ(Zorvan({"-v", "-d", clean, "check"}).err, "zorvan: nothing found\n");
 }
 
+void WriteText(const std::string& name, const std::string& text) {
+  fixtures::WriteBytes(name, fixtures::Bytes(text.begin(), text.end()));
+}
+
+// The drive map of ZORVAN.DRV and --drive: the paths looked for on disk.
+TEST(CheckCommand, WithADriveMapPathsMissingOnDiskAreWarnings) {
+  testing::ScratchDirectory directory;
+  fixtures::BbsContents bbs = FaultyBbs();
+  bbs.messageAreas.pop_back();
+  bbs.fileAreas[0].listingFile = "C:\\UP.LST";
+  // Each run enters the BBS directory, so every name is given from the root.
+  const std::string bbsDirectory = directory.path() + "/bbs";
+  const std::string c = directory.path() + "/c";
+  fixtures::WriteBbsDirectory(bbsDirectory, bbs);
+  std::filesystem::create_directories(c + "/MSG");
+  const std::string drive = "C:=" + c;
+  const Outcome run = Zorvan({"-d", bbsDirectory, "check", "--drive", drive});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out,
+            "FILECFG.PRO: warning: area 0 'Uploads': its files' directory C:\\UP does not exist\n"
+            "FILECFG.PRO: warning: area 0 'Uploads': its listing file C:\\UP.LST does not exist\n");
+  WriteText(bbsDirectory + "/ZORVAN.DRV", drive + "\n");
+  std::filesystem::rename(c + "/MSG", c + "/OTHER");
+  EXPECT_EQ(Zorvan({"-d", bbsDirectory, "check", "messages", "--strict"}).out,
+            "MESSAGES.PB: warning: area 1 'Fido chat': the directory C:\\MSG of its message base does not exist\n");
+  const Outcome badMap = Zorvan({"-d", bbsDirectory, "check", "--drive", "C:relative"});
+  EXPECT_EQ(badMap.code, 2);
+  EXPECT_TRUE(badMap.err.starts_with("zorvan: --drive C:relative: ")) << badMap.err;
+}
+
 TEST(CheckCommand, JsonNamesFileAreaSeverityAndTheOtherArea) {
   testing::ScratchDirectory directory;
   fixtures::WriteBbsDirectory(".", FaultyBbs());
@@ -113,9 +143,6 @@ TEST(CheckCommand, NamesFromTheFileReachTheTerminalAsVisibleText) {
             "area 1's\n");
 }
 
-void WriteText(const std::string& name, const std::string& text) {
-  fixtures::WriteBytes(name, fixtures::Bytes(text.begin(), text.end()));
-}
 
 // The dry runs of the commands that write list the errors they would make; an area the
 // BBS refuses is refused, dry run or not, and nothing is written.
@@ -149,8 +176,8 @@ TEST(CheckCommand, ImportAndAddEchoesSayTheErrorsTheyWouldMake) {
     const Outcome hudson = Zorvan(args);
     EXPECT_EQ(hudson.code, 1);
     EXPECT_EQ(hudson.err,
-              "zorvan: area 202 'Area 202': a Hudson area past area 200, which the BBS refuses; "
-              "nothing written\n");
+              "zorvan: hudson.csv: line 2: area 202 'Area 202': a Hudson area past area 200, which "
+              "the BBS refuses; nothing written\n");
   }
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
 }

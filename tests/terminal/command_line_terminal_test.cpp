@@ -80,6 +80,36 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
 
 // The BBS's echo areas written for the tosser through the drive map, and compared
 // with what the tosser has.
+// A script creates areas: the rows behind the last area add them, in order.
+TEST(CommandLineTerminal, ImportAddsTheAreasBehindTheLastFromAShell) {
+  ScratchDirectory bbs;
+  fixtures::WriteBbsDirectory(bbs.path(), Bbs());
+  const std::string list = bbs.path() + "/NEW.CSV";
+  const std::string shown = bbs.path() + "/SHOWN";
+  WriteText(list, "position,name,msgBase,path\n6,Sixth,jam,C:\\JAM\\SIXTH\n7,Seventh,jam,C:\\JAM\\SEVENTH\n");
+
+  const Finished dryRun = RunInShell(Zorvan(bbs.path(), "-v import messages " + list + " --dry-run >" + shown));
+  EXPECT_EQ(dryRun.code, 0);
+  EXPECT_EQ(dryRun.err, "zorvan: 6 values in 2 areas would change, 2 areas be added; nothing written (dry run)\n");
+  const auto listed = ReadFileBytes(shown);
+  EXPECT_TRUE(std::string(listed.begin(), listed.end()).starts_with("area 6: added\narea 6, name:  -> Sixth\n"));
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 5u * 500);
+
+  const Finished run = RunInShell(Zorvan(bbs.path(), "-v import messages " + list));
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "zorvan: 6 values in 2 areas changed in MESSAGES.PB, 2 areas added\n");
+  const auto areas = ReadFileBytes(bbs.path() + "/MESSAGES.PB");
+  ASSERT_EQ(areas.size(), 7u * 500);
+  EXPECT_EQ(areas[6 * 500], 7);  // numbered by its place
+
+  WriteText(list, "position,name\n9,Gap\n");
+  const Finished gap = RunInShell(Zorvan(bbs.path(), "import messages " + list));
+  EXPECT_EQ(gap.code, 1);
+  EXPECT_EQ(gap.err, "zorvan: " + list + ": line 2, position: area 9 would leave a gap: the file holds 7, "
+                     "the next area is 8; nothing written\n");
+  EXPECT_FALSE(AnyScratchFileLeft(bbs.path()));
+}
+
 TEST(CommandLineTerminal, EchoAreasOutToTheTosserAndComparedFromAShell) {
   ScratchDirectory bbs;
   fixtures::BbsContents contents = Bbs();
