@@ -310,12 +310,10 @@ class JsonListReader {
   JsonListReader(ListBytes& bytes, int breaksBefore, AreaSink& sink)
       : bytes_(bytes), sink_(sink), place_(breaksBefore) {}
 
+  // The JSON reader tells every fault through parse_error, never by throwing, and
+  // each fault stops the reading with its error.
   std::optional<ImportError> Read() {
-    try {
-      nlohmann::detail::parser<Json, JsonInput>(JsonInput(bytes_, place_)).sax_parse(this);
-    } catch (const Json::exception&) {
-      Stop(LineError(1, "no well-formed JSON"));
-    }
+    nlohmann::detail::parser<Json, JsonInput>(JsonInput(bytes_, place_)).sax_parse(this);
     return std::move(error_);
   }
 

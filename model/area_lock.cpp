@@ -9,6 +9,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::engine {
 
@@ -32,6 +33,15 @@ std::optional<std::string> WhyNotWritable(const std::string& path) {
   return std::nullopt;
 }
 
+// What a killed editor or command left beside the area file and the programs' own
+// files, cleared once the lock says no editor of this file is at work.
+void RemoveLeftScratchFiles(const AreaKind& kind, const std::string& areaFile) {
+  const std::string beside = platform::DirectoryOf(areaFile);
+  platform::RemoveAbandonedScratchFiles(beside);
+  const std::string own = platform::DirectoryOf(platform::ResolveFileName(kind.backupFile));
+  if (own != beside) platform::RemoveAbandonedScratchFiles(own);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
@@ -40,7 +50,10 @@ std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind) {
   const std::string areaFile = platform::RealFileName(kind.areaFile);
   auto lock = std::make_unique<platform::ExclusiveLock>(
       platform::DirectoryOf(areaFile) + kind.lockFile, areaFile);
-  if (lock->Held()) return lock;
+  if (lock->Held()) {
+    RemoveLeftScratchFiles(kind, areaFile);
+    return lock;
+  }
   throw platform::ProgramExit{
       kFileBusy, platform::VisibleText(platform::ResolveFileName(kind.areaFile) + " is being edited" +
                                HeldBy(*lock) + "; it can be edited here once that has ended.")};

@@ -1,6 +1,7 @@
 #include "model/backup_restore.h"
 
 #include "model/area_file.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -65,13 +66,13 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
   if (!areaFileThere) {
     ReplaceAreaFile(kind, chosen);
   } else {
-    // The generation written in place of the content just read, and only of that.
+    // The generation written in place of the content just read, and only of that,
+    // which becomes the newest backup.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
     const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
                                       AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
                                       present.known};
-    outcome.restoredNow =
-        GenerationAfterMoves(generation, ReplaceKeepingBackup(kind, present, replacement, lock));
+    outcome.restoredNow = GenerationAfterMoves(generation, ReplaceReadAreaFile(kind, replacement, lock));
   }
   outcome.written = true;
   return outcome;

@@ -102,6 +102,13 @@ bool FieldsDiffer(std::span<const std::uint8_t> a, std::span<const std::uint8_t>
 
 namespace zorvan::engine {
 
+// The row of a field of a kind's table, found while compiling: a name the table
+// does not hold does not compile.
+template <const auto& Fields>
+consteval const FieldSpec& FieldOf(std::string_view name) {
+  return FieldNamed(Fields, name);
+}
+
 // The bytes of a record over some storage: an owned array, or a span into a buffer
 // of the engine (the current record, the edit copy, a block of the file), so a
 // record is read and changed in place. Fields is the kind's table; the kinds'
@@ -115,21 +122,19 @@ class BasicRecord {
   auto bytes() const { return std::span(bytes_); }
   auto bytes() { return std::span(bytes_); }
 
-  std::string name() const { return Text(Field("name")); }
+  std::string name() const { return Text(FieldOf<Fields>("name")); }
   // Group #1 is index 0.
-  std::uint8_t groups(int index) const { return Number(Field("groups"), index); }
-  std::uint8_t allGroups() const { return Number(Field("allGroups")); }
-  std::uint8_t keptByte() const { return Number(Field("keptByte")); }
+  std::uint8_t groups(int index) const { return Number(FieldOf<Fields>("groups"), index); }
+  std::uint8_t allGroups() const { return Number(FieldOf<Fields>("allGroups")); }
+  std::uint8_t keptByte() const { return Number(FieldOf<Fields>("keptByte")); }
 
-  void setName(std::string_view text) { SetText(Field("name"), text); }
-  void setGroups(int index, std::uint8_t value) { Set(Field("groups"), value, index); }
-  void setAllGroups(std::uint8_t value) { Set(Field("allGroups"), value); }
-  void setKeptByte(std::uint8_t value) { Set(Field("keptByte"), value); }
+  void setName(std::string_view text) { SetText(FieldOf<Fields>("name"), text); }
+  void setGroups(int index, std::uint8_t value) { Set(FieldOf<Fields>("groups"), value, index); }
+  void setAllGroups(std::uint8_t value) { Set(FieldOf<Fields>("allGroups"), value); }
+  void setKeptByte(std::uint8_t value) { Set(FieldOf<Fields>("keptByte"), value); }
 
  protected:
-  static consteval const FieldSpec& Field(std::string_view name) {
-    return FieldNamed(Fields, name);
-  }
+  static consteval const FieldSpec& Field(std::string_view name) { return FieldOf<Fields>(name); }
   // The value fits the accessor's type, which is the field's storage.
   std::int64_t Number(const FieldSpec& field, int index = 0) const {
     return ReadNumber(bytes_, field, index);

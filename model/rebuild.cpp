@@ -1,12 +1,6 @@
 #include "model/rebuild.h"
 
-#include <functional>
-
-#include "model/area_file_watch.h"
-#include "model/area_lock.h"
 #include "model/record_bytes.h"
-#include "platform/error_stop.h"
-#include "platform/replacement_file.h"
 
 namespace zorvan::engine {
 
@@ -21,55 +15,6 @@ void SetStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, i
 
 void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int delta) {
   SetStoredAreaNumber(kind, record, StoredAreaNumber(kind, record) + delta);
-}
-
-namespace {
-
-// lastLook, when given, runs once the new content is on disk, just before the rename;
-// it throws to keep the old file.
-void ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
-                       std::span<const std::uint8_t> tail, platform::RetiredFiles* retired,
-                       const std::function<void()>& lastLook = nullptr) {
-  platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
-  file.AppendPieces(pieces);
-  file.Append(tail);
-  if (lastLook) {
-    file.Flush();
-    lastLook();
-  }
-  file.Commit(retired);
-}
-
-}  // namespace
-
-void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
-                     std::span<const std::uint8_t> tail) {
-  ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
-}
-
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock,
-                         const std::function<void()>& beforeRename) {
-  const std::span<const std::uint8_t> records = content.records;
-  KnownAreaFile known = content.known;
-  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
-    RequireLockBeforeWriting(lock, kind);
-    if (!StillAsKnown(known, kind)) {
-      throw platform::ProgramExit{
-          1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
-    }
-    if (beforeRename) beforeRename();
-  });
-}
-
-int ReplaceKeepingBackup(const AreaKind& kind, const AreaFileContent& asRead,
-                         const AreaFileContent& result, platform::ExclusiveLock* lock) {
-  platform::RetiredFiles retired;
-  const std::span<const std::uint8_t> asReadFile[] = {asRead.records, asRead.tail};
-  int movesEnded = -1;
-  ReplaceReadAreaFile(kind, result, lock,
-                      [&] { movesEnded = KeepAsNewestBackup(kind, asReadFile, retired); });
-  return movesEnded;
 }
 
 void NewAreaOrder::AddRenumbered(std::span<std::uint8_t> records) {
@@ -92,22 +37,6 @@ void NewAreaOrder::Add(std::span<const std::uint8_t> records) {
   } else {
     pieces_.push_back(records);
   }
-}
-
-// The last look at the area file comes once the new content is written and flushed,
-// just before the rename, so that the moment another program's change could be lost
-// in is as short as it can be.
-void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
-  // The buffer the order is gathered from may no longer hold the file once it is
-  // replaced, so the searches read the file again.
-  editor.wholeFile.Forget();
-  if (!editor.readOnly.empty()) RefuseToWrite(editor);
-  const auto tail = editor.wholeFile.tail();
-  editor.undo.BeforeWrite(*editor.kind);
-  ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
-                    [&] { RequireAreaFileAsKnown(editor); });
-  NoteAreaFileWritten(editor, order.pieces(), tail);
-  editor.undo.AfterWrite();
 }
 
 }  // namespace zorvan::engine

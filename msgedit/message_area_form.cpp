@@ -3,6 +3,7 @@
 #include <string>
 
 #include "msgedit/aka.h"
+#include "msgedit/aka_picker.h"
 #include "msgedit/hudson_check.h"
 #include "msgedit/message_area_record.h"
 #include "toolkit/dialogs.h"

@@ -11,6 +11,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::platform {
 
@@ -146,7 +147,7 @@ void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::
   MoveAll(
       bytes.size(), kShortWrite,
       [&](std::size_t done) {
-        return TheRecordFileCalls().pwrite(fd_, bytes.data() + done,
+        return TheReplacementCalls().write(fd_, bytes.data() + done,
                                            std::min(bytes.size() - done, kLargestWrite),
                                            start + static_cast<off_t>(done));
       },
@@ -176,11 +177,6 @@ void RecordFile::WritePieces(std::int64_t index,
     gathered.insert(gathered.end(), piece.begin(), piece.end());
   }
   writeGathered();
-}
-
-RecordFileCalls& TheRecordFileCalls() {
-  static RecordFileCalls calls{::pwrite};
-  return calls;
 }
 
 void RecordFile::Sync() {

@@ -25,6 +25,10 @@ constexpr std::string_view kScratchSuffix = ".TMP";
 
 int FlushToDisk(int fd) { return ::fsync(fd); }
 int RenameEntry(const char* from, const char* to) { return ::rename(from, to); }
+ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t at) {
+  return ::pwrite(fd, bytes, count, at);
+}
+int RemoveEntry(const char* name) { return ::unlink(name); }
 
 // The error number is taken before the place's text is built, which may change it.
 [[noreturn]] void StopWithLastError(std::string_view action, const std::string& name,
@@ -118,18 +122,18 @@ bool IsAbandoned(const std::string& path, pid_t owner) {
   return !locked;
 }
 
+}  // namespace
+
 // Best effort: what cannot be removed stays, and is then a name this process skips.
 // A directory that cannot be read to its end is an error, not a sweep that ends early.
 void RemoveAbandonedScratchFiles(const std::string& directory) {
   FindDirectoryEntry(directory, [&directory](std::string_view name) {
     const pid_t owner = ScratchOwner(name);
     const std::string path = directory + std::string(name);
-    if (owner > 0 && IsAbandoned(path, owner)) ::unlink(path.c_str());
+    if (owner > 0 && IsAbandoned(path, owner)) TheReplacementCalls().unlink(path.c_str());
     return false;
   });
 }
-
-}  // namespace
 
 // The new file keeps what the sysop gave the old one: its permission bits, and when
 // run as root its owner and group; a link in place of our own file gives nothing.
@@ -184,7 +188,7 @@ void RetiredFiles::ReleaseAll() {
 }
 
 ReplacementCalls& TheReplacementCalls() {
-  static ReplacementCalls calls{FlushToDisk, RenameEntry};
+  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt, RemoveEntry};
   return calls;
 }
 
@@ -229,7 +233,7 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::RemoveScratchFile() {
-  ::unlink(scratch_.c_str());
+  TheReplacementCalls().unlink(scratch_.c_str());
   ForgetScratchFile(std::exchange(signalSlot_, -1));
 }
 

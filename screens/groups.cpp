@@ -15,11 +15,9 @@
 
 namespace zorvan::engine {
 
-using platform::RecordFile;
 
 namespace {
 
-constexpr std::size_t kGroupNameWidth = 80;
 constexpr int kFieldWidth = 58;
 constexpr int kListLineWidth = 56;  // a blank and 55 characters of the item
 constexpr int kListBackground = 5;
@@ -108,31 +106,9 @@ toolkit::FieldResult<int> PickGroupOverField(const AreaKind& kind, int column, i
 
 }  // namespace
 
-// The count is taken as the 64-bit value it is before it is narrowed: a file of
-// 2^32 + 2 records is not two groups.
-int countGroups(const AreaKind& kind) {
-  RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
-  const std::int64_t count = file.SizeInRecords();
-  file.Close();
-  return static_cast<int>(std::min<std::int64_t>(count, kLargestGroup));
-}
-
-std::string GroupName(std::span<const std::uint8_t> record) {
-  std::span<const std::uint8_t> field = record.first(std::min(record.size(), kGroupNameWidth));
-  return std::string(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
-}
-
 std::string groupItemText(const AreaKind& kind, int item) {
   if (item == 0) return std::string(kSelectedItemsText);
-  RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
-  std::string name;
-  if (item <= file.SizeInRecords()) {
-    std::array<std::uint8_t, kGroupRecordSize> record{};
-    file.Read(item - 1, record);
-    name = GroupName(record);
-  }
-  file.Close();
-  return name;
+  return GroupNameAt(kind, item);
 }
 
 toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, int item,

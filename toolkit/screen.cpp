@@ -9,6 +9,8 @@
 
 #include "platform/error_stop.h"
 #include "platform/version.h"
+#include "toolkit/commands.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::toolkit {
 
@@ -370,6 +372,18 @@ RedrawOnResize::RedrawOnResize(std::function<void()> draw) {
 
 RedrawOnResize::~RedrawOnResize() { State().redraws.pop_back(); }
 
+namespace {
+
+// Runs the row of every screen that answers the key; false where none does.
+bool RunEveryScreensRow(KeyStroke key) {
+  platform::Console& console = *State().console;
+  const Command<platform::Console>* row = CommandFor(EveryScreensCommands(), console, key);
+  if (row) row->run(console, key);
+  return row != nullptr;
+}
+
+}  // namespace
+
 platform::InputEvent ReadInput() {
   for (;;) {
     RedrawIfResized();
@@ -379,6 +393,7 @@ platform::InputEvent ReadInput() {
       TakeWindowSize({resize->columns, resize->rows});
       continue;
     }
+    if (const auto* key = std::get_if<KeyStroke>(&event); key && RunEveryScreensRow(*key)) continue;
     PutBackRowUnderMessage();
     return event;
   }
@@ -393,7 +408,9 @@ KeyStroke ReadKey() {
 
 bool KeyPressed() { return State().console->KeyWaiting(); }
 
-void FlushKeyboard() { State().console->FlushKeys(); }
+void FlushKeyboard() {
+  for (KeyStroke dropped : State().console->FlushKeys()) RunEveryScreensRow(dropped);
+}
 
 void Beep() {
   UpdateScreen();

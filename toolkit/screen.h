@@ -117,10 +117,11 @@ bool CursorVisible();
 // Waits for a key and returns it; the screen is sent first. Mouse events are passed over.
 KeyStroke ReadKey();
 // Waits for a key or a mouse event, for the screens that take the mouse; a change of
-// the window's size is taken on the way (see RedrawOnResize).
+// the window's size and the keys every screen answers (see EveryScreensCommands) are
+// taken on the way.
 platform::InputEvent ReadInput();
 bool KeyPressed();
-// Drops every key typed ahead.
+// Drops every key typed ahead; the keys every screen answers still act.
 void FlushKeyboard();
 
 void Beep();

@@ -42,10 +42,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "screens/groups.h"
 #include "fileedit/file_area_record.h"
+#include "model/group_file.h"
 #include "msgedit/message_area_record.h"
-#include "toolkit/field_editors.h"
 
 namespace zorvan::fixtures {
 

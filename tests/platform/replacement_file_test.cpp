@@ -38,17 +38,16 @@ class WatchedCalls {
   explicit WatchedCalls(std::vector<std::string>& seen) {
     original = TheReplacementCalls();
     seenCalls = &seen;
-    TheReplacementCalls() = {
-        [](int fd) {
-          struct stat info;
-          fstat(fd, &info);
-          seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
-          return original.flush(fd);
-        },
-        [](const char* from, const char* to) {
-          seenCalls->push_back("rename");
-          return original.rename(from, to);
-        }};
+    TheReplacementCalls().flush = [](int fd) {
+      struct stat info;
+      fstat(fd, &info);
+      seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
+      return original.flush(fd);
+    };
+    TheReplacementCalls().rename = [](const char* from, const char* to) {
+      seenCalls->push_back("rename");
+      return original.rename(from, to);
+    };
   }
   ~WatchedCalls() { TheReplacementCalls() = original; }
 
@@ -187,18 +186,11 @@ TEST(ReplacementFile, NamesThatOnlyLookLikeScratchFilesStay) {
   }
 }
 
-pid_t DeadProcessId() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 // What a killed run left is cleared; what a live process is writing is not touched.
 TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
   testing::ScratchDirectory directory;
   WriteFileBytes("FILECFG.PRO", {1});
-  const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
+  const std::string leftover = testing::LeftScratchFileName();
   const std::string inUse = "ZORKAL." + std::to_string(getppid()) + "-0.TMP";
   const std::string ownLocked = ScratchFileName("", 0);
   // Names not of the pattern are no scratch files of ours, however close.
@@ -229,8 +221,8 @@ TEST(ReplacementFile, AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   testing::ScratchDirectory directory;
   chmod(".", 0777);
-  const std::string locked = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
-  const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-1.TMP";
+  const std::string locked = "ZORKAL." + std::to_string(testing::DeadProcessId()) + "-0.TMP";
+  const std::string leftover = "ZORKAL." + std::to_string(testing::DeadProcessId()) + "-1.TMP";
   for (const std::string& name : {locked, leftover}) {
     WriteFileBytes(name, {5});
     chmod(name.c_str(), 0644);
@@ -365,12 +357,8 @@ TEST(ReplacementFile, AFileNotCommittedLeavesTheTargetAndNoScratchFile) {
 TEST(ReplacementFile, AFailureNamesTheFileBeingReplaced) {
   testing::ScratchDirectory directory;
   struct Restore {
-    RecordFileCalls writes = TheRecordFileCalls();
-    ReplacementCalls commits = TheReplacementCalls();
-    ~Restore() {
-      TheRecordFileCalls() = writes;
-      TheReplacementCalls() = commits;
-    }
+    ReplacementCalls saved = TheReplacementCalls();
+    ~Restore() { TheReplacementCalls() = saved; }
   } restore;
   struct FailureCase {
     const char* what;
@@ -379,7 +367,11 @@ TEST(ReplacementFile, AFailureNamesTheFileBeingReplaced) {
   };
   const std::vector<FailureCase> cases = {
       {"a short write",
-       [] { TheRecordFileCalls().pwrite = [](int, const void*, std::size_t, off_t) -> ssize_t { return 0; }; },
+       [] {
+         TheReplacementCalls().write = [](int, const void*, std::size_t, off_t) -> ssize_t {
+           return 0;
+         };
+       },
        "Runtime error 101 at write MESSAGES.PB (short write, the disk may be full)."},
       {"a failed flush",
        [] {
@@ -409,8 +401,7 @@ TEST(ReplacementFile, AFailureNamesTheFileBeingReplaced) {
     }
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes{1});
-    TheRecordFileCalls() = restore.writes;
-    TheReplacementCalls() = restore.commits;
+    TheReplacementCalls() = restore.saved;
   }
 }
 

@@ -135,6 +135,26 @@ TEST_F(EditorSharingTest, AHolderWithoutAKnownIdIsAnotherProcess) {
   }
 }
 
+// A scratch file a killed editor or command left, beside the area file a link leads
+// to or beside the programs' own files, goes at the next start, once the lock is had.
+TEST_F(EditorSharingTest, AScratchFileAKilledProgramLeftGoesAtTheNextStart) {
+  fs::create_directory("real");
+  fixtures::WriteBytes("real/MESSAGES.PB", ThreeAreas());
+  fs::create_symlink("real/MESSAGES.PB", "MESSAGES.PB");
+  ASSERT_EQ(Run(Messages(), {keys::kEsc}), 0);  // the backup is made now, not at the next start
+  const std::vector<std::string> left = {testing::LeftScratchFileName(),
+                                         testing::LeftScratchFileName("real/")};
+  for (const std::string& name : left) fixtures::WriteBytes(name, {1});
+
+  {
+    platform::ExclusiveLock running("real/MESSAGES.ZLK");
+    EXPECT_EQ(Run(Messages(), {keys::kEsc}), engine::kFileBusy);
+    for (const std::string& name : left) EXPECT_TRUE(fs::exists(name)) << name;
+  }
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(name)) << name;
+}
+
 // In a directory several users share, what one user's start makes (the lock file,
 // the backup) is as open as the area file, whatever that user's umask: the others
 // can still start, and a private area file gets private backups.

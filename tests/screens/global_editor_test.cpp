@@ -494,7 +494,7 @@ class ApplyTest : public ::testing::Test {
 TEST_F(ApplyTest, TheCurrentRecordIsTheCursorsAreaOfTheNewContent) {
   Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(5)), 2);
   editor->marks[2] = 1;
-  applyParameter(*editor, ReadLevelTo(77), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(77), 0).stop);
   EXPECT_EQ(msgedit::ConstMessageAreaView(editor->current).readLevel(), 77);
   const AreaBytes file = testing::ReadFileBytes("MESSAGES.PB");
   EXPECT_TRUE(std::equal(editor->current.begin(), editor->current.end(),
@@ -508,16 +508,16 @@ TEST_F(ApplyTest, NothingChangedLeavesTheFileUntouchedAndTheTailStaysBehindTheRe
   struct stat before{};
   ASSERT_EQ(stat("MESSAGES.PB", &before), 0);
   // No area marked; then one marked that already holds the value.
-  applyParameter(*editor, ReadLevelTo(0), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(0), 0).stop);
   editor->marks[1] = 1;
-  applyParameter(*editor, ReadLevelTo(0), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(0), 0).stop);
   struct stat after{};
   ASSERT_EQ(stat("MESSAGES.PB", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 
-  applyParameter(*editor, ReadLevelTo(5), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(5), 0).stop);
   AreaBytes expected = records;
   msgedit::MessageAreaView(RecordAt(Messages(), expected, 1)).setReadLevel(5);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);

@@ -286,6 +286,23 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
             std::string::npos);
 }
 
+// A write keeps the content it replaces as the newest backup, the older ones a
+// generation down; a write that changes nothing makes none.
+TEST(CommandLine, EveryWriteKeepsWhatItReplacesAsTheNewestBackup) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto first = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name\n1,Changed\n");
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  const auto second = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name\n2,Changed too\n");
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), second);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), first);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR2"));
+}
+
 TEST(CommandLine, ImportedAddressesAreThoseAkaProHolds) {
   testing::ScratchDirectory directory;
   fixtures::BbsContents bbs = SmallBbs();
@@ -375,6 +392,25 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   EXPECT_EQ(Zorvan({"report", "messages"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
+}
+
+// A command that writes clears at its start what a killed program left, beside the
+// programs' own files as well as beside the area file a link leads to.
+TEST(CommandLine, AWritingCommandClearsTheScratchFilesAKilledProgramLeft) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  fs::create_directory("real");
+  fs::rename("MESSAGES.PB", "real/MESSAGES.PB");
+  fs::create_symlink("real/MESSAGES.PB", "MESSAGES.PB");
+  WriteText("LIST", "name\nRenamed\n");
+  const std::string left = testing::LeftScratchFileName();
+  fixtures::WriteBytes(left, {1});
+
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
+  EXPECT_TRUE(fs::exists(left)) << "a dry run writes nothing, and removes nothing";
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(testing::AnyScratchFileLeft("real"));
 }
 
 // An area file far larger than any editor takes (a sparse 60 GB one) is refused by
