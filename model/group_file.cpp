@@ -15,11 +15,13 @@ constexpr std::size_t kGroupNameWidth = 80;
 
 }  // namespace
 
+// The count is taken as the 64-bit value it is before it is narrowed: a file of
+// 2^32 + 2 records is not two groups.
 int countGroups(const AreaKind& kind) {
   RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
-  const auto count = file.SizeInRecords();
+  const std::int64_t count = file.SizeInRecords();
   file.Close();
-  return static_cast<int>(count);
+  return static_cast<int>(std::min<std::int64_t>(count, kLargestGroup));
 }
 
 std::string GroupName(std::span<const std::uint8_t> record) {

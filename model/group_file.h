@@ -12,7 +12,7 @@ namespace zorvan::engine {
 
 // The group file (kGroupRecordSize), read only.
 
-// Number of records of the kind's group file.
+// The groups the kind's group file names: its records, up to kLargestGroup.
 int countGroups(const AreaKind& kind);
 // The name in a group record: up to its first zero within the 80-byte name field,
 // so the level and flags behind it never show.

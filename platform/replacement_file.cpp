@@ -96,6 +96,18 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A failure on the scratch file is said at a place that names the file it is to
+// replace, the one the sysop knows: the scratch file's name means nothing to them.
+template <class Step>
+void SaidAt(const std::string& place, Step step) {
+  try {
+    step();
+  } catch (const ProgramExit& stop) {
+    if (stop.place.empty()) throw;
+    RuntimeErrorStop(stop.code, place);
+  }
+}
+
 bool ProcessLives(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 // A scratch file is in use while the process named in it lives (it may just have
@@ -197,18 +209,19 @@ ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule,
     const EndingSignalsBlocked blocked;
     // Names all taken by things that cannot be removed end the program: a planted
     // name is never written through, only given up.
+    const std::string creating = "create a new file beside " + target_;
     for (int attempt = 0; attempt < kScratchFileAttempts && !file_; ++attempt) {
       scratch_ = ScratchFileName(directory_, attempt);
-      file_ = RecordFile::CreateNew(scratch_, 1);
+      SaidAt(creating, [&] { file_ = RecordFile::CreateNew(scratch_, 1); });
     }
-    if (!file_) RuntimeErrorStop(EEXIST, "create " + scratch_);
+    if (!file_) RuntimeErrorStop(EEXIST, creating);
     signalSlot_ = NoteScratchFile(scratch_.c_str());
   }
   // Held while the file is being written, so that no other process takes it for a
   // leftover; a file system without locks still has the process id in the name.
   flock(file_->descriptor(), LOCK_EX | LOCK_NB);
   try {
-    attributesTaken_ = TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
+    attributesTaken_ = TakeOverAttributes(file_->descriptor(), attributesFrom_, target_);
   } catch (...) {
     RemoveScratchFile();
     throw;
@@ -226,7 +239,7 @@ void ReplacementFile::RemoveScratchFile() {
 
 void ReplacementFile::Append(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  file_->Write(written_, bytes);
+  SaidAt("write " + target_, [&] { file_->Write(written_, bytes); });
   written_ += static_cast<std::int64_t>(bytes.size());
 }
 
@@ -237,19 +250,19 @@ void ReplacementFile::Append(std::string_view text) {
 // The attributes go with the content, so that a Commit after a Flush with nothing
 // written between has nothing left to flush.
 void ReplacementFile::Flush() {
-  TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
-  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush", scratch_);
+  TakeOverAttributes(file_->descriptor(), attributesFrom_, target_);
+  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("write", target_);
   flushed_ = written_;
 }
 
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
-  file_->WritePieces(written_, pieces);
+  SaidAt("write " + target_, [&] { file_->WritePieces(written_, pieces); });
   for (const auto& piece : pieces) written_ += static_cast<std::int64_t>(piece.size());
 }
 
 void ReplacementFile::Commit(RetiredFiles* retired) {
   const int fd = file_->descriptor();
-  if (!attributesTaken_ && fchmod(fd, NewFileMode()) != 0) StopWithLastError("chmod", scratch_);
+  if (!attributesTaken_ && fchmod(fd, NewFileMode()) != 0) StopWithLastError("chmod", target_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
   if (flushed_ != written_) Flush();

@@ -62,7 +62,9 @@ class RetiredFiles {
 //   target is at every moment either the whole old file or the whole new one;
 // - an object destroyed without Commit removes its scratch file, and so does a
 //   signal that ScratchFilesGoOnSignals catches.
-// Every failure ends the program with the run-time error stop, naming the file.
+// Every failure ends the program with the run-time error stop, naming the target (the
+// scratch file is no name the sysop knows): "write MESSAGES.PB" for the new content,
+// "create a new file beside MESSAGES.PB", "rename ZORKAL.<pid>-<n>.TMP to MESSAGES.PB".
 class ReplacementFile {
  public:
   ReplacementFile(std::string_view target, LinkRule rule, std::string_view attributesFrom = {});

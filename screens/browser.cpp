@@ -25,7 +25,6 @@ constexpr int kWideNameColumns = 40;
 constexpr char kMiddleDot = '\xFA';
 constexpr char kFrameLine = '\xC4';
 constexpr int kTitleRow = 1;
-constexpr int kHelpHintColumn = 72;
 // Left of the title, clear of the help hint.
 constexpr int kReadOnlyColumn = 2;
 constexpr int kCaptionForeground = 10;
@@ -107,10 +106,9 @@ void DrawListFrame(const Editor& editor) {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
   DrawListKeyLine(editor);
-  toolkit::WriteAt(1, kTitleRow, 2, 0, toolkit::TitleLine());
+  // The title is centred over the frame, which spans the window.
+  toolkit::DrawTitleRow(toolkit::ScreenColumns(), "F1 Help");
   if (!editor.readOnly.empty()) toolkit::WriteAt(kReadOnlyColumn, kTitleRow, 4, 15, "Read only");
-  // Where the window hides the key line, the title row still points to the help.
-  if (toolkit::KeyLineHidden()) toolkit::WriteAt(kHelpHintColumn, kTitleRow, 2, 0, "F1 Help");
   toolkit::DrawBox(0, 2, 2, 3, FrameRight(kind), FrameBottom());
   if (WideList(kind)) DrawColumnCaptions(kind);
 }

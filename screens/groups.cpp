@@ -29,9 +29,8 @@ std::string PadTo(std::string text, std::size_t width) {
   return text;
 }
 
-// A group field is one byte, so no area belongs to a group numbered above 255.
 bool InGroup(std::span<const std::uint8_t> groups, int group) {
-  if (group > 0xFF) return false;
+  if (group > kLargestGroup) return false;
   return std::find(groups.begin(), groups.end(), static_cast<std::uint8_t>(group)) != groups.end();
 }
 

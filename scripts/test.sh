@@ -35,7 +35,10 @@ cross_unit_tests() {
   starts_a_process+="|ReplacementFile\.AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt"
   starts_a_process+="|ReplacementFile\.RemovesOnlyScratchFilesNoLiveProcessHolds"
   starts_a_process+="|CommandLine\.AnInputLargerThanTheMostAreasTakeIsRefusedOnceItShowsThat"
-  starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions)"
+  starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions"
+  starts_a_process+="|EditorSharingTest\.AnEditorWhereNothingMayBeWrittenOnlyShows"
+  starts_a_process+="|EditorSharingTest\.ALockFileThatCannotBeWrittenOpensTheEditorReadOnly"
+  starts_a_process+="|BackupCommands\.ReadingNeedsOnlyTheRightToRead)"
   ctest --test-dir "build-$target" --output-on-failure -j "$jobs" -L unit -E "$starts_a_process"
 }
 

@@ -436,12 +436,22 @@ void ExitSilently() {
   platform::SilentExit();
 }
 
-std::string TitleLine() {
+std::string TitleLine(int columns) {
   const std::string title = std::string(platform::kProgramVersion) + "  -  ProBoard area manager";
-  std::string line((80 - title.size()) / 2, ' ');
+  const auto width = static_cast<std::size_t>(columns);
+  std::string line((width - title.size()) / 2, ' ');
   line += title;
-  line.resize(80, ' ');
+  line.resize(width, ' ');
   return line;
+}
+
+void DrawTitleRow(int columns, std::string_view keys) {
+  constexpr int kBackground = 2;
+  constexpr int kForeground = 0;
+  WriteAt(1, 1, kBackground, kForeground, TitleLine(columns));
+  // Ends two columns before the row's end, as the key line ends at column 79.
+  const int keysColumn = columns - 1 - static_cast<int>(keys.size());
+  if (KeyLineHidden()) WriteAt(keysColumn, 1, kBackground, kForeground, keys);
 }
 
 }  // namespace zorvan::toolkit

@@ -133,7 +133,12 @@ void ShowWaitNotice(std::string_view text);
 void RequireMemory(std::size_t bytes);
 [[noreturn]] void ExitSilently();
 
-// The title bar shown by all three programs on row 1.
-std::string TitleLine();
+// The title bar shown by all three programs on row 1: the product and version centred
+// in a row of that many columns.
+std::string TitleLine(int columns = platform::kScreenColumns);
+// Row 1 in the title's colours, the title centred in its first `columns` columns; where
+// the window hides the key line, `keys` (what to press first, "F1 Help") stands at
+// the title row's right, so that something on screen still points to the keys.
+void DrawTitleRow(int columns, std::string_view keys);
 
 }  // namespace zorvan::toolkit

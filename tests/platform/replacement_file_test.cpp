@@ -352,5 +352,58 @@ TEST(ReplacementFile, AFileNotCommittedLeavesTheTargetAndNoScratchFile) {
   EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
+// A sysop knows the file being replaced, not the scratch file: every failure on the
+// way names the target, with the reason.
+TEST(ReplacementFile, AFailureNamesTheFileBeingReplaced) {
+  testing::ScratchDirectory directory;
+  struct Restore {
+    ReplacementCalls saved = TheReplacementCalls();
+    ~Restore() { TheReplacementCalls() = saved; }
+  } restore;
+  struct FailureCase {
+    const char* what;
+    std::function<void()> prepare;
+    std::string message;
+  };
+  const std::vector<FailureCase> cases = {
+      {"a short write",
+       [] {
+         TheReplacementCalls().write = [](int, const void*, std::size_t, off_t) -> ssize_t {
+           return 0;
+         };
+       },
+       "Runtime error 101 at write MESSAGES.PB (short write, the disk may be full)."},
+      {"a failed flush",
+       [] {
+         TheReplacementCalls().flush = [](int) {
+           errno = EIO;
+           return -1;
+         };
+       },
+       "Runtime error 5 at write MESSAGES.PB (Input/output error)."},
+      {"every scratch name taken",
+       [] {
+         for (int attempt = 0; attempt < kScratchFileAttempts; ++attempt) {
+           fs::create_directory(ScratchFileName("", attempt));
+         }
+       },
+       "Runtime error 17 at create a new file beside MESSAGES.PB (File exists)."},
+  };
+  WriteFileBytes("MESSAGES.PB", {1});
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    std::string message;
+    try {
+      Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, {2});
+    } catch (const ProgramExit& stop) {
+      message = stop.message;
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes{1});
+    TheReplacementCalls() = restore.saved;
+  }
+}
+
 }  // namespace
 }  // namespace zorvan::platform
