@@ -330,7 +330,7 @@ TEST_F(GlobalDialogTest, ARefusedNumberIsTypedAgainAndEscStillLeaves) {
   ASSERT_EQ(Run(Messages(), typed), 0) << message;
   EXPECT_EQ(console.Beeps(), 1);
   AreaBytes expected = before;
-  msgedit::MessageAreaView(RecordAt(Messages(), expected, 0)).setReadLevel(20);
+  engine::WriteNumber(RecordAt(Messages(), expected, 0), msgedit::MessageField("readLevel"), 20);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
 
   // In group mode 65000 in From, then Esc: no To, nothing changes.
@@ -495,7 +495,7 @@ TEST_F(ApplyTest, TheCurrentRecordIsTheCursorsAreaOfTheNewContent) {
   Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(5)), 2);
   editor->marks[2] = 1;
   ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(77), 0).stop);
-  EXPECT_EQ(msgedit::ConstMessageAreaView(editor->current).readLevel(), 77);
+  EXPECT_EQ(engine::ReadNumber(editor->current, msgedit::MessageField("readLevel")), 77);
   const AreaBytes file = testing::ReadFileBytes("MESSAGES.PB");
   EXPECT_TRUE(std::equal(editor->current.begin(), editor->current.end(),
                          RecordAt(Messages(), file, 2).begin()));
@@ -519,7 +519,7 @@ TEST_F(ApplyTest, NothingChangedLeavesTheFileUntouchedAndTheTailStaysBehindTheRe
 
   ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(5), 0).stop);
   AreaBytes expected = records;
-  msgedit::MessageAreaView(RecordAt(Messages(), expected, 1)).setReadLevel(5);
+  engine::WriteNumber(RecordAt(Messages(), expected, 1), msgedit::MessageField("readLevel"), 5);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
 }
 
@@ -569,7 +569,9 @@ TEST(GlobalTargetTest, ATargetThatAlreadyHoldsTheValueKeepsTheChangesBeforeIt) {
     EXPECT_EQ(ChangeTargets(kind, records, marks, 0, change, [](int, int) {}), c.changed)
         << c.levels[0] << c.levels[1] << c.levels[2];
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(msgedit::ConstMessageAreaView(RecordAt(kind, std::as_const(records), k)).readLevel(), 5);
+      EXPECT_EQ(engine::ReadNumber(RecordAt(kind, std::as_const(records), k),
+                                   msgedit::MessageField("readLevel")),
+                5);
     }
   }
 }

@@ -219,11 +219,10 @@ TEST_F(SmallBbsCommand, AddedEchoesGetTheLevelsAsReadWriteAndSysop) {
   const auto file = testing::ReadFileBytes("MESSAGES.PB");
   ASSERT_EQ(file.size(), 4u * 500);
   const auto record = std::span(file).subspan(3 * 500, 500);
-  const msgedit::ConstMessageAreaView added(record);
-  EXPECT_EQ(added.echoTag(), "NEW_ECHO");
-  EXPECT_EQ(added.readLevel(), 10);
-  EXPECT_EQ(added.writeLevel(), 20);
-  EXPECT_EQ(added.sysopLevel(), 30);
+  EXPECT_EQ(engine::ReadTextField(record, msgedit::MessageField("echoTag")), "NEW_ECHO");
+  EXPECT_EQ(engine::ReadNumber(record, msgedit::MessageField("readLevel")), 10);
+  EXPECT_EQ(engine::ReadNumber(record, msgedit::MessageField("writeLevel")), 20);
+  EXPECT_EQ(engine::ReadNumber(record, msgedit::MessageField("sysopLevel")), 30);
 }
 
 // Two words on the first line are the first echo, never an AREAS.BBS origin; tags in
@@ -673,8 +672,12 @@ std::vector<std::tuple<std::string, std::string, std::string>> EchoAreasIn(const
   const auto bytes = testing::ReadFileBytes(file);
   std::vector<std::tuple<std::string, std::string, std::string>> areas;
   for (std::size_t at = 0; at + msgedit::kMessageAreaSize <= bytes.size(); at += msgedit::kMessageAreaSize) {
-    const msgedit::ConstMessageAreaView area(std::span<const std::uint8_t>(bytes).subspan(at, msgedit::kMessageAreaSize));
-    if (!area.echoTag().empty()) areas.emplace_back(area.echoTag(), area.name(), area.path());
+    const std::span<const std::uint8_t> area =
+        std::span<const std::uint8_t>(bytes).subspan(at, msgedit::kMessageAreaSize);
+    if (!engine::ReadTextField(area, msgedit::MessageField("echoTag")).empty())
+      areas.emplace_back(engine::ReadTextField(area, msgedit::MessageField("echoTag")),
+                         engine::ReadTextField(area, msgedit::MessageField("name")),
+                         engine::ReadTextField(area, msgedit::MessageField("path")));
   }
   return areas;
 }
