@@ -41,7 +41,7 @@ void BM_GlobalEdit(benchmark::State& state, int group) {
   int level = 0;
   for (auto _ : state) {
     change.to.number = ++level % 2 + 1;
-    engine::applyParameter(*bbs.editor, change, group);
+    benchmark::DoNotOptimize(engine::applyParameter(*bbs.editor, change, group));
     // The key loop lets the replaced file go after the screen shows the result.
     state.PauseTiming();
     bbs.editor->retiredFiles.ReleaseAll();

@@ -27,6 +27,7 @@
 
 #include "bench/bench_bbs.h"
 #include "model/area_commands.h"
+#include "model/area_store.h"
 #include "screens/browser.h"
 #include "screens/editor_program.h"
 #include "msgedit/message_area_kind.h"

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,13 @@ void PutCursorAt(engine::Editor& editor, int index) {
   editor.cursorIndex = index;
   editor.cursorRow = 0;
   const auto record = engine::ReadKnownAreas(editor, index, 1);
-  std::copy(record.begin(), record.end(), editor.current.begin());
+  if (!record) throw std::runtime_error("the area file changed under the benchmark");
+  std::copy(record->begin(), record->end(), editor.current.begin());
 }
 
 struct Command {
   int index;  // the cursor's area, from the end when negative
-  void (*run)(engine::Editor&);
+  engine::FileCheck (*run)(engine::Editor&);
 };
 
 // All areas but one, so that an insert has room.
@@ -99,8 +101,9 @@ double TimedRun(bench::Bbs& bbs, const Command& command) {
   PutCursorAt(editor, command.index < 0 ? editor.lastIndex + 1 + command.index : command.index);
   editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
   const auto start = Clock::now();
-  command.run(editor);
+  const engine::FileCheck stop = command.run(editor);
   const double ms = Ms(Clock::now() - start);
+  if (stop) throw std::runtime_error("the command was stopped: " + stop->notice);
   editor.undo.EndKey();
   return ms;
 }
@@ -121,14 +124,14 @@ double FloorRun(std::vector<std::uint8_t>& buffer) {
 }
 
 // A name with a letter more, saved from the form.
-void FormSave(engine::Editor& editor) {
+engine::FileCheck FormSave(engine::Editor& editor) {
   editor.current[msgedit::MessageField("name").offset] = 'B';
-  engine::WriteCurrentArea(editor);
+  return engine::WriteCurrentArea(editor);
 }
-void Clear(engine::Editor& editor) { engine::ClearArea(editor); }
-void MoveDown(engine::Editor& editor) { engine::MoveAreaDown(editor); }
-void Insert(engine::Editor& editor) { engine::InsertArea(editor); }
-void Delete(engine::Editor& editor) { engine::DeleteArea(editor); }
+engine::FileCheck Clear(engine::Editor& editor) { return engine::ClearArea(editor).stop; }
+engine::FileCheck MoveDown(engine::Editor& editor) { return engine::MoveAreaDown(editor).stop; }
+engine::FileCheck Insert(engine::Editor& editor) { return engine::InsertArea(editor).stop; }
+engine::FileCheck Delete(engine::Editor& editor) { return engine::DeleteArea(editor).stop; }
 
 void BM_SharedBlocks(benchmark::State& state, Command command) {
   if (!Image().mounted()) {

@@ -69,13 +69,13 @@ void BM_UndoMemoryAfterTwentyCommands(benchmark::State& state) {
       AsOneKey(editor, "sort", [&] { engine::SortAreas(editor, round % 2 ? kByReadLevel : kByName); });
       AsOneKey(editor, "area edit", [&] {
         editor.current[msgedit::MessageField("name").offset] ^= 1;
-        engine::WriteCurrentArea(editor);
+        benchmark::DoNotOptimize(engine::WriteCurrentArea(editor));
       });
       AsOneKey(editor, "insert", [&] { engine::InsertArea(editor); });
       AsOneKey(editor, "delete", [&] { engine::DeleteArea(editor); });
       AsOneKey(editor, "global edit", [&] {
         editor.marks[static_cast<std::size_t>(round)] = 1;
-        engine::applyParameter(editor, readLevel, 0);
+        benchmark::DoNotOptimize(engine::applyParameter(editor, readLevel, 0));
       });
       editor.retiredFiles.ReleaseAll();
     }

@@ -36,54 +36,11 @@ inline constexpr engine::FieldSpec kFileAreaFields[] = {
 };
 static_assert(engine::CoversRecord(kFileAreaFields, kFileAreaSize));
 
+// A field of a file area by its name, for reading and writing it with the table's
+// functions; a name the table does not hold does not compile.
 consteval const engine::FieldSpec& FileField(std::string_view name) {
   return engine::FieldNamed(kFileAreaFields, name);
 }
-
-// The accessors of a file area. Whole-record copies carry every byte, the kept
-// ones and those behind the terminators included.
-template <class Storage>
-class BasicFileArea : public engine::BasicRecord<Storage, kFileAreaFields> {
-  using Base = engine::BasicRecord<Storage, kFileAreaFields>;
-  using Base::Field;
-  using Base::Number;
-  using Base::Set;
-  using Base::SetText;
-  using Base::Text;
-
- public:
-  using Base::Base;
-
-  std::string listingFile() const { return Text(Field("listingFile")); }
-  std::string fileLocation() const { return Text(Field("fileLocation")); }
-  std::uint16_t accessLevel() const { return Number(Field("accessLevel")); }
-  std::uint32_t accessFlags() const { return Number(Field("accessFlags")); }
-  std::uint8_t copyLocal() const { return Number(Field("copyLocal")); }
-  std::uint16_t maxFiles() const { return Number(Field("maxFiles")); }
-  std::uint16_t maxKBytes() const { return Number(Field("maxKBytes")); }
-  std::uint8_t notInTopFiles() const { return Number(Field("notInTopFiles")); }
-  std::uint8_t freeArea() const { return Number(Field("freeArea")); }
-  std::uint32_t deniedFlags() const { return Number(Field("deniedFlags")); }
-  std::uint8_t dateFormat() const { return Number(Field("dateFormat")); }
-
-  void setListingFile(std::string_view text) { SetText(Field("listingFile"), text); }
-  void setFileLocation(std::string_view text) { SetText(Field("fileLocation"), text); }
-  void setAccessLevel(std::uint16_t value) { Set(Field("accessLevel"), value); }
-  void setAccessFlags(std::uint32_t value) { Set(Field("accessFlags"), value); }
-  void setCopyLocal(std::uint8_t value) { Set(Field("copyLocal"), value); }
-  void setMaxFiles(std::uint16_t value) { Set(Field("maxFiles"), value); }
-  void setMaxKBytes(std::uint16_t value) { Set(Field("maxKBytes"), value); }
-  void setNotInTopFiles(std::uint8_t value) { Set(Field("notInTopFiles"), value); }
-  void setFreeArea(std::uint8_t value) { Set(Field("freeArea"), value); }
-  void setDeniedFlags(std::uint32_t value) { Set(Field("deniedFlags"), value); }
-  void setDateFormat(std::uint8_t value) { Set(Field("dateFormat"), value); }
-};
-
-// An owned record, 266 zero bytes to begin with.
-using FileAreaRecord = BasicFileArea<std::array<std::uint8_t, kFileAreaSize>>;
-// The 266 bytes of a record inside another buffer, read and written in place.
-using FileAreaView = BasicFileArea<std::span<std::uint8_t>>;
-using ConstFileAreaView = BasicFileArea<std::span<const std::uint8_t>>;
 
 // The texts of dateFormat, indexed by the stored code.
 inline constexpr std::array<std::string_view, 3> kDateFormatTexts = {"MM\\DD\\YY", "YY\\MM\\DD",

@@ -4,6 +4,7 @@
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 
 namespace zorvan::engine {
@@ -38,13 +39,13 @@ void CarryArea(Editor& editor, std::span<std::uint8_t> records, int from, int to
 
 // The one write of a move: the whole file read, the area carried, and the file
 // replaced, so that a step is wholly done or not at all.
-void MoveAreaWithin(Editor& editor, int from, int to) {
-  ReadKnownAreaFile(editor);
+FileCheck MoveAreaWithin(Editor& editor, int from, int to) {
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return stop;
   const auto records = editor.wholeFile.records();
   CarryArea(editor, records, from, to);
   NewAreaOrder order(*editor.kind);
   order.Add(records);
-  ReplaceAreaFile(editor, order);
+  return ReplaceAreaFile(editor, order);
 }
 
 // Insert and copy put a record behind the cursor's area: a copy of the source, or
@@ -54,7 +55,7 @@ ListOutcome InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return Stopped(stop);
   if (editor.wholeFile.count() >= kMaxAreas) {
     return {.pageFrom = c - r, .refused = true};  // the page covers the wait notice
   }
@@ -72,7 +73,7 @@ ListOutcome InsertAfterCursor(Editor& editor, const AreaBytes* source) {
   order.AddRenumbered(records.first(behindCursor));
   order.AddRenumbered(added);
   order.AddRenumbered(records.subspan(behindCursor));
-  ReplaceAreaFile(editor, order);
+  if (FileCheck stop = ReplaceAreaFile(editor, order)) return Stopped(stop);
   editor.lastIndex = order.count() - 1;
 
   auto marks = editor.marks.begin();
@@ -90,15 +91,15 @@ ListOutcome InsertAfterCursor(Editor& editor, const AreaBytes* source) {
 
 }  // namespace
 
-void SwapAdjacentAreas(Editor& editor, int index) {
-  if (index < 0 || index >= editor.lastIndex) return;
-  MoveAreaWithin(editor, index, index + 1);
+FileCheck SwapAdjacentAreas(Editor& editor, int index) {
+  if (index < 0 || index >= editor.lastIndex) return std::nullopt;
+  return MoveAreaWithin(editor, index, index + 1);
 }
 
 ListOutcome MoveAreaDown(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  SwapAdjacentAreas(editor, c);
+  if (FileCheck stop = SwapAdjacentAreas(editor, c)) return Stopped(stop);
   editor.cursorIndex = c + 1;
   if (r == PageRows() - 1) return {.pageFrom = c + 1 - r};
   editor.cursorRow = r + 1;
@@ -108,7 +109,7 @@ ListOutcome MoveAreaDown(Editor& editor) {
 ListOutcome MoveAreaUp(Editor& editor) {
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  SwapAdjacentAreas(editor, c - 1);
+  if (FileCheck stop = SwapAdjacentAreas(editor, c - 1)) return Stopped(stop);
   editor.cursorIndex = c - 1;
   if (r == 0) return {.pageFrom = c - 1};
   editor.cursorRow = r - 1;
@@ -120,7 +121,9 @@ ListOutcome MoveAreaPageDown(Editor& editor) {
   const int r = editor.cursorRow;
   const int newTop = c - r + PageRows();
   const int to = std::min(c + PageRows(), editor.lastIndex);
-  if (to > c) MoveAreaWithin(editor, c, to);
+  if (to > c) {
+    if (FileCheck stop = MoveAreaWithin(editor, c, to)) return Stopped(stop);
+  }
   editor.cursorIndex = to;
   editor.cursorRow = to - newTop;
   return {.pageFrom = newTop};
@@ -131,7 +134,7 @@ ListOutcome MoveAreaPageUp(Editor& editor) {
   const int r = editor.cursorRow;
   const int top = c - r;
   const int to = c - PageRows();
-  MoveAreaWithin(editor, c, to);
+  if (FileCheck stop = MoveAreaWithin(editor, c, to)) return Stopped(stop);
   editor.cursorIndex = to;
   if (top >= PageRows()) return {.pageFrom = top - PageRows()};
   editor.cursorRow = to;
@@ -142,13 +145,13 @@ ListOutcome DeleteArea(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
   const int r = editor.cursorRow;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return Stopped(stop);
   const auto records = editor.wholeFile.records();
   const std::size_t gone = static_cast<std::size_t>(c) * kind.recordSize;
   NewAreaOrder order(kind);
   order.AddRenumbered(records.first(gone));
   order.AddRenumbered(records.subspan(gone + kind.recordSize));
-  ReplaceAreaFile(editor, order);
+  if (FileCheck stop = ReplaceAreaFile(editor, order)) return Stopped(stop);
 
   const int oldLast = editor.lastIndex;
   editor.lastIndex = order.count() - 1;
@@ -165,7 +168,7 @@ ListOutcome DeleteArea(Editor& editor) {
 
 ListOutcome DeleteMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return Stopped(stop);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();
   NewAreaOrder kept(kind);
@@ -179,7 +182,7 @@ ListOutcome DeleteMarkedAreas(Editor& editor) {
     kind.blankRecord(last);
     kept.AddRenumbered(last);
   }
-  ReplaceAreaFile(editor, kept);
+  if (FileCheck stop = ReplaceAreaFile(editor, kept)) return Stopped(stop);
 
   editor.lastIndex = kept.count() - 1;
   editor.cursorIndex = std::min(editor.cursorIndex, editor.lastIndex);
@@ -190,7 +193,7 @@ ListOutcome DeleteMarkedAreas(Editor& editor) {
 ListOutcome MoveMarkedAreas(Editor& editor) {
   const AreaKind& kind = *editor.kind;
   const int c = editor.cursorIndex;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return Stopped(stop);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();
   // The marked areas gather behind the last unmarked one at or above the cursor.
@@ -205,7 +208,7 @@ ListOutcome MoveMarkedAreas(Editor& editor) {
   append(0, split, true);
   append(split + 1, count - 1, true);
   append(split + 1, count - 1, false);
-  ReplaceAreaFile(editor, ordered);
+  if (FileCheck stop = ReplaceAreaFile(editor, ordered)) return Stopped(stop);
 
   editor.ClearMarks(count);
   return {.pageFrom = editor.PageTop()};
@@ -213,8 +216,12 @@ ListOutcome MoveMarkedAreas(Editor& editor) {
 
 ListOutcome ClearArea(Editor& editor) {
   editor.kind->blankRecord(editor.current);
-  WriteCurrentArea(editor);
-  return {};
+  return Stopped(WriteCurrentArea(editor));
+}
+
+ListOutcome SaveEditedArea(Editor& editor) {
+  editor.current = editor.editCopy;
+  return Stopped(WriteCurrentArea(editor));
 }
 
 ListOutcome InsertArea(Editor& editor) { return InsertAfterCursor(editor, nullptr); }

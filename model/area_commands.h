@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-
+#include "model/command_outcome.h"
 #include "model/editor.h"
 
 namespace zorvan::engine {
@@ -12,19 +11,6 @@ namespace zorvan::engine {
 // the outcome says. Those that change the number or order of records read the file
 // once and rebuild it once.
 
-// A place of the page: the area at an index shown on a page row.
-struct PageRow {
-  int index;
-  int row;
-};
-
-// What a command leaves the list to show, besides the cursor's line.
-struct ListOutcome {
-  std::optional<int> pageFrom{};  // the page shown anew from this top
-  std::optional<PageRow> rowLeft{};  // the row the cursor left, drawn in its own colours
-  bool refused = false;  // the list is full: nothing changed, the bell says so
-};
-
 // Move mode: carry the cursor's area one place or one page; a page move writes
 // the range it changes once, as twenty exchanges would leave it.
 ListOutcome MoveAreaDown(Editor& editor);
@@ -33,12 +19,14 @@ ListOutcome MoveAreaPageDown(Editor& editor);
 ListOutcome MoveAreaPageUp(Editor& editor);
 // Exchanges records i and i + 1 in one write (message areas: numbers -1 / +1) and
 // their marks; nothing when i is the last index.
-void SwapAdjacentAreas(Editor& editor, int index);
+[[nodiscard]] FileCheck SwapAdjacentAreas(Editor& editor, int index);
 
 ListOutcome DeleteArea(Editor& editor);
 ListOutcome DeleteMarkedAreas(Editor& editor);
 ListOutcome MoveMarkedAreas(Editor& editor);
 ListOutcome ClearArea(Editor& editor);
+// The form's edited copy (editCopy) becomes the cursor's area, in the file too.
+ListOutcome SaveEditedArea(Editor& editor);
 // Both refuse, changing nothing, when the list holds 32768 areas.
 ListOutcome InsertArea(Editor& editor);
 ListOutcome CopyArea(Editor& editor, const AreaBytes& source);

@@ -16,8 +16,6 @@ namespace zorvan::engine {
 
 namespace {
 
-constexpr std::size_t kAreaNumberWidth = 2;  // the stored number at offset 0
-
 // The whole records of a content and the bytes behind them.
 struct Content {
   std::span<const std::uint8_t> records;

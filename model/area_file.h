@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "model/command_outcome.h"
 #include "model/editor.h"
 
 namespace zorvan::engine {
@@ -29,23 +31,9 @@ AreaFileParts PartsOfAreaFile(const AreaKind& kind, std::int64_t size);
 // Number of records minus 1; -1 for a file without records.
 int LastAreaIndex(const AreaKind& kind);
 // Reads the record at the cursor index into the current record.
-void ReadCurrentArea(Editor& editor);
+[[nodiscard]] FileCheck ReadCurrentArea(Editor& editor);
 // Writes the current record over the record at the cursor index.
-void WriteCurrentArea(Editor& editor);
-// Copies the area file to the kind's backup when the newest
-// backup does not already hold it; the older backups move one generation down first.
-void BackUpAreaFile(Editor& editor);
-
-// The backups, newest first: the kind's backup file (generation 0), then the same name
-// ending in 1 to 9. The oldest falls away when a new one is made.
-inline constexpr int kBackupGenerations = 10;
-std::string BackupFileName(const AreaKind& kind, int generation);
-// Makes the file's pieces, one after the other, the newest backup, the older ones
-// moved down, unless the newest already holds them; a generation that falls away is
-// held in `retired`. The generation the moves ended in (those before it are now one
-// step older, it is the oldest's when that fell away), or -1 when nothing was written.
-int KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
-                        platform::RetiredFiles& retired);
+[[nodiscard]] FileCheck WriteCurrentArea(Editor& editor);
 
 // The record at a position of a buffer of whole records.
 std::span<std::uint8_t> RecordAt(const AreaKind& kind, std::span<std::uint8_t> records, int index);
@@ -74,7 +62,8 @@ struct AreaFileContent {
   KnownAreaFile known;
 };
 AreaFileContent ReadAreaFileContent(const AreaKind& kind);
-// Records first .. first + count - 1 in one read, of the file the editor knows.
-AreaBytes ReadKnownAreas(const Editor& editor, int first, int count);
+// Records first .. first + count - 1 in one read, of the file the editor knows; none
+// when it is no longer that file.
+[[nodiscard]] std::optional<AreaBytes> ReadKnownAreas(const Editor& editor, int first, int count);
 
 }  // namespace zorvan::engine

@@ -121,11 +121,6 @@ bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
   return true;
 }
 
-void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
-                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
-  editor.known = KnownContent(identity, records, tail);
-}
-
 // Without a watch the file is looked at once it is in place: another program that
 // writes it between the rename and that look would go unseen by the identity, so its
 // content is compared once, at the next check. With one, the identity is that of the
@@ -146,19 +141,20 @@ std::string ReadOnlyNotice(const Editor& editor) {
   return editor.kind->areaFile + " is read only here (" + editor.readOnly + "). Nothing was written.";
 }
 
-void RefuseToWrite(Editor& editor) {
-  ReadCurrentArea(editor);
-  throw WriteRefused{ReadOnlyNotice(editor)};
+FileCheck RefuseToWrite(Editor& editor) {
+  if (FileCheck stop = ReadCurrentArea(editor)) return stop;
+  return WriteRefused(ReadOnlyNotice(editor));
 }
 
-void RequireAreaFileAsKnown(Editor& editor) {
+FileCheck LastLookBeforeWrite(Editor& editor) {
   if (editor.lock) {
-    if (const auto lost = LockLost(*editor.lock, *editor.kind)) throw WriteRefused{*lost};
+    if (auto lost = LockLost(*editor.lock, *editor.kind)) return WriteRefused(std::move(*lost));
   }
-  if (!AreaFileIsAsKnown(editor)) throw AreaFileChanged{};
+  if (!AreaFileIsAsKnown(editor)) return FileChanged();
+  return std::nullopt;
 }
 
-void ReadKnownAreaFile(Editor& editor) {
+FileCheck ReadKnownAreaFile(Editor& editor) {
   const bool settled = editor.known.identity && ClockHasPassed(editor.known);
   KnownAreaFile& known = editor.known;
   std::shared_ptr<platform::WriteWatch> watch;
@@ -168,36 +164,42 @@ void ReadKnownAreaFile(Editor& editor) {
   const auto tail = editor.wholeFile.tail();
   if (!known.identity) {
     known = KnownContent(found, records, tail, std::move(watch));
-    return;
+    return std::nullopt;
   }
   // The list's positions end with the file the editor knows.
   if (!(found == *known.identity) || editor.wholeFile.count() != editor.lastIndex + 1) {
-    throw AreaFileChanged{};
+    return FileChanged();
   }
-  if (!known.contentToCompare) return;
+  if (!known.contentToCompare) return std::nullopt;
   if (known.watch) {
-    if (!WatchSaysUnwritten(known, settled)) throw AreaFileChanged{};
-    return;
+    if (!WatchSaysUnwritten(known, settled)) return FileChanged();
+    return std::nullopt;
   }
-  if (HashOf({&records, 1}, tail) != known.contentHash) throw AreaFileChanged{};
+  if (HashOf({&records, 1}, tail) != known.contentHash) return FileChanged();
   if (settled) known.contentToCompare = false;
+  return std::nullopt;
 }
 
-platform::RecordFile OpenKnownAreaFile(const Editor& editor) {
+void ReadAreaFileAnew(Editor& editor) {
+  std::shared_ptr<platform::WriteWatch> watch;
+  const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind, &watch);
+  editor.known = KnownContent(found, editor.wholeFile.records(), editor.wholeFile.tail(), std::move(watch));
+}
+
+std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor) {
   platform::RecordFile file = platform::RecordFile::OpenForReading(editor.kind->areaFile, editor.kind->recordSize);
   if (editor.known.identity &&
       !(platform::IdentityOf(file.descriptor(), file.name()) == *editor.known.identity)) {
-    throw AreaFileChanged{};
+    return std::nullopt;
   }
   return file;
 }
 
 bool ReReadAreaFile(Editor& editor, std::span<const std::uint8_t> shown) {
   const AreaKind& kind = *editor.kind;
-  editor.known = {};
   const bool undoLost = !editor.undo.empty();
   editor.undo.ForgetAfterOutsideChange();
-  ReadKnownAreaFile(editor);
+  ReadAreaFileAnew(editor);
   const auto records = editor.wholeFile.records();
   const int count = editor.wholeFile.count();
   if (count == 0) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "model/command_outcome.h"
 #include "model/editor.h"
 #include "platform/file_identity.h"
 #include "platform/record_file.h"
@@ -17,15 +19,6 @@ namespace zorvan::engine {
 // key and before every write that the file is still that one, and when it is not,
 // writes nothing, reads the file again and says so.
 
-// Thrown where a read or a write finds the area file is not the one the screen shows;
-// the key loop reads it again. Nothing has been written.
-struct AreaFileChanged {};
-// Thrown where a write is refused for a reason the operator is told in a notice;
-// nothing has been written.
-struct WriteRefused {
-  std::string notice;
-};
-
 // What tells this content of the area file, read with this identity, from any later
 // state of the file; and whether the file is still in that state: one look at the
 // file, and after a read or a write, until the file clock has passed the file's
@@ -36,9 +29,6 @@ KnownAreaFile KnownContent(const platform::FileIdentity& identity,
                            std::shared_ptr<platform::WriteWatch> watch = nullptr);
 bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
 
-// The editor now knows this content of the area file.
-void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
-                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
 // The editor has just put bytes of that hash in place of the area file, watched
 // from before the rename when the system gave a watch.
 void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
@@ -46,23 +36,24 @@ void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
 
 // True while the area file is the one the editor knows.
 bool AreaFileIsAsKnown(Editor& editor);
+// The last look before a write: the editor still holds its lock and the file is the
+// one it knows; else what stops the write.
+[[nodiscard]] FileCheck LastLookBeforeWrite(Editor& editor);
+// Reads the whole area file into the editor's buffer; a stop unless it is the content
+// the editor knows (an editor that knows none yet knows this one from now on).
+[[nodiscard]] FileCheck ReadKnownAreaFile(Editor& editor);
+// Forgets the file the editor knew and reads the whole file, which it knows from now
+// on.
+void ReadAreaFileAnew(Editor& editor);
+// Opens the area file for a read of some of its records; none when it is no longer
+// the file the editor knows.
+[[nodiscard]] std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor);
 // What a read-only editor says to a command that would write: "MESSAGES.PB is read
 // only here (Permission denied). Nothing was written."
 std::string ReadOnlyNotice(const Editor& editor);
 // Its refusal of a write: the current record is read again, since the command may
-// have changed it for the write, and WriteRefused says why.
-[[noreturn]] void RefuseToWrite(Editor& editor);
-
-// Before a write: the editor still holds its lock and the file is the one it knows;
-// else it throws, and nothing is written.
-void RequireAreaFileAsKnown(Editor& editor);
-// Reads the whole area file into the editor's buffer, throwing AreaFileChanged
-// unless it is the content the editor knows (an editor that knows none yet knows
-// this one from now on).
-void ReadKnownAreaFile(Editor& editor);
-// Opens the area file for a read of some of its records, throwing AreaFileChanged
-// when it is no longer the file the editor knows.
-platform::RecordFile OpenKnownAreaFile(const Editor& editor);
+// have changed it for the write, and the stop says why.
+[[nodiscard]] FileCheck RefuseToWrite(Editor& editor);
 
 // Reads the changed file again: the cursor stays on the area it showed (`shown`) when
 // that is still in the file (else at the nearest position), marks and the autosearch

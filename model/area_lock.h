@@ -19,9 +19,10 @@ inline constexpr int kFileBusy = 75;
 // program is refused with one line and kFileBusy before it touches a file.
 std::unique_ptr<platform::ExclusiveLock> LockAreaFile(const AreaKind& kind);
 
-// Why the area file, or the directory the lock and the backups go to, cannot be
-// written by this user (the system's words: "Permission denied", "Read-only file
-// system"); empty when both can.
+// Why the area file, or the directory the lock and the backups go to, or a lock file
+// there, cannot be written by this user (the system's words: "Permission denied",
+// "Read-only file system"; "MESSAGES.ZLK: Permission denied" for the lock file); empty
+// when all can.
 std::string WhyAreaFileIsReadOnly(const AreaKind& kind);
 
 // Before a write: nothing while the lock still holds the lock file under its name (a

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/area_file.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -76,14 +77,15 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
   if (!areaFileThere) {
     ReplaceAreaFile(kind, chosen);
   } else {
-    // The generation written in place of the content just read, and only of that.
+    // The generation written in place of the content just read, and only of that,
+    // which becomes the newest backup.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
     AreaFileContent replacement{{}, AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
                                 present.known};
     chosen.resize(whole);
     replacement.records = std::move(chosen);
     outcome.restoredNow =
-        GenerationAfterMoves(generation, ReplaceKeepingBackup(kind, present, replacement, lock));
+        GenerationAfterMoves(generation, ReplaceReadAreaFile(kind, present, replacement, lock));
   }
   outcome.written = true;
   return outcome;

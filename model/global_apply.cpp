@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/global_apply.h"
 
 #include <algorithm>
@@ -53,22 +54,22 @@ int ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
   return changed;
 }
 
-int applyParameter(Editor& editor, const GlobalChange& change, int group,
-                   const std::function<void(int done, int total)>& afterRecord) {
+GlobalOutcome applyParameter(Editor& editor, const GlobalChange& change, int group,
+                             const std::function<void(int done, int total)>& afterRecord) {
   const AreaKind& kind = *editor.kind;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return {.stop = stop};
   const auto records = editor.wholeFile.records();
   const int changed = ChangeTargets(kind, records, editor.marks, group, change, afterRecord);
   if (changed > 0) {
     NewAreaOrder order(kind);
     order.Add(records);
-    ReplaceAreaFile(editor, order);
+    if (FileCheck stop = ReplaceAreaFile(editor, order)) return {.stop = stop};
   }
   if (editor.cursorIndex < editor.wholeFile.count()) {
     const auto current = RecordAt(kind, records, editor.cursorIndex);
     std::copy(current.begin(), current.end(), editor.current.begin());
   }
-  return changed;
+  return {.changed = changed};
 }
 
 }  // namespace zorvan::engine

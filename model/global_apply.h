@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "model/command_outcome.h"
 #include "model/editor.h"
 #include "model/field_table.h"
 
@@ -46,8 +47,13 @@ int ChangeTargets(const AreaKind& kind, std::span<std::uint8_t> records,
 // the bar advances, the file replaced in one rename when anything changed and left
 // alone (same bytes, same inode, same time) when nothing did; afterRecord follows
 // every record. The current record is
-// then the cursor's record of the new content. The number of areas changed.
-int applyParameter(Editor& editor, const GlobalChange& change, int group,
-                   const std::function<void(int done, int total)>& afterRecord = {});
+// then the cursor's record of the new content. The number of areas changed, none
+// when the file was stopped.
+struct GlobalOutcome {
+  int changed = 0;
+  FileCheck stop{};
+};
+[[nodiscard]] GlobalOutcome applyParameter(Editor& editor, const GlobalChange& change, int group,
+                                           const std::function<void(int done, int total)>& afterRecord = {});
 
 }  // namespace zorvan::engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -15,31 +14,6 @@ namespace zorvan::engine {
 std::int16_t StoredAreaNumber(const AreaKind& kind, std::span<const std::uint8_t> record);
 void SetStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int number);
 void AdjustStoredAreaNumber(const AreaKind& kind, std::span<std::uint8_t> record, int delta);
-
-
-// Puts the records, and behind them the bytes of an incomplete last record, in place
-// of the area file in one rename (platform::ReplacementFile): the area file is at
-// every moment the old content or the new. For a symbolic link, the file it leads to
-// is replaced. A failure ends the program with the run-time error and leaves the
-// area file as it was.
-void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
-                     std::span<const std::uint8_t> tail = {});
-// The same for the command line's work on content it read: just before the rename,
-// the lock (when one is held) must still hold the lock file under its name and the
-// file must be as it was read; else the command ends with exit code 1, nothing
-// written. beforeRename, when given, runs after that look, with the new content on
-// disk: what it does is done only when the new content could be written.
-void ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                         platform::ExclusiveLock* lock,
-                         const std::function<void()>& beforeRename = nullptr);
-// Every write of the command line: the result of a command replaces the content it
-// read (asRead), as ReplaceReadAreaFile does (result.known is what asRead knows), and
-// once the result is on disk and the file still as read, asRead becomes the newest
-// backup as an editor's start makes one (unless the newest holds it already), so that
-// `restore` takes the command back; a write that fails moves no backup. The
-// generation the backups' moves ended in, as KeepAsNewestBackup tells it.
-int ReplaceKeepingBackup(const AreaKind& kind, const AreaFileContent& asRead,
-                         const AreaFileContent& result, platform::ExclusiveLock* lock);
 
 // The records of a rebuilt area file in their new order, as pieces of the buffers
 // they lie in, so that they are written out from there without being moved first;
@@ -63,10 +37,5 @@ class NewAreaOrder {
   std::vector<std::span<const std::uint8_t>> pieces_;
   int count_ = 0;
 };
-
-// The same replacement for the running editor's commands: the records in their new
-// order, then the tail the editor's buffer read. The old file is held in the
-// editor's retired files, for the key loop to let go once the result is shown.
-void ReplaceAreaFile(Editor& editor, const NewAreaOrder& order);
 
 }  // namespace zorvan::engine

@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/sort.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint
 SortPass SortByKey(Editor& editor, const SortKey& key,
                    const std::function<void(int done, int total)>& progress) {
   const AreaKind& kind = *editor.kind;
-  ReadKnownAreaFile(editor);
+  if (FileCheck stop = ReadKnownAreaFile(editor)) return {.stop = stop};
   const auto records = editor.wholeFile.records();
   SortPass pass;
   pass.count = editor.wholeFile.count();
@@ -178,7 +179,7 @@ SortPass SortByKey(Editor& editor, const SortKey& key,
   if (!key.layout && !pass.sorted.order.empty()) {
     NewAreaOrder sorted(kind);
     AddInSortedOrder(kind, records, pass.sorted, sorted);
-    ReplaceAreaFile(editor, sorted);
+    if (FileCheck stop = ReplaceAreaFile(editor, sorted)) return {.stop = stop};
   }
   progress(pass.count, pass.count);
   if (key.layout) {
@@ -190,7 +191,7 @@ SortPass SortByKey(Editor& editor, const SortKey& key,
 
 // A layout that would make more areas than the list holds is not made: then the
 // areas go in the sort's order.
-bool LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass) {
+ListOutcome LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass) {
   const AreaKind& kind = *editor.kind;
   const auto records = editor.wholeFile.records();
   NewAreaOrder order(kind);
@@ -203,16 +204,16 @@ bool LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass
       AddInSortedOrder(kind, records, pass.sorted, order);
     }
   }
-  ReplaceAreaFile(editor, order);
-  return laidOut;
+  return {.refused = !laidOut, .stop = ReplaceAreaFile(editor, order)};
 }
 
-void EndSort(Editor& editor) {
+ListOutcome EndSort(Editor& editor) {
   editor.lastIndex = LastAreaIndex(*editor.kind);
   // The marks stood for positions, which now hold other areas.
   std::fill(editor.marks.begin(), editor.marks.end(), 0);
   editor.cursorIndex = 0;
   editor.cursorRow = 0;
+  return {.pageFrom = 0};
 }
 
 }  // namespace zorvan::engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/area_file.h"
+#include "model/command_outcome.h"
 #include "model/editor.h"
 #include "model/rebuild.h"
 
@@ -48,11 +49,13 @@ struct SortOutcome {
   std::vector<bool> exchanged;
 };
 
-// The first step of a sort: the areas read, and their sorted order.
+// The first step of a sort: the areas read, and their sorted order; or what stopped
+// it, nothing written.
 struct SortPass {
   int count = 0;
-  SortOutcome sorted;
+  SortOutcome sorted{};
   int namedAreasLeftOut = 0;  // by the key's layout
+  FileCheck stop{};
 };
 
 // Reads the area file and sorts it by the key, telling progress the first and the
@@ -63,11 +66,13 @@ struct SortPass {
 SortPass SortByKey(Editor& editor, const SortKey& key,
                    const std::function<void(int done, int total)>& progress);
 // The second step of a key with a layout: the layout of the sorted records made the
-// area file in one rebuild, the sorted order never written on its own. False when the
-// layout would hold more areas than the list: the areas then go in the sort's order.
-bool LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass);
-// After a sort: no marks (they stood for positions), the cursor on the first area.
-void EndSort(Editor& editor);
+// area file in one rebuild, the sorted order never written on its own. Refused (the
+// bell) when the layout would hold more areas than the list: the areas then go in the
+// sort's order.
+ListOutcome LayOutSorted(Editor& editor, const SortLayout& layout, const SortPass& pass);
+// After a sort: no marks (they stood for positions), the cursor on the first area of
+// the first page.
+ListOutcome EndSort(Editor& editor);
 
 // What a sort key's layout makes of the sorted records.
 struct SortLayout {

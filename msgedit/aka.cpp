@@ -5,16 +5,8 @@
 #include "model/record_bytes.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
-#include "toolkit/pick_list.h"
-#include "toolkit/screen.h"
 
 namespace zorvan::msgedit {
-
-namespace {
-
-constexpr int kNarrowestField = 20;
-constexpr int kNarrowestListLine = 18;
-constexpr int kListBackground = 1;
 
 bool HoldsPosition(std::span<const AkaAddress> addresses, int position) {
   return position >= 0 && static_cast<std::size_t>(position) < addresses.size();
@@ -27,6 +19,8 @@ int LongestAddress(std::span<const AkaAddress> addresses) {
   }
   return static_cast<int>(longest);
 }
+
+namespace {
 
 // An area names its address by a signed 16-bit position: records behind the last
 // one it can name are never read, however large the file.
@@ -72,36 +66,6 @@ std::string akaReportText(const std::optional<std::vector<AkaAddress>>& addresse
   if (!addresses) return "File AKA.PRO not found !";
   if (!HoldsPosition(*addresses, position)) return akaText(*addresses, position);
   return "@" + AddressText((*addresses)[static_cast<std::size_t>(position)]);
-}
-
-namespace {
-
-// Once a key ends the field, Enter opens the list of addresses over the form.
-toolkit::FieldResult<int> PickAkaBelowField(const std::vector<AkaAddress>& addresses, int column,
-                                            int row, int position) {
-  const toolkit::FieldResult<int> ended{position, toolkit::WaitForFieldEnd()};
-  if (!toolkit::IsEnter(ended.key) || addresses.empty()) return ended;
-  const toolkit::Overlay overlay;
-  const toolkit::PickList list{column, row, std::max(kNarrowestListLine, LongestAddress(addresses) + 1),
-                               kListBackground, static_cast<int>(addresses.size()),
-                               [&](int item) { return akaText(addresses, item); }};
-  // A position that names no address opens the list on the first one.
-  const int first = HoldsPosition(addresses, position) ? position : 0;
-  return toolkit::RunPickList(list, first, first, position);
-}
-
-}  // namespace
-
-toolkit::FieldResult<int> pickAka(int column, int row, int position) {
-  const std::vector<AkaAddress> addresses = ReadAkaFile();
-  const int longest = LongestAddress(addresses);
-  const std::string shown = akaText(addresses, position);
-  const int fieldWidth =
-      std::max({kNarrowestField, longest, static_cast<int>(shown.size())});
-  toolkit::DrawActiveField(column, row, fieldWidth, shown);
-  const toolkit::FieldResult<int> picked = PickAkaBelowField(addresses, column, row, position);
-  toolkit::DrawInactiveField(column, row, fieldWidth, akaText(addresses, picked.value));
-  return picked;
 }
 
 }  // namespace zorvan::msgedit

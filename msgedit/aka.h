@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/lookup_files.h"
-#include "toolkit/field_editors.h"
 
 namespace zorvan::msgedit {
 
@@ -29,6 +28,10 @@ std::optional<std::vector<AkaAddress>> ReadAkaFileIfPresent();
 
 // zone:net/node.point with every digit, so 1:2/3.0 and 2:280/12345.0.
 std::string AddressText(const AkaAddress& address);
+// Whether a stored position names one of the addresses.
+bool HoldsPosition(std::span<const AkaAddress> addresses, int position);
+// The width of the longest address text.
+int LongestAddress(std::span<const AkaAddress> addresses);
 
 // What the form and the picker show for a stored position: its address;
 // "0:0/0.0" when the file holds no address; "#N not in AKA.PRO" for a position
@@ -41,12 +44,5 @@ std::string akaText(int position);
 // that names no record. A report reads the file once and renders every area from
 // what it read.
 std::string akaReportText(const std::optional<std::vector<AkaAddress>>& addresses, int position);
-
-// The AKA picker at a cell: the position's address as a field; Enter opens the
-// list of all addresses (unless there are none) on the position, or on the first
-// address when the position names none. Field and list are as wide as the longest
-// address needs, at least 20 and 18 columns. Returns the position and the key as a
-// picker does.
-toolkit::FieldResult<int> pickAka(int column, int row, int position);
 
 }  // namespace zorvan::msgedit

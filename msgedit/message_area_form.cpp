@@ -3,6 +3,7 @@
 #include <string>
 
 #include "msgedit/aka.h"
+#include "msgedit/aka_picker.h"
 #include "msgedit/hudson_check.h"
 #include "msgedit/message_area_record.h"
 #include "toolkit/dialogs.h"
@@ -15,6 +16,10 @@ using engine::FormLabel;
 using engine::FormRow;
 using engine::FormSession;
 using toolkit::KeyStroke;
+
+constexpr const engine::FieldSpec& kBoardField = MessageField("hudsonBase");
+constexpr const engine::FieldSpec& kBaseField = MessageField("msgBase");
+constexpr const engine::FieldSpec& kPathField = MessageField("path");
 
 constexpr std::string_view kNoBoardWarning = "WARNING : No Hudson Base number defined !";
 
@@ -41,7 +46,7 @@ bool Checked(const FormSession& session, std::int64_t board) {
 bool AcceptBoard(FormSession& session, std::int64_t board) {
   if (BoardTaken(session, board)) {
     hudsonNotice(TakenBoardNotice(board));
-    MessageAreaView(session.editCopy()).setHudsonBase(0);
+    engine::WriteNumber(session.editCopy(), kBoardField, 0);
     return false;
   }
   if (board == 0) hudsonNotice(kNoBoardWarning);
@@ -77,11 +82,15 @@ int RowOf(const engine::AreaForm& form, std::string_view field) {
 // became Hudson, or with a number not checked yet, is checked here, so that no two
 // areas are saved on one board: on a clash the form goes back to the number.
 int CheckHudsonBoardAtEnd(FormSession& session, int) {
-  const ConstMessageAreaView edited(std::span<const std::uint8_t>(session.editor.editCopy));
-  const ConstMessageAreaView asRead(session.asRead());
-  const std::int64_t board = edited.hudsonBase();
-  if (edited.msgBase() != 0 || Checked(session, board)) return -1;
-  if (edited.msgBase() == asRead.msgBase() && board == asRead.hudsonBase()) return -1;
+  const std::span<const std::uint8_t> edited = session.editCopy();
+  const std::span<const std::uint8_t> asRead = session.asRead();
+  const std::int64_t board = engine::ReadNumber(edited, kBoardField);
+  const std::int64_t base = engine::ReadNumber(edited, kBaseField);
+  if (base != 0 || Checked(session, board)) return -1;
+  if (base == engine::ReadNumber(asRead, kBaseField) &&
+      board == engine::ReadNumber(asRead, kBoardField)) {
+    return -1;
+  }
   return AcceptBoard(session, board) ? -1 : RowOf(session.form, "hudsonBase");
 }
 
@@ -91,9 +100,12 @@ constexpr std::uint8_t kJamBase = 3;
 // A JAM or Squish area names its base by the path; without one the BBS cannot open
 // it. The question opens on NO, which takes the form back to the path.
 int AskAboutEmptyPath(FormSession& session) {
-  const ConstMessageAreaView edited(std::span<const std::uint8_t>(session.editor.editCopy));
-  if (edited.msgBase() != kSquishBase && edited.msgBase() != kJamBase) return -1;
-  if (edited.path().find_first_not_of(' ') != std::string::npos) return -1;
+  const std::span<const std::uint8_t> edited = session.editCopy();
+  const std::int64_t base = engine::ReadNumber(edited, kBaseField);
+  if (base != kSquishBase && base != kJamBase) return -1;
+  if (engine::TextFieldIn(edited, kPathField).find_first_not_of(' ') != std::string_view::npos) {
+    return -1;
+  }
   const bool anyway =
       toolkit::Confirm("Path is empty: the BBS cannot open this area.\nSave anyway ?", true,
                        toolkit::Highlighted::kNo);

@@ -1,6 +1,6 @@
 #include "msgedit/message_global_parameters.h"
 
-#include "msgedit/aka.h"
+#include "msgedit/aka_picker.h"
 #include "msgedit/message_area_record.h"
 
 namespace zorvan::msgedit {

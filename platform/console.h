@@ -78,8 +78,11 @@ class Console {
   virtual InputEvent ReadInput() { return ReadKey(); }
   // True when a complete key has been received and not yet read.
   virtual bool KeyWaiting() = 0;
-  // Drops every complete key typed ahead; a half-received sequence is kept.
-  virtual void FlushKeys() = 0;
+  // Drops every complete key typed ahead (a half-received sequence is kept) and
+  // returns the keys dropped, so that the keys every screen answers still act.
+  virtual std::vector<KeyStroke> FlushKeys() = 0;
+  // Sends the whole screen again, for a display another program has written over.
+  virtual void Repaint() = 0;
   // The warning sound: the terminal bell; the program goes on at once.
   virtual void Beep() = 0;
   // Hands the terminal back to the user (before a child program) and takes it again.

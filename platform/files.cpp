@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/error_stop.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::platform {
 
@@ -185,7 +186,7 @@ std::string DirectoryOf(const std::string& path) {
 bool RenameIfPresent(std::string_view from, std::string_view to) {
   const std::string source = ResolveFileName(from);
   const std::string target = ResolveFileName(to);
-  if (rename(source.c_str(), target.c_str()) == 0) return true;
+  if (TheReplacementCalls().rename(source.c_str(), target.c_str()) == 0) return true;
   const int error = errno;
   if (error == ENOENT) return false;
   RuntimeErrorStop(error, "rename " + source + " to " + target);

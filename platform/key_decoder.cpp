@@ -129,10 +129,9 @@ Press CharacterPress(char32_t character, Modifiers modifiers = {}) {
   return {Key::kCharacter, character, modifiers};
 }
 
-// What a press gives: a key, the repaint request, or nothing.
+// What a press gives: a key, or nothing.
 struct Outcome {
   std::optional<KeyStroke> key = std::nullopt;
-  bool repaint = false;
 };
 
 Outcome Deliver(KeyStroke key) {
@@ -149,9 +148,8 @@ Outcome NamedKey(Key key, Modifiers modifiers) {
   return Deliver(pairs.plain);
 }
 
-// A Ctrl letter (Ctrl+A is 1) comes as typed; Ctrl+L alone asks for a repaint.
+// A Ctrl letter (Ctrl+A is 1) comes as typed.
 Outcome CtrlLetter(std::uint8_t code) {
-  if (code == 0x0C) return {.repaint = true};
   return {KeyStroke{code, MainRowKey('a' + code - 1).scan}};
 }
 
@@ -522,8 +520,7 @@ void KeyDecoder::Timeout() {
   std::optional<Press> press = ResolveUnfinished(pending_);
   pending_.clear();
   if (!press) return;
-  Outcome outcome = Translate(*press);
-  Accept(outcome.key, outcome.repaint);
+  Accept(Translate(*press).key);
 }
 
 bool KeyDecoder::AwaitingMore() const { return !pending_.empty(); }
@@ -548,14 +545,16 @@ bool KeyDecoder::HasKey() const {
   });
 }
 
-bool KeyDecoder::TakeRepaintRequest() {
-  bool requested = repaintRequested_;
-  repaintRequested_ = false;
-  return requested;
+std::vector<KeyStroke> KeyDecoder::DropKeys() {
+  std::vector<KeyStroke> dropped;
+  for (const InputEvent& event : events_) {
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&event)) dropped.push_back(*key);
+  }
+  events_.clear();
+  return dropped;
 }
 
-void KeyDecoder::Accept(std::optional<KeyStroke> key, bool repaint) {
-  if (repaint) repaintRequested_ = true;
+void KeyDecoder::Accept(std::optional<KeyStroke> key) {
   if (key) events_.push_back(*key);
 }
 
@@ -570,8 +569,7 @@ void KeyDecoder::Decode() {
     if (unit.reply == Reply::kKittyFlags) sawKittyReply_ = true;
     if (unit.reply == Reply::kDeviceAttributes) sawDeviceAttributes_ = true;
     for (const Press& press : unit.presses) {
-      Outcome outcome = Translate(press);
-      Accept(outcome.key, outcome.repaint);
+      Accept(Translate(press).key);
     }
   }
   pending_.erase(0, start);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_stroke.h"
 #include "platform/mouse.h"
@@ -37,11 +38,9 @@ class KeyDecoder {
   std::optional<InputEvent> NextInput();
   bool HasKey() const;
   bool HasInput() const { return !events_.empty(); }
-  // Drops every complete key and mouse event, keeping a half-received sequence.
-  void DropKeys() { events_.clear(); }
-
-  // Ctrl+L asks for the terminal to be repainted; taking the request clears it.
-  bool TakeRepaintRequest();
+  // Drops every complete key and mouse event, keeping a half-received sequence, and
+  // returns the keys it dropped.
+  std::vector<KeyStroke> DropKeys();
   // Replies to the start-up query: a kitty keyboard protocol report (CSI ? flags u)
   // and the primary device attributes (CSI ? ... c).
   bool SawKittyReply() const { return sawKittyReply_; }
@@ -50,12 +49,11 @@ class KeyDecoder {
  private:
   // Decodes every complete unit of pending_, leaving an unfinished one.
   void Decode();
-  void Accept(std::optional<KeyStroke> key, bool repaint);
+  void Accept(std::optional<KeyStroke> key);
   std::string pending_;
   std::deque<InputEvent> events_;
   std::optional<std::chrono::milliseconds> arrival_;
   ClickCounter clicks_;
-  bool repaintRequested_ = false;
   bool sawKittyReply_ = false;
   bool sawDeviceAttributes_ = false;
 };

@@ -82,6 +82,7 @@ inline constexpr KeyStroke kCtrlC{0x03, 0x2E};
 inline constexpr KeyStroke kCtrlD{0x04, 0x20};
 inline constexpr KeyStroke kCtrlE{0x05, 0x12};
 inline constexpr KeyStroke kCtrlG{0x07, 0x22};
+inline constexpr KeyStroke kCtrlL{0x0C, 0x26};
 inline constexpr KeyStroke kCtrlN{0x0E, 0x31};
 inline constexpr KeyStroke kCtrlO{0x0F, 0x18};
 inline constexpr KeyStroke kCtrlT{0x14, 0x14};

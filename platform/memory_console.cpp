@@ -47,8 +47,13 @@ bool MemoryConsole::KeyWaiting() {
   });
 }
 
-void MemoryConsole::FlushKeys() {
-  while (!keys_.empty() && keys_.front().typedAhead) keys_.pop_front();
+std::vector<KeyStroke> MemoryConsole::FlushKeys() {
+  std::vector<KeyStroke> dropped;
+  while (!keys_.empty() && keys_.front().typedAhead) {
+    if (const KeyStroke* key = std::get_if<KeyStroke>(&keys_.front().event)) dropped.push_back(*key);
+    keys_.pop_front();
+  }
+  return dropped;
 }
 
 }  // namespace zorvan::platform

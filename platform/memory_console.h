@@ -36,6 +36,7 @@ class MemoryConsole : public Console {
   int Beeps() const { return beeps_; }
   int Presents() const { return presents_; }
   int Suspends() const { return suspends_; }
+  int Repaints() const { return repaints_; }
   const ScreenImage& LastPresented() const { return image_; }
   CursorView LastCursor() const { return cursor_; }
 
@@ -43,7 +44,8 @@ class MemoryConsole : public Console {
   KeyStroke ReadKey() override;
   InputEvent ReadInput() override;
   bool KeyWaiting() override;
-  void FlushKeys() override;
+  std::vector<KeyStroke> FlushKeys() override;
+  void Repaint() override { ++repaints_; }
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
   void Resume() override {}
@@ -61,6 +63,7 @@ class MemoryConsole : public Console {
   int beeps_ = 0;
   int presents_ = 0;
   int suspends_ = 0;
+  int repaints_ = 0;
   bool tellsKeypadApart_ = false;
   ScreenSize window_;
 };

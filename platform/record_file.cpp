@@ -11,6 +11,7 @@
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 namespace zorvan::platform {
 
@@ -154,7 +155,7 @@ void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::
           hash->Add(bytes.subspan(hashed, done + part - hashed));
           hashed = done + part;
         }
-        return TheRecordFileCalls().pwrite(fd_, bytes.data() + done, part,
+        return TheReplacementCalls().write(fd_, bytes.data() + done, part,
                                            start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
@@ -184,11 +185,6 @@ void RecordFile::WritePieces(std::int64_t index,
     gathered.insert(gathered.end(), piece.begin(), piece.end());
   }
   writeGathered();
-}
-
-RecordFileCalls& TheRecordFileCalls() {
-  static RecordFileCalls calls{::pwrite};
-  return calls;
 }
 
 void RecordFile::Sync() {

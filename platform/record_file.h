@@ -66,11 +66,4 @@ class RecordFile {
   std::size_t recordSize_ = 1;
 };
 
-// The call that writes records, in a table a test can swap to see how a write is
-// cut into calls.
-struct RecordFileCalls {
-  ssize_t (*pwrite)(int fd, const void* bytes, std::size_t size, off_t at);
-};
-RecordFileCalls& TheRecordFileCalls();
-
 }  // namespace zorvan::platform

@@ -28,6 +28,16 @@ constexpr std::string_view kScratchSuffix = ".TMP";
 
 int FlushToDisk(int fd) { return ::fsync(fd); }
 int RenameEntry(const char* from, const char* to) { return ::rename(from, to); }
+ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t at) {
+  return ::pwrite(fd, bytes, count, at);
+}
+int RemoveEntry(const char* name) { return ::unlink(name); }
+
+int CloneRange(int to, off_t toAt, int from, off_t fromAt, off_t length) {
+  file_clone_range clone{from, static_cast<__u64>(fromAt), static_cast<__u64>(length),
+                         static_cast<__u64>(toAt)};
+  return ioctl(to, FICLONERANGE, &clone);
+}
 
 // The error number is taken before the place's text is built, which may change it.
 [[noreturn]] void StopWithLastError(std::string_view action, const std::string& name,
@@ -95,6 +105,18 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A failure on the scratch file is said at a place that names the file it is to
+// replace, the one the sysop knows: the scratch file's name means nothing to them.
+template <class Step>
+void SaidAt(const std::string& place, Step step) {
+  try {
+    step();
+  } catch (const ProgramExit& stop) {
+    if (stop.place.empty()) throw;
+    RuntimeErrorStop(stop.code, place);
+  }
+}
+
 bool ProcessLives(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 // A scratch file is in use while the process named in it lives (it may just have
@@ -109,18 +131,18 @@ bool IsAbandoned(const std::string& path, pid_t owner) {
   return !locked;
 }
 
+}  // namespace
+
 // Best effort: what cannot be removed stays, and is then a name this process skips.
 // A directory that cannot be read to its end is an error, not a sweep that ends early.
 void RemoveAbandonedScratchFiles(const std::string& directory) {
   FindDirectoryEntry(directory, [&directory](std::string_view name) {
     const pid_t owner = ScratchOwner(name);
     const std::string path = directory + std::string(name);
-    if (owner > 0 && IsAbandoned(path, owner)) ::unlink(path.c_str());
+    if (owner > 0 && IsAbandoned(path, owner)) TheReplacementCalls().unlink(path.c_str());
     return false;
   });
 }
-
-}  // namespace
 
 // The new file keeps what the sysop gave the old one: its permission bits, and when
 // run as root its owner and group; a link in place of our own file gives nothing.
@@ -175,7 +197,7 @@ void RetiredFiles::ReleaseAll() {
 }
 
 ReplacementCalls& TheReplacementCalls() {
-  static ReplacementCalls calls{FlushToDisk, RenameEntry};
+  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt, RemoveEntry, CloneRange};
   return calls;
 }
 
@@ -196,18 +218,19 @@ ReplacementFile::ReplacementFile(std::string_view target, LinkRule rule,
     const EndingSignalsBlocked blocked;
     // Names all taken by things that cannot be removed end the program: a planted
     // name is never written through, only given up.
+    const std::string creating = "create a new file beside " + target_;
     for (int attempt = 0; attempt < kScratchFileAttempts && !file_; ++attempt) {
       scratch_ = ScratchFileName(directory_, attempt);
-      file_ = RecordFile::CreateNew(scratch_, 1);
+      SaidAt(creating, [&] { file_ = RecordFile::CreateNew(scratch_, 1); });
     }
-    if (!file_) RuntimeErrorStop(EEXIST, "create " + scratch_);
+    if (!file_) RuntimeErrorStop(EEXIST, creating);
     signalSlot_ = NoteScratchFile(scratch_.c_str());
   }
   // Held while the file is being written, so that no other process takes it for a
   // leftover; a file system without locks still has the process id in the name.
   flock(file_->descriptor(), LOCK_EX | LOCK_NB);
   try {
-    attributesTaken_ = TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
+    attributesTaken_ = TakeOverAttributes(file_->descriptor(), attributesFrom_, target_);
   } catch (...) {
     RemoveScratchFile();
     throw;
@@ -219,13 +242,13 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::RemoveScratchFile() {
-  ::unlink(scratch_.c_str());
+  TheReplacementCalls().unlink(scratch_.c_str());
   ForgetScratchFile(std::exchange(signalSlot_, -1));
 }
 
 void ReplacementFile::Append(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  file_->Write(written_, bytes, hash_);
+  SaidAt("write " + target_, [&] { file_->Write(written_, bytes, hash_); });
   written_ += static_cast<std::int64_t>(bytes.size());
 }
 
@@ -236,8 +259,8 @@ void ReplacementFile::Append(std::string_view text) {
 // The attributes go with the content, so that a Commit after a Flush with nothing
 // written between has nothing left to flush.
 void ReplacementFile::Flush() {
-  TakeOverAttributes(file_->descriptor(), attributesFrom_, scratch_);
-  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("flush", scratch_);
+  TakeOverAttributes(file_->descriptor(), attributesFrom_, target_);
+  if (TheReplacementCalls().flush(file_->descriptor()) != 0) StopWithLastError("write", target_);
   flushed_ = written_;
 }
 
@@ -253,7 +276,8 @@ bool MayShareBlocks(int fd) {
 bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int source,
                                    std::int64_t sourceAt) {
   struct stat info;
-  if (bytes.empty() || fstat(file_->descriptor(), &info) != 0) {
+  // A table without the call (one that records every write) gets the bytes written.
+  if (bytes.empty() || !TheReplacementCalls().shareBlocks || fstat(file_->descriptor(), &info) != 0) {
     Append(bytes);
     return false;
   }
@@ -268,9 +292,8 @@ bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int sour
     return false;
   }
   Append(bytes.first(static_cast<std::size_t>(lead)));
-  file_clone_range clone{source, static_cast<__u64>(sourceAt + lead),
-                         toSourceEnd ? 0 : static_cast<__u64>(shared), static_cast<__u64>(written_)};
-  if (ioctl(file_->descriptor(), FICLONERANGE, &clone) != 0) {
+  if (TheReplacementCalls().shareBlocks(file_->descriptor(), written_, source, sourceAt + lead,
+                                        toSourceEnd ? 0 : shared) != 0) {
     Append(bytes.subspan(static_cast<std::size_t>(lead)));
     return false;
   }
@@ -281,13 +304,13 @@ bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int sour
 }
 
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
-  file_->WritePieces(written_, pieces, hash_);
+  SaidAt("write " + target_, [&] { file_->WritePieces(written_, pieces, hash_); });
   for (const auto& piece : pieces) written_ += static_cast<std::int64_t>(piece.size());
 }
 
 void ReplacementFile::Commit(RetiredFiles* retired) {
   const int fd = file_->descriptor();
-  if (!attributesTaken_ && fchmod(fd, NewFileMode()) != 0) StopWithLastError("chmod", scratch_);
+  if (!attributesTaken_ && fchmod(fd, NewFileMode()) != 0) StopWithLastError("chmod", target_);
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
   if (flushed_ != written_) Flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,9 @@ class RetiredFiles {
 //   target is at every moment either the whole old file or the whole new one;
 // - an object destroyed without Commit removes its scratch file, and so does a
 //   signal that ScratchFilesGoOnSignals catches.
-// Every failure ends the program with the run-time error stop, naming the file.
+// Every failure ends the program with the run-time error stop, naming the target (the
+// scratch file is no name the sysop knows): "write MESSAGES.PB" for the new content,
+// "create a new file beside MESSAGES.PB", "rename ZORKAL.<pid>-<n>.TMP to MESSAGES.PB".
 class ReplacementFile {
  public:
   ReplacementFile(std::string_view target, LinkRule rule, std::string_view attributesFrom = {});
@@ -143,16 +146,28 @@ class ScratchFilesGoOnSignals {
 // name.
 bool TakeOverAttributes(int fd, const std::string& source, const std::string& name);
 
+// Removes the scratch files of this pattern in the directory ("" or ending in "/")
+// that no live process is writing: what a killed program left.
+void RemoveAbandonedScratchFiles(const std::string& directory);
+
 // The name of the n-th scratch file this process tries in a directory ("" or ending
 // in "/"), of kScratchFileAttempts; the tests plant things there.
 inline constexpr int kScratchFileAttempts = 8;
 std::string ScratchFileName(const std::string& directory, int attempt);
 
-// The flush and rename calls of Commit, in one table so a test can watch their
-// order. Each returns 0 or -1 with errno set, as the system calls do.
+// The system calls by which the programs change their files (the writes of a new
+// file's content, the flushes, the renames that put it and the backups in place, the
+// removal of a scratch file, the sharing of another file's blocks), in one table so
+// that a test can watch them: their order, or every state a crash between them could
+// leave. Each returns what the system call does, with errno set on a failure.
 struct ReplacementCalls {
   int (*flush)(int fd);
   int (*rename)(const char* from, const char* to);
+  ssize_t (*write)(int fd, const void* bytes, std::size_t count, off_t at);
+  int (*unlink)(const char* name);
+  // `length` bytes of `from` at fromAt shared at toAt of `to`, 0 for all to its end.
+  // A table without it has every byte written instead, so that the writes hold all.
+  int (*shareBlocks)(int to, off_t toAt, int from, off_t fromAt, off_t length) = nullptr;
 };
 ReplacementCalls& TheReplacementCalls();
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/error_stop.h"
+#include "platform/idle_tasks.h"
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
 #include "platform/terminal_modes.h"
@@ -42,7 +43,8 @@ class TerminalConsole final : public Console {
   KeyStroke ReadKey() override;
   InputEvent ReadInput() override;
   bool KeyWaiting() override;
-  void FlushKeys() override;
+  std::vector<KeyStroke> FlushKeys() override;
+  void Repaint() override;
   void Beep() override;
   void Suspend() override;
   void Resume() override;
@@ -59,7 +61,6 @@ class TerminalConsole final : public Console {
   void ReadAvailableBytes();
   void HandleSignals();
   void MeasureTerminal();
-  void Repaint();
   void Send(std::string_view bytes);
   [[noreturn]] void EndOnLostTerminal();
 
@@ -137,7 +138,10 @@ InputEvent TerminalConsole::ReadInput() {
     }
     if (std::optional<InputEvent> event = decoder_.NextInput()) return *event;
     const bool awaiting = decoder_.AwaitingMore();
-    if (!WaitForInput(awaiting ? kEscPauseMs : -1) && awaiting) decoder_.Timeout();
+    if (!WaitForInput(awaiting ? kEscPauseMs : MillisecondsUntilIdleTasks()) && awaiting) {
+      decoder_.Timeout();
+    }
+    RunDueIdleTasks();
   }
 }
 
@@ -164,13 +168,13 @@ void TerminalConsole::LeaveOrDropKeysWhileTooSmall() {
   }
 }
 
-void TerminalConsole::FlushKeys() {
+std::vector<KeyStroke> TerminalConsole::FlushKeys() {
   WaitForInput(0);
   // A lone ESC that came in while the key was handled is the Esc key typed ahead, and
   // goes with the other keys once its pause has run out; a sequence on its way
   // completes within the pause and goes whole, so its rest never acts as keys.
   if (decoder_.AwaitingMore() && !WaitForInput(kEscPauseMs)) decoder_.Timeout();
-  decoder_.DropKeys();
+  return decoder_.DropKeys();
 }
 
 // The tones cannot be played through a terminal, and a pause would only hold back
@@ -216,7 +220,6 @@ void TerminalConsole::ReadAvailableBytes() {
   const auto arrival = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
   decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)), arrival);
-  if (decoder_.TakeRepaintRequest()) Repaint();
 }
 
 void TerminalConsole::HandleSignals() {

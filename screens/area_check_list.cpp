@@ -6,6 +6,7 @@
 
 #include "model/area_file.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen.h"
 
@@ -39,7 +40,7 @@ void GoToArea(Editor& editor, int index) {
     editor.cursorRow = 0;
     DrawPageFrom(editor, index);
   }
-  ReadCurrentArea(editor);
+  EndKeyIfStopped(ReadCurrentArea(editor));
   ShowCursorLine(editor);
 }
 

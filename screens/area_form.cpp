@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "model/area_commands.h"
 #include "model/area_file.h"
 #include "screens/browser.h"
 #include "screens/field_editing.h"
+#include "screens/outside_change.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -215,8 +217,7 @@ int SaveIfChosen(FormSession& session) {
     const int back = session.form.beforeSave(session);
     if (back >= 0) return back;
   }
-  editor.current = editor.editCopy;
-  WriteCurrentArea(editor);
+  EndKeyIfStopped(SaveEditedArea(editor).stop);
   return -1;
 }
 

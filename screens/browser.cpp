@@ -8,6 +8,7 @@
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
 #include "screens/global_editor.h"
+#include "screens/outside_change.h"
 #include "model/record_bytes.h"
 #include "toolkit/key_line.h"
 #include "toolkit/screen.h"
@@ -24,7 +25,6 @@ constexpr int kWideNameColumns = 40;
 constexpr char kMiddleDot = '\xFA';
 constexpr char kFrameLine = '\xC4';
 constexpr int kTitleRow = 1;
-constexpr int kHelpHintColumn = 72;
 // Left of the title, clear of the help hint.
 constexpr int kReadOnlyColumn = 2;
 constexpr int kCaptionForeground = 10;
@@ -106,10 +106,9 @@ void DrawListFrame(const Editor& editor) {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
   DrawListKeyLine(editor);
-  toolkit::WriteAt(1, kTitleRow, 2, 0, toolkit::TitleLine());
+  // The title is centred over the frame, which spans the window.
+  toolkit::DrawTitleRow(toolkit::ScreenColumns(), "F1 Help");
   if (!editor.readOnly.empty()) toolkit::WriteAt(kReadOnlyColumn, kTitleRow, 4, 15, "Read only");
-  // Where the window hides the key line, the title row still points to the help.
-  if (toolkit::KeyLineHidden()) toolkit::WriteAt(kHelpHintColumn, kTitleRow, 2, 0, "F1 Help");
   toolkit::DrawBox(0, 2, 2, 3, FrameRight(kind), FrameBottom());
   if (WideList(kind)) DrawColumnCaptions(kind);
 }
@@ -169,7 +168,7 @@ LineColours ColoursOf(const Editor& editor, int index) {
 }
 
 void DrawListLine(Editor& editor, LineColours colours) {
-  ReadCurrentArea(editor);
+  EndKeyIfStopped(ReadCurrentArea(editor));
   WriteListLine(editor.cursorRow, colours,
                 ListLineText(*editor.kind, editor.current, editor.cursorIndex));
 }
@@ -193,6 +192,7 @@ void DrawRowInItsColours(Editor& editor, PageRow place) {
 }  // namespace
 
 void ShowListOutcome(Editor& editor, const ListOutcome& outcome) {
+  EndKeyIfStopped(outcome.stop);
   if (outcome.refused) toolkit::Beep();
   if (outcome.rowLeft) DrawRowInItsColours(editor, *outcome.rowLeft);
   if (outcome.pageFrom) DrawPageFrom(editor, *outcome.pageFrom);
@@ -210,7 +210,7 @@ void DrawBlankRow(const AreaKind& kind, int pageRow) {
 
 void DrawPageFrom(Editor& editor, int top) {
   const int shown = std::clamp(editor.lastIndex - top + 1, 0, PageRows());
-  DrawPageRows(editor, top, ReadKnownAreas(editor, top, shown));
+  DrawPageRows(editor, top, ReadOrEndKey(ReadKnownAreas(editor, top, shown)));
 }
 
 void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records) {
@@ -230,8 +230,7 @@ void DrawPageRows(Editor& editor, int top, std::span<const std::uint8_t> records
 void OpenBrowser(Editor& editor) {
   DrawListFrame(editor);
   // The list starts from the file as one read finds it, which the editor then knows.
-  editor.known = {};
-  ReadKnownAreaFile(editor);
+  ReadAreaFileAnew(editor);
   editor.lastIndex = editor.wholeFile.count() - 1;
   std::fill(editor.marks.begin(), editor.marks.end(), std::uint8_t{0});
   editor.cursorIndex = 0;
@@ -375,7 +374,6 @@ constexpr HelpText kHelpTitle{37, 3, " HELP "};
 constexpr HelpText kCtrlKeyTexts[] = {
     {30, 3, " KEYPAD AND CTRL KEYS "},
     {4, 5, "KEYPAD        CTRL KEY   COMMAND"},
-    {4, 16, "              Ctrl+L     REPAINT THE SCREEN"},
     {4, 18, "THE KEYPAD KEYS WORK AS THEMSELVES IN"},
     {4, 19, "kitty (keyboard protocol)     every keypad key, NumLock on or off"},
     {4, 20, "xterm, tmux                   keypad + - * / and Enter, NumLock off"},
@@ -404,7 +402,8 @@ std::string HelpLineText(const toolkit::HelpLine& line, const AreaKind& kind) {
 
 // "+    (Num)    Ctrl+D     COPY AREA": the keypad key, its Ctrl letter, the command
 // and a note in a column of its own.
-std::string KeypadHelpText(const ListCommand& row) {
+template <class Screen>
+std::string KeypadHelpText(const toolkit::Command<Screen>& row) {
   std::string text(row.keypadHelp.key);
   text.resize(14, ' ');
   text += std::string("Ctrl+") + platform::CtrlLetterOf(row.ctrl);
@@ -428,13 +427,19 @@ void WriteFirstPage(const Editor& editor) {
   }
 }
 
-void WriteKeypadPage() {
-  WriteHelpTexts(kCtrlKeyTexts);
-  for (const ListCommand& row : ListCommands()) {
+template <class Screen>
+void WriteKeypadLines(toolkit::CommandTable<Screen> table) {
+  for (const toolkit::Command<Screen>& row : table) {
     if (row.keypadHelp.row != 0) {
       WriteHelpText(row.keypadHelp.column, row.keypadHelp.row, KeypadHelpText(row));
     }
   }
+}
+
+void WriteKeypadPage() {
+  WriteHelpTexts(kCtrlKeyTexts);
+  WriteKeypadLines(ListCommands());
+  WriteKeypadLines(toolkit::EveryScreensCommands());
   WriteHelpText(
       4, 23,
       toolkit::KeypadTellsApart()

@@ -8,9 +8,11 @@
 #include "model/area_lock.h"
 #include "screens/browser.h"
 #include "screens/outside_change.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "screens/search.h"
 #include "platform/error_stop.h"
+#include "platform/idle_tasks.h"
 #include "platform/terminal.h"
 #include "toolkit/program.h"
 #include "toolkit/screen.h"
@@ -50,14 +52,11 @@ void WriteFirstArea(Editor& editor) {
   if (kind.areaNumber) SetStoredAreaNumber(kind, blank, 1);
   NewAreaOrder order(kind);
   order.Add(blank);
-  try {
-    ReplaceAreaFile(editor, order);
-  } catch (const AreaFileChanged&) {
-    throw platform::ProgramExit{1, kind.areaFile +
-                                       " was changed by another program while it was opened; "
-                                       "nothing was written."};
-  } catch (const WriteRefused& refused) {
-    throw platform::ProgramExit{1, refused.notice};
+  if (const FileCheck stop = ReplaceAreaFile(editor, order)) {
+    throw platform::ProgramExit{
+        1, stop->why == FileStop::Why::kWriteRefused
+               ? stop->notice
+               : kind.areaFile + " was changed by another program while it was opened; nothing was written."};
   }
   editor.current = blank;
 }
@@ -65,7 +64,7 @@ void WriteFirstArea(Editor& editor) {
 void BackUpUnderNotice(Editor& editor) {
   const toolkit::Overlay overlay;
   toolkit::ShowWaitNotice("Backing up areas ! Please wait ...");
-  BackUpAreaFile(editor);
+  EndKeyIfStopped(BackUpAreaFile(editor));
 }
 
 }  // namespace
@@ -105,6 +104,9 @@ int EditorMain(const AreaKind& kind, const std::vector<std::string>& args) {
   Editor editor(kind);
   editor.lock = lock.get();
   editor.readOnly = readOnly;
+  // A lock file removed while the editor waits is made and locked again within a
+  // second, before a second editor finds the way free.
+  const platform::IdleTask watchLock([&] { if (lock) lock->StillHeld(); });
   StartEditing(editor);
   RunBrowser(editor);
 

@@ -10,6 +10,7 @@
 #include "screens/global_parameters.h"
 #include "screens/field_editing.h"
 #include "screens/groups.h"
+#include "screens/outside_change.h"
 #include "screens/progress.h"
 #include "toolkit/commands.h"
 #include "toolkit/dialogs.h"
@@ -336,8 +337,10 @@ int GlobalBarLength(int done, int total) {
 
 int ApplyShowingProgress(Editor& editor, const GlobalChange& change, int group) {
   GlobalProgressBar bar(*editor.kind);
-  return applyParameter(editor, change, group,
-                        [&](int done, int total) { bar.Show(done, total); });
+  const GlobalOutcome applied =
+      applyParameter(editor, change, group, [&](int done, int total) { bar.Show(done, total); });
+  EndKeyIfStopped(applied.stop);
+  return applied.changed;
 }
 
 namespace {

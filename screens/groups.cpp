@@ -15,11 +15,9 @@
 
 namespace zorvan::engine {
 
-using platform::RecordFile;
 
 namespace {
 
-constexpr std::size_t kGroupNameWidth = 80;
 constexpr int kFieldWidth = 58;
 constexpr int kListLineWidth = 56;  // a blank and 55 characters of the item
 constexpr int kListBackground = 5;
@@ -31,9 +29,8 @@ std::string PadTo(std::string text, std::size_t width) {
   return text;
 }
 
-// A group field is one byte, so no area belongs to a group numbered above 255.
 bool InGroup(std::span<const std::uint8_t> groups, int group) {
-  if (group > 0xFF) return false;
+  if (group > kLargestGroup) return false;
   return std::find(groups.begin(), groups.end(), static_cast<std::uint8_t>(group)) != groups.end();
 }
 
@@ -109,29 +106,9 @@ toolkit::FieldResult<int> PickGroupOverField(const AreaKind& kind, int column, i
 
 }  // namespace
 
-int countGroups(const AreaKind& kind) {
-  RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
-  const auto count = file.SizeInRecords();
-  file.Close();
-  return static_cast<int>(count);
-}
-
-std::string GroupName(std::span<const std::uint8_t> record) {
-  std::span<const std::uint8_t> field = record.first(std::min(record.size(), kGroupNameWidth));
-  return std::string(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
-}
-
 std::string groupItemText(const AreaKind& kind, int item) {
   if (item == 0) return std::string(kSelectedItemsText);
-  RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
-  std::string name;
-  if (item <= file.SizeInRecords()) {
-    std::array<std::uint8_t, kGroupRecordSize> record{};
-    file.Read(item - 1, record);
-    name = GroupName(record);
-  }
-  file.Close();
-  return name;
+  return GroupNameAt(kind, item);
 }
 
 toolkit::FieldResult<int> pickGroup(const AreaKind& kind, int column, int row, int item,

@@ -4,21 +4,16 @@
 #include <string>
 
 #include "model/editor.h"
-#include "model/lookup_files.h"
+#include "model/group_file.h"
 #include "toolkit/field_editors.h"
 
 namespace zorvan::engine {
 
 inline constexpr std::string_view kSelectedItemsText = "EDIT SELECTED ITEMS";
 
-// Number of records of the kind's group file.
-int countGroups(const AreaKind& kind);
 // Item 0 is "EDIT SELECTED ITEMS", item n the name of group n; empty for an item
 // the file does not hold.
 std::string groupItemText(const AreaKind& kind, int item);
-// The name in a group record: up to its first zero within the 80-byte name field,
-// so the level and flags behind it never show.
-std::string GroupName(std::span<const std::uint8_t> record);
 // The group picker at a cell: the item's field, and when openList is set the list of
 // items below it. Returns the chosen item with Enter, or the given item with no key
 // when Esc closed the list or no list was opened.

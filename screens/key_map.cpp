@@ -147,7 +147,9 @@ void DeleteMarkedCommand(Editor& e) {
 // The list's commands. Row 25 names the function keys, Enter and Esc; the help pages
 // name every key, the keypad ones with the Ctrl letters that every terminal sends.
 // The movement rows test the scan code alone, so they also move on the keypad digits
-// with NumLock on after the autosearch has had them.
+// with NumLock on, whose digits the autosearch has as well, as it has the keypad's
+// slash and decimal point; the keypad's plus, minus, star and 0 are commands alone.
+// Any other key with a character is typed into the autosearch.
 const ListCommand kListCommands[] = {
     {.key = ByScan(keys::kF1),
      .run = [](Editor& e) { ShowHelp(e); },
@@ -198,18 +200,24 @@ const ListCommand kListCommands[] = {
     {.key = ByScan(keys::kDown),
      .run = CursorDown,
      .applies = CanGoDown,
-     .help = {4, 7, "CursorDown", "AREA DOWN"}},
-    {.key = ByScan(keys::kUp), .run = CursorUp, .applies = CanGoUp, .help = {4, 6, "CursorUp  ", "AREA UP"}},
+     .help = {4, 7, "CursorDown", "AREA DOWN"},
+     .alsoTyped = true},
+    {.key = ByScan(keys::kUp), .run = CursorUp, .applies = CanGoUp, .help = {4, 6, "CursorUp  ", "AREA UP"},
+     .alsoTyped = true},
     {.key = ByScan(keys::kPageDown),
      .run = PageDown,
      .applies = CanPageDown,
-     .help = {4, 17, "PageDown  ", "SCREEN DOWN"}},
+     .help = {4, 17, "PageDown  ", "SCREEN DOWN"},
+     .alsoTyped = true},
     {.key = ByScan(keys::kPageUp),
      .run = PageUp,
      .applies = CanPageUp,
-     .help = {4, 16, "PageUp    ", "SCREEN UP"}},
-    {.key = ByScan(keys::kHome), .run = GoFirst, .help = {4, 18, "Home      ", "GOTO FIRST AREA"}},
-    {.key = ByScan(keys::kEnd), .run = GoLast, .help = {4, 19, "End       ", "GOTO LAST AREA"}},
+     .help = {4, 16, "PageUp    ", "SCREEN UP"},
+     .alsoTyped = true},
+    {.key = ByScan(keys::kHome), .run = GoFirst, .help = {4, 18, "Home      ", "GOTO FIRST AREA"},
+     .alsoTyped = true},
+    {.key = ByScan(keys::kEnd), .run = GoLast, .help = {4, 19, "End       ", "GOTO LAST AREA"},
+     .alsoTyped = true},
     {.key = ByAscii(keys::kBackspace),
      .run = ClearCurrentArea,
      .help = {4, 23, "Backspace ", "CLEAR AREA"},
@@ -234,7 +242,8 @@ const ListCommand kListCommands[] = {
      .run = selectGroup,
      .ctrl = keys::kCtrlG,
      .help = {4, 12, "/    (Num)", "SELECT GROUP"},
-     .keypadHelp = {4, 10, "/    (Num)"}},
+     .keypadHelp = {4, 10, "/    (Num)"},
+     .alsoTyped = true},
     {.key = Exactly(keys::kKeypadMinus),
      .run = UnmarkAll,
      .ctrl = keys::kCtrlU,
@@ -252,7 +261,8 @@ const ListCommand kListCommands[] = {
      .applies = MoreThanOneArea,
      .help = {4, 15, "./Del(Num)", "DELETE ALL SEL. AREAS"},
      .keypadHelp = {4, 13, "./Del(Num)", "(NumLock on)"},
-     .change = "delete selected areas"},
+     .change = "delete selected areas",
+     .alsoTyped = true},
     {.key = Exactly(keys::kInsert),
      .run = InsertAreaCommand,
      .ctrl = keys::kCtrlN,
@@ -319,20 +329,10 @@ const toolkit::MouseCommand<Editor> kListMouseCommands[] = {
      .run = WheelMove},
 };
 
-// Keypad plus, minus, star and the Ins/0 key are commands, not typed text.
-bool FeedsAutosearch(KeyStroke key) {
-  if (key.ascii < 0x20 || key.ascii > 0x7E) return false;
-  for (KeyStroke command :
-       {keys::kKeypadPlus, keys::kKeypadMinus, keys::kKeypadStar, keys::kInsert}) {
-    if (key.scan == command.scan) return false;
-  }
-  return true;
-}
-
 // A character that finds no area is taken back; the text cursor shows while the
 // typed text finds one and hides with the first key that is not typed text.
 void AutosearchStep(Editor& editor, KeyStroke key) {
-  if (FeedsAutosearch(key)) {
+  if (toolkit::IsTypedText<Editor>(kListCommands, editor, key)) {
     editor.autosearchText.push_back(platform::UpperCased(key.ascii));
     if (!Autosearch(editor, editor.autosearchText)) {
       editor.autosearchText.pop_back();

@@ -60,14 +60,20 @@ void ReReadChangedAreaFile(Editor& editor, std::span<const std::uint8_t> shown) 
 
 namespace {
 
+// Carries a stopped step from where the command met it to the key's runner; the
+// screens the command opened on the way close themselves as it passes.
+struct KeyEnded {
+  FileStop stop;
+};
+
 // The file may change again while it is read and drawn anew; it is read until one
-// reading holds. The screens opened on the way have closed themselves.
+// reading holds.
 void ReReadUntilItHolds(Editor& editor, std::span<const std::uint8_t> shown) {
   for (;;) {
     try {
       ReReadChangedAreaFile(editor, shown);
       return;
-    } catch (const AreaFileChanged&) {
+    } catch (const KeyEnded&) {
     }
   }
 }
@@ -90,13 +96,24 @@ bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command) {
   try {
     command();
     return true;
-  } catch (const AreaFileChanged&) {
-    ReReadUntilItHolds(editor, shown);
-  } catch (const WriteRefused& refused) {
-    RedrawBrowser(editor);
-    ShowKeyedNotice(refused.notice);
+  } catch (const KeyEnded& ended) {
+    if (ended.stop.why == FileStop::Why::kFileChanged) {
+      ReReadUntilItHolds(editor, shown);
+    } else {
+      RedrawBrowser(editor);
+      ShowKeyedNotice(ended.stop.notice);
+    }
   }
   return false;
+}
+
+void EndKeyIfStopped(const FileCheck& check) {
+  if (check) throw KeyEnded{*check};
+}
+
+AreaBytes ReadOrEndKey(std::optional<AreaBytes> read) {
+  if (!read) throw KeyEnded{*FileChanged()};
+  return std::move(*read);
 }
 
 void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "model/command_outcome.h"
 #include "model/editor.h"
 
 namespace zorvan::engine {
@@ -27,5 +29,14 @@ bool RunOnKnownAreaFile(Editor& editor, const std::function<void()>& command);
 // The same, repeated until the command has run on the file as the editor knows it
 // (the start: the first page and the backup).
 void RunUntilItMeetsTheKnownFile(Editor& editor, const std::function<void()>& command);
+
+
+// What a key's command does once a step of it was stopped: nothing more. The rest of
+// the command is left out, and RunOnKnownAreaFile reads the file again or shows the
+// refusal's notice.
+void EndKeyIfStopped(const FileCheck& check);
+// The records read, or the key ended as above when the file is no longer the one the
+// list shows.
+AreaBytes ReadOrEndKey(std::optional<AreaBytes> read);
 
 }  // namespace zorvan::engine

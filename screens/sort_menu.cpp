@@ -5,6 +5,7 @@
 #include "model/sort.h"
 #include "platform/key_stroke.h"
 #include "screens/browser.h"
+#include "screens/outside_change.h"
 #include "screens/progress.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/commands.h"
@@ -105,6 +106,7 @@ void SortAreas(Editor& editor, int key) {
 
   editor.undo.Name(sortKey.undoName);
   const SortPass pass = SortInProgressWindow(editor, sortKey);
+  EndKeyIfStopped(pass.stop);
   if (pass.count <= 1) return;
 
   if (sortKey.layout) {
@@ -114,10 +116,11 @@ void SortAreas(Editor& editor, int key) {
       return;
     }
     toolkit::ShowWaitNotice(sortKey.layout->waitNotice);
-    if (!LayOutSorted(editor, *sortKey.layout, pass)) toolkit::Beep();
+    const ListOutcome laidOut = LayOutSorted(editor, *sortKey.layout, pass);
+    EndKeyIfStopped(laidOut.stop);
+    if (laidOut.refused) toolkit::Beep();
   }
-  EndSort(editor);
-  DrawPageFrom(editor, 0);
+  ShowListOutcome(editor, EndSort(editor));
   ShowCursorLine(editor);
 }
 

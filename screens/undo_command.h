@@ -4,10 +4,8 @@
 
 namespace zorvan::engine {
 
-// Ctrl+Z: puts back the area file as it was before the newest change the editor made,
-// written like every change, and shows the list with the cursor where that change
-// started. With nothing left to undo it beeps; after another program changed the
-// file it refuses with a notice, since undo would write over that change.
+// Ctrl+Z: undoes the newest change (UndoNewestChange) and shows the list anew with
+// what was undone; with nothing left to undo it beeps, or says why in a notice.
 void UndoLastChange(Editor& editor);
 
 }  // namespace zorvan::engine

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Fails when a file of the model reaches a header of the toolkit or of the screens,
-# directly or through any chain of includes; prints the chain that does.
-#   check-includes.sh [source root]
+# Fails when a file of the model, of the command line or of the kinds' model side
+# reaches a header of the toolkit or of the screens, directly or through any chain of
+# includes; prints the chain that does.
+#   check-includes.sh [source root [kind file...]]
+# The kind files are the .cpp files of the kinds' model side (the build names them);
+# their headers are checked with them.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
+shift || true
 cd "$root"
 forbidden='^(toolkit|screens)/'
 
@@ -12,12 +16,21 @@ included_by() {
   sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
 
-# The command line reads and writes the areas without a terminal.
-command_line=(shell/command_line.cpp shell/backup_commands.cpp
-  msgedit/echo_areas.cpp fileedit/file_area_record.cpp msgedit/message_area_record.cpp)
+# The command line reads and writes the areas without a terminal: every file of
+# shell/ but the launcher's menu and main.cpp, which starts either.
+command_line=()
+for file in shell/*.h shell/*.cpp; do
+  [[ $file == shell/launcher.* || $file == shell/main.cpp ]] || command_line+=("$file")
+done
+kinds=()
+for file in "$@"; do
+  file=${file#"$PWD"/}
+  kinds+=("$file")
+  [ -f "${file%.cpp}.h" ] && kinds+=("${file%.cpp}.h")
+done
 
 failed=0
-for start in model/*.h model/*.cpp "${command_line[@]}"; do
+for start in model/*.h model/*.cpp "${command_line[@]}" ${kinds[@]+"${kinds[@]}"}; do
   declare -A via=()
   via[$start]=
   queue=("$start")

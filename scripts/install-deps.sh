@@ -9,8 +9,10 @@ set -euo pipefail
 # libbenchmark-dev, tmux; util-linux: prlimit, for the file-size limit test, and
 # setpriv, for the tests run as another user. The package: dpkg-dev and file
 # (dpkg-shlibdeps finds the dependencies of the programs), lintian (Debian's checker).
+# The fuzz programs: clang, and libclang-rt-14-dev, which holds libFuzzer.
 needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux
-  libcli11-dev nlohmann-json3-dev libncurses-dev libxxhash-dev rapidjson-dev dpkg-dev file lintian)
+  libcli11-dev nlohmann-json3-dev libncurses-dev libxxhash-dev rapidjson-dev dpkg-dev file lintian
+  clang libclang-rt-14-dev)
 arch=""
 [ "${1:-}" = --arch ] && arch=${2:?"--arch needs armhf or arm64"}
 case "$arch" in

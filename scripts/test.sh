@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The full run, which CI makes: builds everything twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), runs every test of both builds,
-# cross-builds for 32-bit ARM (armhf) and runs the unit tests there under qemu, then
-# builds, installs and packages the programs as a packager would.
+# runs the fuzz programs (clang) for a short time, cross-builds for 32-bit ARM (armhf)
+# and runs the unit tests there under qemu, then builds, installs and packages the
+# programs as a packager would.
 #   --quick              one plain build, its unit and terminal tests only (a few
 #                        minutes less)
 #   --arch armhf|arm64   only the cross build for that architecture and its unit tests,
@@ -34,7 +35,10 @@ cross_unit_tests() {
   starts_a_process+="|ReplacementFile\.AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt"
   starts_a_process+="|ReplacementFile\.RemovesOnlyScratchFilesNoLiveProcessHolds"
   starts_a_process+="|CommandLine\.AnInputLargerThanTheMostAreasTakeIsRefusedOnceItShowsThat"
-  starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions)"
+  starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions"
+  starts_a_process+="|EditorSharingTest\.AnEditorWhereNothingMayBeWrittenOnlyShows"
+  starts_a_process+="|EditorSharingTest\.ALockFileThatCannotBeWrittenOpensTheEditorReadOnly"
+  starts_a_process+="|BackupCommands\.ReadingNeedsOnlyTheRightToRead)"
   ctest --test-dir "build-$target" --output-on-failure -j "$jobs" -L unit -E "$starts_a_process"
 }
 
@@ -59,6 +63,8 @@ for variant in "${variants[@]}"; do
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L unit
   # The inputs the fuzz targets keep, each given to its target once.
   ctest --test-dir "$variant" --output-on-failure -j "$jobs" -L fuzz
+  # Every state a crash in each write path could leave, rebuilt and checked.
+  ctest --test-dir "$variant" --output-on-failure -L crashstates
   # The terminal tests type like a person; fewer at once keeps their timing honest.
   ctest --test-dir "$variant" --output-on-failure -j 4 -L terminal
   $quick && continue
@@ -66,6 +72,13 @@ for variant in "${variants[@]}"; do
   ctest --test-dir "$variant" --output-on-failure -L crash
 done
 $quick && exit 0
+
+# The fuzz programs, built by clang with both sanitizers, each run for a short time.
+echo "== fuzzing"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZORVAN_FUZZ=ON -DZORVAN_SANITIZE=ON \
+  -DZORVAN_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_programs
+scripts/fuzz.sh build-fuzz 10
 
 # A size narrowed to 32 bits, or any other fault of a 32-bit system, shows here.
 cross_unit_tests armhf

@@ -10,6 +10,7 @@
 #include "model/area_diff.h"
 #include "model/area_file.h"
 #include "model/area_lock.h"
+#include "model/area_store.h"
 #include "model/backup_restore.h"
 #include "platform/command_input.h"
 #include "platform/error_stop.h"

@@ -220,7 +220,10 @@ bool AskToQuit() {
 void DrawLauncherScreen() {
   toolkit::SetBackground(1);
   toolkit::ClearScreen();
-  toolkit::WriteAt(1, 1, 2, 0, toolkit::TitleLine());
+  // The menu keeps its place on a wider window, and the title with it. Row 16 names
+  // Esc; with the key line hidden the title row names Enter, for which the row right
+  // of the title has room.
+  toolkit::DrawTitleRow(platform::kScreenColumns, "Enter Start");
   toolkit::DrawBox(4, 14, 20, 7, 60, 20);
   DrawItem(1, true);
   // The box interior behind the short form is blank in the same colours.

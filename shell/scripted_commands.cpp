@@ -9,6 +9,7 @@
 #include "model/area_file.h"
 #include "model/area_import.h"
 #include "model/area_lock.h"
+#include "model/area_store.h"
 #include "model/drive_map.h"
 #include "model/rebuild.h"
 #include "model/report.h"
@@ -251,7 +252,7 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
                  "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty() || outcome.added > 0) engine::ReplaceKeepingBackup(kind, asRead, content, lock.get());
+  if (!outcome.changes.empty() || outcome.added > 0) engine::ReplaceReadAreaFile(kind, asRead, content, lock.get());
   context.Note(counted + " changed in " + kind.areaFile + (outcome.added == 0 ? "" : ", " + added + " added"));
   return kDone;
 }
@@ -313,7 +314,7 @@ std::string SkipNotes(const std::vector<msgedit::SkippedTag>& skipped) {
   std::string notes;
   for (const auto& [reason, note] : kNotes) {
     const auto count = static_cast<std::size_t>(std::count_if(
-        skipped.begin(), skipped.end(), [&](const msgedit::SkippedTag& tag) { return tag.reason == reason; }));
+        skipped.begin(), skipped.end(), [wanted = reason](const msgedit::SkippedTag& tag) { return tag.reason == wanted; }));
     if (count > 0) notes += "; " + Plural(count, "tag is ", "tags are ") + note;
   }
   return notes;
@@ -414,7 +415,7 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     return kDone;
   }
   if (!outcome.added.empty() || !outcome.renamed.empty()) {
-    engine::ReplaceKeepingBackup(kind, asRead, content, lock.get());
+    engine::ReplaceReadAreaFile(kind, asRead, content, lock.get());
   }
   context.Note(counted + " added to " + kind.areaFile + notes);
   return kDone;

@@ -117,9 +117,11 @@ struct HelpLine {
 // One command of a screen: the key it answers and the Ctrl letter that stands in
 // for a keypad key every terminal cannot send, when it applies, what it does, its
 // entry on row 25 (none where the word is empty), its line on a help page and, for
-// a keypad key, its line on the page of keypad keys (whose command is a note), and
-// the name of the change it makes, which the screen gives to what keeps the changes
-// (undo says what it undid).
+// a keypad key, its line on the page of keypad keys (whose command is a note), the
+// name of the change it makes, which the screen gives to what keeps the changes
+// (undo says what it undid), and whether the character of the key it answers is also
+// typed text where the screen takes any (the keypad digits with NumLock on both move
+// the cursor and search).
 template <class Screen>
 struct Command {
   KeyPattern key;
@@ -130,6 +132,7 @@ struct Command {
   HelpLine help = {};
   HelpLine keypadHelp = {};
   std::string_view change = {};
+  bool alsoTyped = false;
 
   bool Answers(const Screen& screen, KeyStroke pressed) const {
     const bool named = key.Answers(pressed) || (ctrl != KeyStroke{} && pressed == ctrl);
@@ -148,6 +151,15 @@ const Command<Screen>* CommandFor(CommandTable<Screen> table, const Screen& scre
     if (row.Answers(screen, pressed)) return &row;
   }
   return nullptr;
+}
+
+// A key is typed text where it gives a printable character and no row answers it,
+// or the row that does says its character is typed too.
+template <class Screen>
+bool IsTypedText(CommandTable<Screen> table, const Screen& screen, KeyStroke pressed) {
+  if (pressed.ascii < 0x20 || pressed.ascii > 0x7E) return false;
+  const Command<Screen>* row = CommandFor(table, screen, pressed);
+  return !row || row->alsoTyped;
 }
 
 // Row 25 of the table: its named rows in table order, then the keys the screen

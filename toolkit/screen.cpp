@@ -9,6 +9,8 @@
 
 #include "platform/error_stop.h"
 #include "platform/version.h"
+#include "toolkit/commands.h"
+#include "toolkit/screen_loop.h"
 
 namespace zorvan::toolkit {
 
@@ -370,6 +372,18 @@ RedrawOnResize::RedrawOnResize(std::function<void()> draw) {
 
 RedrawOnResize::~RedrawOnResize() { State().redraws.pop_back(); }
 
+namespace {
+
+// Runs the row of every screen that answers the key; false where none does.
+bool RunEveryScreensRow(KeyStroke key) {
+  platform::Console& console = *State().console;
+  const Command<platform::Console>* row = CommandFor(EveryScreensCommands(), console, key);
+  if (row) row->run(console, key);
+  return row != nullptr;
+}
+
+}  // namespace
+
 platform::InputEvent ReadInput() {
   for (;;) {
     RedrawIfResized();
@@ -379,6 +393,7 @@ platform::InputEvent ReadInput() {
       TakeWindowSize({resize->columns, resize->rows});
       continue;
     }
+    if (const auto* key = std::get_if<KeyStroke>(&event); key && RunEveryScreensRow(*key)) continue;
     PutBackRowUnderMessage();
     return event;
   }
@@ -393,7 +408,9 @@ KeyStroke ReadKey() {
 
 bool KeyPressed() { return State().console->KeyWaiting(); }
 
-void FlushKeyboard() { State().console->FlushKeys(); }
+void FlushKeyboard() {
+  for (KeyStroke dropped : State().console->FlushKeys()) RunEveryScreensRow(dropped);
+}
 
 void Beep() {
   UpdateScreen();
@@ -419,12 +436,22 @@ void ExitSilently() {
   platform::SilentExit();
 }
 
-std::string TitleLine() {
+std::string TitleLine(int columns) {
   const std::string title = std::string(platform::kProgramVersion) + "  -  ProBoard area manager";
-  std::string line((80 - title.size()) / 2, ' ');
+  const auto width = static_cast<std::size_t>(columns);
+  std::string line((width - title.size()) / 2, ' ');
   line += title;
-  line.resize(80, ' ');
+  line.resize(width, ' ');
   return line;
+}
+
+void DrawTitleRow(int columns, std::string_view keys) {
+  constexpr int kBackground = 2;
+  constexpr int kForeground = 0;
+  WriteAt(1, 1, kBackground, kForeground, TitleLine(columns));
+  // Ends two columns before the row's end, as the key line ends at column 79.
+  const int keysColumn = columns - 1 - static_cast<int>(keys.size());
+  if (KeyLineHidden()) WriteAt(keysColumn, 1, kBackground, kForeground, keys);
 }
 
 }  // namespace zorvan::toolkit

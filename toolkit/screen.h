@@ -117,10 +117,11 @@ bool CursorVisible();
 // Waits for a key and returns it; the screen is sent first. Mouse events are passed over.
 KeyStroke ReadKey();
 // Waits for a key or a mouse event, for the screens that take the mouse; a change of
-// the window's size is taken on the way (see RedrawOnResize).
+// the window's size and the keys every screen answers (see EveryScreensCommands) are
+// taken on the way.
 platform::InputEvent ReadInput();
 bool KeyPressed();
-// Drops every key typed ahead.
+// Drops every key typed ahead; the keys every screen answers still act.
 void FlushKeyboard();
 
 void Beep();
@@ -132,7 +133,12 @@ void ShowWaitNotice(std::string_view text);
 void RequireMemory(std::size_t bytes);
 [[noreturn]] void ExitSilently();
 
-// The title bar shown by all three programs on row 1.
-std::string TitleLine();
+// The title bar shown by all three programs on row 1: the product and version centred
+// in a row of that many columns.
+std::string TitleLine(int columns = platform::kScreenColumns);
+// Row 1 in the title's colours, the title centred in its first `columns` columns; where
+// the window hides the key line, `keys` (what to press first, "F1 Help") stands at
+// the title row's right, so that something on screen still points to the keys.
+void DrawTitleRow(int columns, std::string_view keys);
 
 }  // namespace zorvan::toolkit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <variant>
 
 #include "platform/console.h"
@@ -84,5 +85,10 @@ inline KeyStroke ClosingKey(const platform::InputEvent& input) {
 
 // Waits for any key, as a notice does that closes on one.
 void WaitForAnyKey();
+
+// The keys every screen answers the same, wherever a key is read, before the screen
+// sees it: Ctrl+L sends the whole screen again, for a terminal another program has
+// written over. Its line on a help page is its keypad-page line.
+std::span<const Command<platform::Console>> EveryScreensCommands();
 
 }  // namespace zorvan::toolkit

@@ -40,18 +40,20 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <span>
 #include <stdexcept>
 
-#include "screens/groups.h"
 #include "fileedit/file_area_record.h"
+#include "model/group_file.h"
 #include "msgedit/message_area_record.h"
-#include "toolkit/field_editors.h"
 
 namespace zorvan::fixtures {
 
 namespace {
 
 using engine::kGroupRecordSize;
+using fileedit::FileField;
+using msgedit::MessageField;
 constexpr std::size_t kAkaRecordSize = 8;
 
 void AppendWord(Bytes& bytes, std::uint16_t value) {
@@ -59,41 +61,64 @@ void AppendWord(Bytes& bytes, std::uint16_t value) {
   bytes.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
+// The value a record gets in one field: a number field takes the number, a text
+// field the text.
+struct FieldValue {
+  const engine::FieldSpec& field;
+  std::int64_t number = 0;
+  std::string_view text = {};
+};
+
+void WriteFields(Bytes& bytes, std::span<const FieldValue> values) {
+  for (const FieldValue& value : values) {
+    engine::WriteFieldValue(bytes, value.field, 0, value.number, value.text);
+  }
+}
+
+// Group #1 to Group #4.
+void WriteGroups(Bytes& bytes, const engine::FieldSpec& groups,
+                 const std::array<std::uint8_t, 4>& values) {
+  for (int group = 0; group < groups.count; ++group) {
+    engine::WriteNumber(bytes, groups, values[static_cast<std::size_t>(group)], group);
+  }
+}
+
 }  // namespace
 
 Bytes MessageArea(const MessageAreaFields& wanted, int position) {
   Bytes bytes(msgedit::kMessageAreaSize, wanted.filler);
-  msgedit::MessageAreaView area(bytes);
-  area.setAreaNumber(wanted.number != 0 ? wanted.number : static_cast<std::int16_t>(position + 1));
-  area.setHudsonBase(wanted.hudsonBase);
-  area.setName(wanted.name);
-  area.setMsgType(wanted.msgType);
-  area.setMsgKind(wanted.msgKind);
-  area.setMsgBase(wanted.msgBase);
-  area.setPath(wanted.path);
-  area.setNameOptions(wanted.nameOptions);
-  area.setReadLevel(wanted.readLevel);
-  area.setReadFlags(wanted.readFlags);
-  area.setReadFlagsDenied(wanted.readFlagsDenied);
-  area.setWriteLevel(wanted.writeLevel);
-  area.setWriteFlags(wanted.writeFlags);
-  area.setWriteFlagsDenied(wanted.writeFlagsDenied);
-  area.setSysopLevel(wanted.sysopLevel);
-  area.setSysopFlags(wanted.sysopFlags);
-  area.setSysopFlagsDenied(wanted.sysopFlagsDenied);
-  area.setOrigin(wanted.origin);
-  area.setAka(wanted.aka);
-  area.setKillRcvdDays(wanted.killRcvdDays);
-  area.setKillDays(wanted.killDays);
-  area.setMaxMsgs(wanted.maxMsgs);
-  area.setSysop(wanted.sysop);
-  area.setReplyArea(wanted.replyArea);
-  area.setEchoTag(wanted.echoTag);
-  area.setQwkName(wanted.qwkName);
-  for (int group = 0; group < 4; ++group) {
-    area.setGroups(group, wanted.groups[static_cast<std::size_t>(group)]);
-  }
-  area.setAllGroups(wanted.allGroups);
+  const FieldValue values[] = {
+      {.field = MessageField("areaNumber"),
+       .number = wanted.number != 0 ? wanted.number : position + 1},
+      {.field = MessageField("hudsonBase"), .number = wanted.hudsonBase},
+      {.field = MessageField("name"), .text = wanted.name},
+      {.field = MessageField("msgType"), .number = wanted.msgType},
+      {.field = MessageField("msgKind"), .number = wanted.msgKind},
+      {.field = MessageField("msgBase"), .number = wanted.msgBase},
+      {.field = MessageField("path"), .text = wanted.path},
+      {.field = MessageField("nameOptions"), .number = wanted.nameOptions},
+      {.field = MessageField("readLevel"), .number = wanted.readLevel},
+      {.field = MessageField("readFlags"), .number = wanted.readFlags},
+      {.field = MessageField("readFlagsDenied"), .number = wanted.readFlagsDenied},
+      {.field = MessageField("writeLevel"), .number = wanted.writeLevel},
+      {.field = MessageField("writeFlags"), .number = wanted.writeFlags},
+      {.field = MessageField("writeFlagsDenied"), .number = wanted.writeFlagsDenied},
+      {.field = MessageField("sysopLevel"), .number = wanted.sysopLevel},
+      {.field = MessageField("sysopFlags"), .number = wanted.sysopFlags},
+      {.field = MessageField("sysopFlagsDenied"), .number = wanted.sysopFlagsDenied},
+      {.field = MessageField("origin"), .text = wanted.origin},
+      {.field = MessageField("aka"), .number = wanted.aka},
+      {.field = MessageField("killRcvdDays"), .number = wanted.killRcvdDays},
+      {.field = MessageField("killDays"), .number = wanted.killDays},
+      {.field = MessageField("maxMsgs"), .number = wanted.maxMsgs},
+      {.field = MessageField("sysop"), .text = wanted.sysop},
+      {.field = MessageField("replyArea"), .number = wanted.replyArea},
+      {.field = MessageField("echoTag"), .text = wanted.echoTag},
+      {.field = MessageField("qwkName"), .text = wanted.qwkName},
+      {.field = MessageField("allGroups"), .number = wanted.allGroups},
+  };
+  WriteFields(bytes, values);
+  WriteGroups(bytes, MessageField("groups"), wanted.groups);
   return bytes;
 }
 
@@ -109,23 +134,23 @@ Bytes MessageAreas(const std::vector<MessageAreaFields>& wantedAreas) {
 
 Bytes FileArea(const FileAreaFields& wanted) {
   Bytes bytes(fileedit::kFileAreaSize, wanted.filler);
-  fileedit::FileAreaView area(bytes);
-  area.setName(wanted.name);
-  area.setListingFile(wanted.listingFile);
-  area.setFileLocation(wanted.fileLocation);
-  area.setAccessLevel(wanted.accessLevel);
-  area.setAccessFlags(wanted.accessFlags);
-  area.setCopyLocal(wanted.copyLocal);
-  area.setMaxFiles(wanted.maxFiles);
-  area.setMaxKBytes(wanted.maxKBytes);
-  area.setNotInTopFiles(wanted.notInTopFiles);
-  area.setFreeArea(wanted.freeArea);
-  for (int group = 0; group < 4; ++group) {
-    area.setGroups(group, wanted.groups[static_cast<std::size_t>(group)]);
-  }
-  area.setAllGroups(wanted.allGroups);
-  area.setDeniedFlags(wanted.deniedFlags);
-  area.setDateFormat(wanted.dateFormat);
+  const FieldValue values[] = {
+      {.field = FileField("name"), .text = wanted.name},
+      {.field = FileField("listingFile"), .text = wanted.listingFile},
+      {.field = FileField("fileLocation"), .text = wanted.fileLocation},
+      {.field = FileField("accessLevel"), .number = wanted.accessLevel},
+      {.field = FileField("accessFlags"), .number = wanted.accessFlags},
+      {.field = FileField("copyLocal"), .number = wanted.copyLocal},
+      {.field = FileField("maxFiles"), .number = wanted.maxFiles},
+      {.field = FileField("maxKBytes"), .number = wanted.maxKBytes},
+      {.field = FileField("notInTopFiles"), .number = wanted.notInTopFiles},
+      {.field = FileField("freeArea"), .number = wanted.freeArea},
+      {.field = FileField("allGroups"), .number = wanted.allGroups},
+      {.field = FileField("deniedFlags"), .number = wanted.deniedFlags},
+      {.field = FileField("dateFormat"), .number = wanted.dateFormat},
+  };
+  WriteFields(bytes, values);
+  WriteGroups(bytes, FileField("groups"), wanted.groups);
   return bytes;
 }
 

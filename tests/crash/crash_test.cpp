@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screens/browser.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
@@ -103,9 +104,10 @@ TEST(Crash, AKilledEditorLeavesTheOldOrTheNewFileAndTheNextStartWorks) {
     const fixtures::Bytes found = testing::ReadFileBytes(Messages().areaFile);
     ASSERT_TRUE(found == old || found == made[which]) << found.size() << " bytes";
     (found == old ? oldSeen : newSeen) += 1;
-    // The lock went with the killed editor; a leftover scratch file is no obstacle.
+    // The lock went with the killed editor, and the next start clears its scratch file.
     ASSERT_EQ(RunEditor({keys::kEsc}), 0);
     ASSERT_EQ(testing::ReadFileBytes(Messages().areaFile), found);
+    ASSERT_FALSE(testing::AnyScratchFileLeft());
   }
   EXPECT_GT(kills, 0);
   EXPECT_GT(oldSeen, 0);
@@ -113,10 +115,6 @@ TEST(Crash, AKilledEditorLeavesTheOldOrTheNewFileAndTheNextStartWorks) {
   RecordProperty("old", oldSeen);
   RecordProperty("new", newSeen);
   std::printf("%d kills: %d times the old file, %d times the new one\n", kills, oldSeen, newSeen);
-
-  // The next rebuild clears what the killed editors left.
-  ReplaceAreaFile(Messages(), old);
-  EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
 }  // namespace

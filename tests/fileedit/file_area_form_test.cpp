@@ -87,9 +87,8 @@ TEST_F(FileFormTest, EachChangeOfTheLocationIsProposedOnceWhenTheListingFileIsEn
   EXPECT_EQ(ListingFieldBefore(26), Field(proposal));
   EXPECT_EQ(ListingFieldBefore(29), Field(proposal + "X"));
   const std::vector<std::uint8_t> record = FirstRecord();
-  const ConstFileAreaView saved(record);
-  EXPECT_EQ(saved.listingFile(), proposal + "X");
-  EXPECT_EQ(saved.fileLocation(), "C:\\FILES\\UPLOAD");
+  EXPECT_EQ(engine::ReadTextField(record, FileField("listingFile")), proposal + "X");
+  EXPECT_EQ(engine::ReadTextField(record, FileField("fileLocation")), "C:\\FILES\\UPLOAD");
 }
 
 // The location and the listing file open cut to the 50 characters the form has room
@@ -109,7 +108,7 @@ TEST_F(FileFormTest, AProposalLeftAsItStandsIsStored) {
                           keys::kEnter, keys::kEsc}),
             0);
   const std::vector<std::uint8_t> record = FirstRecord();
-  EXPECT_EQ(ConstFileAreaView(record).listingFile(), "C:\\A\\B\\FILES.BBS");
+  EXPECT_EQ(engine::ReadTextField(record, FileField("listingFile")), "C:\\A\\B\\FILES.BBS");
 }
 
 TEST_F(FileFormTest, YesNoBytesReadAsTheirFieldsSayAndPassThroughUnchanged) {
@@ -143,9 +142,8 @@ TEST_F(FileFormTest, LeftInTopFilesStoresOneAndTheDateFormatSteps) {
   EXPECT_EQ(Before(16).TextAt(59, 16, 8), "YY\\MM\\DD");
   EXPECT_EQ(Before(18).TextAt(59, 16, 8), "DD\\MM\\YY");
   const std::vector<std::uint8_t> record = FirstRecord();
-  const ConstFileAreaView saved(record);
-  EXPECT_EQ(saved.notInTopFiles(), 1);
-  EXPECT_EQ(saved.dateFormat(), 1);
+  EXPECT_EQ(engine::ReadNumber(record, FileField("notInTopFiles")), 1);
+  EXPECT_EQ(engine::ReadNumber(record, FileField("dateFormat")), 1);
 }
 
 }  // namespace

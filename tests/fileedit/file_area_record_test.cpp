@@ -3,82 +3,52 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace zorvan::fileedit {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using View = FileAreaView;
-using Const = ConstFileAreaView;
 
+// The layout written out by hand, the oracle of the field table: a group is the
+// member at index of "groups". maxFiles, maxKBytes and deniedFlags lie at odd
+// offsets.
 struct NumericField {
-  const char* label;
+  const char* name;
   std::size_t offset;
   std::size_t width;  // 1, 2 or 4 bytes
-  std::function<std::int64_t(const Const&)> get;
-  std::function<void(View&, std::uint32_t)> set;
+  int index = 0;
 };
 
-template <auto Getter, auto Setter>
-NumericField Numeric(const char* label, std::size_t offset, std::size_t width) {
-  return {label, offset, width, [](const Const& area) { return std::int64_t{std::invoke(Getter, area)}; },
-          [](View& area, std::uint32_t value) {
-            using Value = std::invoke_result_t<decltype(Getter), const Const&>;
-            std::invoke(Setter, area, static_cast<Value>(value));
-          }};
-}
+const NumericField kNumericFields[] = {
+    {"accessLevel", 240, 2}, {"accessFlags", 242, 4}, {"copyLocal", 246, 1},
+    {"maxFiles", 247, 2},    {"maxKBytes", 249, 2},   {"notInTopFiles", 251, 1},
+    {"freeArea", 252, 1},    {"groups", 253, 1, 0},   {"groups", 254, 1, 1},
+    {"groups", 255, 1, 2},   {"groups", 256, 1, 3},   {"allGroups", 257, 1},
+    {"keptByte", 258, 1},    {"deniedFlags", 259, 4}, {"dateFormat", 263, 1},
+};
 
-NumericField Group(int index) {
-  return {"groups", 253 + static_cast<std::size_t>(index), 1,
-          [index](const Const& area) { return std::int64_t{area.groups(index)}; },
-          [index](View& area, std::uint32_t value) {
-            area.setGroups(index, static_cast<std::uint8_t>(value));
-          }};
-}
-
-// maxFiles, maxKBytes and deniedFlags lie at odd offsets.
-const std::vector<NumericField>& NumericFields() {
-  static const std::vector<NumericField> fields = {
-      Numeric<&Const::accessLevel, &View::setAccessLevel>("accessLevel", 240, 2),
-      Numeric<&Const::accessFlags, &View::setAccessFlags>("accessFlags", 242, 4),
-      Numeric<&Const::copyLocal, &View::setCopyLocal>("copyLocal", 246, 1),
-      Numeric<&Const::maxFiles, &View::setMaxFiles>("maxFiles", 247, 2),
-      Numeric<&Const::maxKBytes, &View::setMaxKBytes>("maxKBytes", 249, 2),
-      Numeric<&Const::notInTopFiles, &View::setNotInTopFiles>("notInTopFiles", 251, 1),
-      Numeric<&Const::freeArea, &View::setFreeArea>("freeArea", 252, 1),
-      Group(0),
-      Group(1),
-      Group(2),
-      Group(3),
-      Numeric<&Const::allGroups, &View::setAllGroups>("allGroups", 257, 1),
-      Numeric<&Const::keptByte, &View::setKeptByte>("keptByte", 258, 1),
-      Numeric<&Const::deniedFlags, &View::setDeniedFlags>("deniedFlags", 259, 4),
-      Numeric<&Const::dateFormat, &View::setDateFormat>("dateFormat", 263, 1),
-  };
-  return fields;
+const engine::FieldSpec& FieldOf(const char* name) {
+  return engine::FieldNamed(kFileAreaFields, name);
 }
 
 TEST(FileAreaRecord, NumericFieldsReadTheirUnsignedLittleEndianBytes) {
-  for (const NumericField& field : NumericFields()) {
-    SCOPED_TRACE(field.label);
+  for (const NumericField& field : kNumericFields) {
+    SCOPED_TRACE(field.name);
     Bytes bytes(kFileAreaSize, 0);
     const std::uint8_t pattern[4] = {0xFF, 0xFF, 0x03, 0x84};
     std::copy(pattern, pattern + field.width, bytes.begin() + field.offset);
     std::int64_t expected = field.width == 1 ? 0xFF : field.width == 2 ? 65535 : 0x8403FFFF;
-    EXPECT_EQ(field.get(Const(bytes)), expected);
+    EXPECT_EQ(engine::ReadNumber(bytes, FieldOf(field.name), field.index), expected);
   }
 }
 
-TEST(FileAreaRecord, SettersWriteExactlyTheirOwnBytes) {
-  for (const NumericField& field : NumericFields()) {
-    SCOPED_TRACE(field.label);
+TEST(FileAreaRecord, WritingANumberChangesExactlyItsOwnBytes) {
+  for (const NumericField& field : kNumericFields) {
+    SCOPED_TRACE(field.name);
     Bytes bytes(kFileAreaSize, 0x5A);
-    View area(bytes);
-    field.set(area, 0x81020304);
+    engine::WriteNumber(bytes, FieldOf(field.name), 0x81020304, field.index);
     Bytes expected(kFileAreaSize, 0x5A);
     const std::uint8_t littleEndian[4] = {0x04, 0x03, 0x02, 0x81};
     std::copy(littleEndian, littleEndian + field.width, expected.begin() + field.offset);
@@ -90,37 +60,30 @@ TEST(FileAreaRecord, FlagAIsTheTopBitOfTheWord) {
   Bytes bytes(kFileAreaSize, 0);
   bytes[245] = 0x80;
   bytes[259] = 0x01;
-  Const area(bytes);
-  EXPECT_EQ(area.accessFlags(), 0x80000000u);
-  EXPECT_EQ(area.deniedFlags(), 1u);
+  EXPECT_EQ(engine::ReadNumber(bytes, FileField("accessFlags")), 0x80000000);
+  EXPECT_EQ(engine::ReadNumber(bytes, FileField("deniedFlags")), 1);
 }
 
 TEST(FileAreaRecord, TextsOfEightyBytes) {
   struct TextField {
-    const char* label;
+    const char* name;
     std::size_t offset;
-    std::string (Const::*get)() const;
-    void (View::*set)(std::string_view);
   };
-  const TextField fields[] = {
-      {"name", 0, &Const::name, &View::setName},
-      {"listingFile", 80, &Const::listingFile, &View::setListingFile},
-      {"fileLocation", 160, &Const::fileLocation, &View::setFileLocation},
-  };
+  const TextField fields[] = {{"name", 0}, {"listingFile", 80}, {"fileLocation", 160}};
   for (const TextField& field : fields) {
-    SCOPED_TRACE(field.label);
+    SCOPED_TRACE(field.name);
+    const engine::FieldSpec& spec = FieldOf(field.name);
     // A full field without a zero reads as 80 characters and no more.
     Bytes bytes(kFileAreaSize, 'Q');
     std::fill_n(bytes.begin() + field.offset, 80, 'n');
-    EXPECT_EQ((Const(bytes).*field.get)(), std::string(80, 'n'));
+    EXPECT_EQ(engine::ReadTextField(bytes, spec), std::string(80, 'n'));
 
     // Writing keeps what lies behind the zero and at most 79 characters.
-    View area(bytes);
-    (area.*field.set)("AB");
-    EXPECT_EQ((Const(bytes).*field.get)(), "AB");
+    engine::WriteTextField(bytes, spec, "AB");
+    EXPECT_EQ(engine::ReadTextField(bytes, spec), "AB");
     EXPECT_EQ(bytes[field.offset + 3], 'n');
-    (area.*field.set)(std::string(100, 'z'));
-    EXPECT_EQ((Const(bytes).*field.get)(), std::string(79, 'z'));
+    engine::WriteTextField(bytes, spec, std::string(100, 'z'));
+    EXPECT_EQ(engine::ReadTextField(bytes, spec), std::string(79, 'z'));
     EXPECT_EQ(bytes[field.offset + 80], 'Q');  // the next field is untouched
   }
 }
@@ -134,8 +97,9 @@ TEST(BlankFileArea, ClearsTextsAndTheFieldsUpToDeniedFlagsOnly) {
     std::uint8_t kept = offset == 263 ? 2 : 0xAA;
     EXPECT_EQ(bytes[offset], cleared ? 0 : kept) << "offset " << offset;
   }
-  EXPECT_TRUE(ReadsAsYes(YesNoField::kNotInTopFiles, YesNoReader::kReport,
-                         Const(bytes).notInTopFiles()));
+  EXPECT_TRUE(
+      ReadsAsYes(YesNoField::kNotInTopFiles, YesNoReader::kReport,
+                 static_cast<std::uint8_t>(engine::ReadNumber(bytes, FileField("notInTopFiles")))));
 }
 
 TEST(FileAreaYesNo, EachReaderTestsTheStoredByteItsOwnWay) {

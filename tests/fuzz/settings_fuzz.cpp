@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "fileedit/file_area_kind.h"
 #include "model/editor.h"
@@ -18,16 +19,27 @@ void Write(const std::string& name, const std::uint8_t* data, std::size_t size) 
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// The directory the files are put in, made once for the run.
-void EnterScratchDirectory() {
-  static const bool entered = [] {
-    char name[] = "/tmp/zorvan-fuzz-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    std::filesystem::current_path(name);
-    return true;
-  }();
-  (void)entered;
-}
+// The directory the files are put in: made once for the run under the system's
+// temporary directory, and removed with what is in it when the run ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string name = (std::filesystem::temp_directory_path() / "zorvan-fuzz-XXXXXX").string();
+    if (!mkdtemp(name.data())) std::abort();
+    path_ = name;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(path_.parent_path(), ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void EnterScratchDirectory() { static const ScratchDirectory directory; }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "model/area_file.h"
+#include "model/area_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -44,10 +45,10 @@ TEST_F(AreaFileTest, WritingTheCurrentAreaReplacesExactlyItsRecord) {
   testing::WriteFileBytes("MESSAGES.PB", bytes);
   Editor editor(Messages());
   editor.cursorIndex = 1;
-  ReadCurrentArea(editor);
+  ASSERT_FALSE(ReadCurrentArea(editor));
   EXPECT_TRUE(std::equal(editor.current.begin(), editor.current.end(), bytes.begin() + 500));
   std::fill(editor.current.begin(), editor.current.end(), std::uint8_t{0xC3});
-  WriteCurrentArea(editor);
+  ASSERT_FALSE(WriteCurrentArea(editor));
   std::fill(bytes.begin() + 500, bytes.begin() + 1000, std::uint8_t{0xC3});
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), bytes);
 }
@@ -57,7 +58,7 @@ TEST_F(AreaFileTest, ReadingBehindTheLastAreaStopsWithAShortRead) {
   Editor editor(Messages());
   editor.cursorIndex = 2;
   try {
-    ReadCurrentArea(editor);
+    (void)ReadCurrentArea(editor);
     FAIL() << "no stop";
   } catch (const platform::ProgramExit& stop) {
     EXPECT_EQ(stop.code, platform::kShortRead);
@@ -69,9 +70,10 @@ TEST_F(AreaFileTest, ReadAreasReadsARunOfRecords) {
   const auto bytes = fixtures::MessageAreas(fixtures::NumberedMessageAreas(4));
   testing::WriteFileBytes("MESSAGES.PB", bytes);
   const Editor editor(Messages());
-  const AreaBytes middle = ReadKnownAreas(editor, 1, 2);
-  EXPECT_TRUE(std::equal(middle.begin(), middle.end(), bytes.begin() + 500, bytes.begin() + 1500));
-  EXPECT_TRUE(ReadKnownAreas(editor, 4, 0).empty());
+  const std::optional<AreaBytes> middle = ReadKnownAreas(editor, 1, 2);
+  ASSERT_TRUE(middle);
+  EXPECT_TRUE(std::equal(middle->begin(), middle->end(), bytes.begin() + 500, bytes.begin() + 1500));
+  EXPECT_EQ(ReadKnownAreas(editor, 4, 0), AreaBytes{});
   EXPECT_EQ(ReadAllAreas(Messages()), bytes);
 }
 
@@ -83,7 +85,7 @@ class BackupTest : public AreaFileTest {
   void StartOn(const std::string& name) {
     testing::WriteFileBytes("MESSAGES.PB", Version(name));
     Editor editor(Messages());
-    BackUpAreaFile(editor);
+    ASSERT_FALSE(BackUpAreaFile(editor));
     EXPECT_EQ(toolkit::ScreenStackDepth(), 0);
   }
 
@@ -130,7 +132,7 @@ TEST_F(BackupTest, AChangeAnywhereInALargeFileMakesANewGeneration) {
   // Each start is an editor of its own, which knows the file only from its backup on.
   const auto start = [] {
     Editor editor(Messages());
-    BackUpAreaFile(editor);
+    ASSERT_FALSE(BackUpAreaFile(editor));
   };
   start();
   int generations = 1;
@@ -228,7 +230,7 @@ TEST_F(BackupTest, TheBackupHoldsEveryByteAndAChangeInAnyByteIsANewGeneration) {
   const auto startOn = [](const AreaBytes& bytes) {
     testing::WriteFileBytes("MESSAGES.PB", bytes);
     Editor editor(Messages());
-    BackUpAreaFile(editor);
+    ASSERT_FALSE(BackUpAreaFile(editor));
   };
   startOn(file);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), file);
@@ -257,7 +259,7 @@ TEST_F(BackupTest, ABackupThatCannotBeWrittenLosesNoGeneration) {
   Editor editor(Messages());
   int code = 0;
   try {
-    BackUpAreaFile(editor);
+    ASSERT_FALSE(BackUpAreaFile(editor));
   } catch (const platform::ProgramExit& stop) {
     code = stop.code;
   }

@@ -125,18 +125,18 @@ TEST(AreaList, AnEnumerationCodeJustPastTheLastChoiceIsExportedAsItsNumber) {
 TEST(AreaList, OnlyTheValuesGivenAreWrittenAndTheBytesBehindTextsStay) {
   AreaBytes records = SampleMessageAreas();
   AreaBytes expected = records;
-  msgedit::MessageAreaView second(RecordAt(Messages(), expected, 1));
-  second.setName("New");
-  second.setReadFlags(fixtures::Flags("BZ"));
-  msgedit::MessageAreaView first(RecordAt(Messages(), expected, 0));
-  first.setPath("D:\\JAM\\CHAT");
+  const std::span<std::uint8_t> second = RecordAt(Messages(), expected, 1);
+  engine::WriteTextField(second, msgedit::MessageField("name"), "New");
+  engine::WriteNumber(second, msgedit::MessageField("readFlags"), fixtures::Flags("BZ"));
+  const std::span<std::uint8_t> first = RecordAt(Messages(), expected, 0);
+  engine::WriteTextField(first, msgedit::MessageField("path"), "D:\\JAM\\CHAT");
 
   const ImportOutcome outcome =
       Import(Messages(), records, "position,name,readFlags,path\n2,New,zb-,\n1,,CA6,d:\\jam\\chat\n");
 
   ASSERT_FALSE(outcome.error) << outcome.error->Message();
   // Area 1 is given an empty name: taken as the change it is.
-  msgedit::MessageAreaView(RecordAt(Messages(), expected, 0)).setName("");
+  engine::WriteTextField(RecordAt(Messages(), expected, 0), msgedit::MessageField("name"), "");
   EXPECT_EQ(records, expected);
   ASSERT_EQ(outcome.changes.size(), 4u);
   EXPECT_EQ(outcome.changes[0].position, 2);
@@ -161,9 +161,9 @@ TEST(AreaList, RowsGoToTheAreaTheirPositionNamesElseToTheirPlace) {
   ASSERT_FALSE(Import(Files(), records, "maxFiles\n1\n2\n").error);
   const int expected[][2] = {{10, 1}, {0, 2}, {30, 0}};
   for (int k = 0; k < 3; ++k) {
-    const fileedit::ConstFileAreaView area(RecordAt(Files(), std::as_const(records), k));
-    EXPECT_EQ(area.accessLevel(), expected[k][0]) << k;
-    EXPECT_EQ(area.maxFiles(), expected[k][1]) << k;
+    const std::span<const std::uint8_t> area = RecordAt(Files(), std::as_const(records), k);
+    EXPECT_EQ(engine::ReadNumber(area, fileedit::FileField("accessLevel")), expected[k][0]) << k;
+    EXPECT_EQ(engine::ReadNumber(area, fileedit::FileField("maxFiles")), expected[k][1]) << k;
   }
 }
 
@@ -181,8 +181,8 @@ TEST(AreaList, RowsBehindTheLastAreaAddBlankAreasInOrder) {
   EXPECT_TRUE(std::equal(asRead.begin() + 500, asRead.end(), records.begin() + 500));  // area 2
   const AreaBytes third = fixtures::MessageArea({.name = "Third", .msgBase = 3}, 2);
   EXPECT_EQ(AreaBytes(records.begin() + 1000, records.begin() + 1500), third);
-  const msgedit::ConstMessageAreaView fourth(RecordAt(Messages(), std::as_const(records), 3));
-  EXPECT_EQ(fourth.areaNumber(), 4);
+  const std::span<const std::uint8_t> fourth = RecordAt(Messages(), std::as_const(records), 3);
+  EXPECT_EQ(engine::ReadNumber(fourth, msgedit::MessageField("areaNumber")), 4);
   // Without a position, the rows past the file's areas add the rest.
   AreaBytes files = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
   const ImportOutcome byPlace = Import(Files(), files, R"([{"name": "A"}, {"name": "B"}])");
@@ -207,16 +207,26 @@ TEST(AreaList, EnumerationsAreTakenByNameOrCode) {
       R"([{"msgBase": "Squish", "msgKind": "pvtechomail", "nameOptions": 2},)"
       R"( {"msgBase": 2, "msgKind": "Echomail", "msgType": "To All"}])");
   ASSERT_FALSE(outcome.error) << outcome.error->Message();
-  const msgedit::ConstMessageAreaView first(RecordAt(Messages(), std::as_const(records), 0));
-  const msgedit::ConstMessageAreaView second(RecordAt(Messages(), std::as_const(records), 1));
-  EXPECT_EQ(std::vector<int>({first.msgBase(), first.msgKind(), first.nameOptions()}),
-            std::vector<int>({1, 3, 2}));
-  EXPECT_EQ(std::vector<int>({second.msgBase(), second.msgKind(), second.msgType()}),
+  const std::span<const std::uint8_t> first = RecordAt(Messages(), std::as_const(records), 0);
+  const std::span<const std::uint8_t> second = RecordAt(Messages(), std::as_const(records), 1);
+  using msgedit::MessageField;
+  const auto code = [](std::span<const std::uint8_t> area, const FieldSpec& field) {
+    return static_cast<int>(ReadNumber(area, field));
+  };
+  EXPECT_EQ(
+      std::vector<int>({code(first, MessageField("msgBase")), code(first, MessageField("msgKind")),
+                        code(first, MessageField("nameOptions"))}),
+      std::vector<int>({1, 3, 2}));
+  EXPECT_EQ(std::vector<int>({code(second, MessageField("msgBase")),
+                              code(second, MessageField("msgKind")),
+                              code(second, MessageField("msgType"))}),
             std::vector<int>({2, 2, 3}));
   EXPECT_EQ(outcome.changes[0].after, "squish");
   AreaBytes files = fixtures::FileAreas(fixtures::NumberedFileAreas(1));
   ASSERT_FALSE(Import(Files(), files, "dateFormat\ndd\\mm\\yy\n").error);
-  EXPECT_EQ(fileedit::ConstFileAreaView(RecordAt(Files(), std::as_const(files), 0)).dateFormat(), 2);
+  EXPECT_EQ(engine::ReadNumber(RecordAt(Files(), std::as_const(files), 0),
+                               fileedit::FileField("dateFormat")),
+            2);
 }
 
 // Lists with their first fault, each as the import names it.
@@ -400,7 +410,8 @@ TEST(AreaList, CsvAsSpreadsheetsWriteIt) {
   const ImportOutcome outcome = Import(
       Files(), records, "\xEF\xBB\xBFname,accessFlags\r\n\"One, \"\"first\"\"\",A\r\nTwo,\r\n");
   ASSERT_FALSE(outcome.error) << outcome.error->Message();
-  EXPECT_EQ(fileedit::ConstFileAreaView(RecordAt(Files(), std::as_const(records), 0)).name(),
+  EXPECT_EQ(engine::ReadTextField(RecordAt(Files(), std::as_const(records), 0),
+                                  fileedit::FileField("name")),
             "One, \"first\"");
   // A quoted field over two lines is one value, and the lines behind it are counted.
   const ImportTable table = ReadCsvTable("name,accessLevel\r\n\"Two\r\nlines\",1\r\nThree,2\r\n");
@@ -411,8 +422,8 @@ TEST(AreaList, CsvAsSpreadsheetsWriteIt) {
   // An empty line in a one-column list is an area's empty value, not a line passed over.
   ASSERT_FALSE(Import(Files(), records, "name\r\nA\r\n\r\nC\r\n").error);
   for (const auto& [position, name] : {std::pair{0, "A"}, {1, ""}, {2, "C"}}) {
-    const fileedit::ConstFileAreaView area(RecordAt(Files(), std::as_const(records), position));
-    EXPECT_EQ(area.name(), name);
+    const std::span<const std::uint8_t> area = RecordAt(Files(), std::as_const(records), position);
+    EXPECT_EQ(engine::ReadTextField(area, fileedit::FileField("name")), name);
   }
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");

@@ -1,3 +1,4 @@
+#include "model/area_store.h"
 #include "model/rebuild.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,9 @@ TEST(ReplaceAreaFile, WritesALargeFileInPiecesOf512KiB) {
   fixtures::WriteBytes("MESSAGES.PB", Areas(1));
   static std::vector<std::size_t> calls;
   calls.clear();
-  platform::RecordFileCalls& table = platform::TheRecordFileCalls();
-  const platform::RecordFileCalls original = table;
-  table.pwrite = [](int fd, const void* bytes, std::size_t size, off_t at) {
+  platform::ReplacementCalls& table = platform::TheReplacementCalls();
+  const platform::ReplacementCalls original = table;
+  table.write = [](int fd, const void* bytes, std::size_t size, off_t at) {
     calls.push_back(size);
     return ::pwrite(fd, bytes, size, at);
   };

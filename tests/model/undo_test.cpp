@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "model/area_commands.h"
 #include "model/area_file.h"
+#include "model/area_file_watch.h"
+#include "model/area_store.h"
 #include "model/rebuild.h"
 #include "model/undo.h"
+#include "model/undo_change.h"
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
@@ -187,6 +191,43 @@ TEST(UndoContent, WhatIsKeptIsSmallWhereTheCommandChangedLittle) {
     EXPECT_LE(earlier.MemoryHeld(), which.most);
     EXPECT_EQ(earlier.RecordsBefore(kind, after), joined);
   }
+}
+
+// What undo returns: a refusal with nothing to undo, a notice once another program's
+// change made the steps before it unusable, and else the content before the newest
+// step, the cursor where it started and what was undone.
+TEST(UndoOutcome, UndoSaysWhatItDidOrWhyItDidNothing) {
+  const testing::ScratchDirectory scratch;
+  const AreaKind& kind = msgedit::MessageAreaKind();
+  const AreaBytes before = Joined(MessageAreas(4));
+  fixtures::WriteBytes(kind.areaFile, before);
+  Editor editor(kind);
+  ReadAreaFileAnew(editor);
+  editor.lastIndex = 3;
+  EXPECT_TRUE(UndoNewestChange(editor).refused);
+
+  editor.cursorIndex = editor.cursorRow = 2;
+  editor.undo.StartKey(2, 2);
+  editor.undo.Name("delete area");
+  ASSERT_FALSE(DeleteArea(editor).stop);
+  editor.undo.EndKey();
+  editor.cursorIndex = editor.cursorRow = 0;
+  const ListOutcome undone = UndoNewestChange(editor);
+  ASSERT_FALSE(undone.stop);
+  EXPECT_EQ(undone.message, "Undone: delete area");
+  EXPECT_EQ(testing::ReadFileBytes(kind.areaFile), before);
+  EXPECT_EQ(editor.cursorIndex, 2);
+  EXPECT_EQ(editor.lastIndex, 3);
+  EXPECT_TRUE(UndoNewestChange(editor).refused);
+
+  editor.undo.StartKey(0, 0);
+  ASSERT_FALSE(DeleteArea(editor).stop);
+  editor.undo.EndKey();
+  editor.undo.ForgetAfterOutsideChange();
+  const ListOutcome forgotten = UndoNewestChange(editor);
+  EXPECT_FALSE(forgotten.refused);
+  EXPECT_EQ(forgotten.notice,
+            "MESSAGES.PB was changed by another program; what was done before cannot be undone.");
 }
 
 namespace keys = platform::keys;

@@ -1,4 +1,5 @@
 #include "msgedit/aka.h"
+#include "msgedit/aka_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -57,22 +57,26 @@ TEST(EchoAreas, NewTagsBecomeEchomailAreasBehindTheOldOnes) {
   EXPECT_EQ(outcome.skipped[1].tag, "NEW_ECHO");
   ASSERT_EQ(engine::RecordCount(Messages(), records), 4);
   EXPECT_TRUE(std::equal(old.begin(), old.end(), records.begin()));
-  const ConstMessageAreaView first(engine::RecordAt(Messages(), std::as_const(records), 2));
-  EXPECT_EQ(first.areaNumber(), 3);
-  EXPECT_EQ(first.name(), std::string(79, 'd'));
-  EXPECT_EQ(first.echoTag(), "NEW_ECHO");
-  EXPECT_EQ(first.path(), "C:\\JAM\\{tag8}NEW_ECHO");  // the literal part as typed
-  EXPECT_EQ(first.msgKind(), 2);
-  EXPECT_EQ(first.msgBase(), 3);
-  EXPECT_EQ(first.aka(), 1);
-  EXPECT_EQ(first.groups(0), 9);
-  EXPECT_EQ(first.readLevel(), 10);
-  EXPECT_EQ(first.writeLevel(), 20);
-  EXPECT_EQ(first.sysopLevel(), 100);
-  const ConstMessageAreaView second(engine::RecordAt(Messages(), std::as_const(records), 3));
-  EXPECT_EQ(second.echoTag(), std::string(60, 'T'));
-  EXPECT_EQ(second.name(), std::string(60, 'T'));  // no description: the tag
-  EXPECT_EQ(second.areaNumber(), 4);
+  const std::span<const std::uint8_t> first =
+      engine::RecordAt(Messages(), std::as_const(records), 2);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("areaNumber")), 3);
+  EXPECT_EQ(engine::ReadTextField(first, MessageField("name")), std::string(79, 'd'));
+  EXPECT_EQ(engine::ReadTextField(first, MessageField("echoTag")), "NEW_ECHO");
+  // The literal part of the path as typed.
+  EXPECT_EQ(engine::ReadTextField(first, MessageField("path")), "C:\\JAM\\{tag8}NEW_ECHO");
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("msgKind")), 2);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("msgBase")), 3);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("aka")), 1);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("groups"), 0), 9);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("readLevel")), 10);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("writeLevel")), 20);
+  EXPECT_EQ(engine::ReadNumber(first, MessageField("sysopLevel")), 100);
+  const std::span<const std::uint8_t> second =
+      engine::RecordAt(Messages(), std::as_const(records), 3);
+  EXPECT_EQ(engine::ReadTextField(second, MessageField("echoTag")), std::string(60, 'T'));
+  // No description: the name is the tag.
+  EXPECT_EQ(engine::ReadTextField(second, MessageField("name")), std::string(60, 'T'));
+  EXPECT_EQ(engine::ReadNumber(second, MessageField("areaNumber")), 4);
 }
 
 TEST(EchoAreas, DosNamesAreUniqueAmongThePathsOfTheFile) {
@@ -96,10 +100,11 @@ TEST(EchoAreas, TagsAreStoredUpperCasedAndTheNameKeepsTheirCase) {
       Messages(), records, ReadEchoList("Astro\nfido_chat Chat\n"), Settings("C:\\JAM\\{TAG}"));
   ASSERT_FALSE(outcome.error) << *outcome.error;
   ASSERT_EQ(outcome.added.size(), 1u);
-  const ConstMessageAreaView astro(engine::RecordAt(Messages(), std::as_const(records), 1));
-  EXPECT_EQ(astro.echoTag(), "ASTRO");
-  EXPECT_EQ(astro.name(), "Astro");
-  EXPECT_EQ(astro.path(), "C:\\JAM\\ASTRO");
+  const std::span<const std::uint8_t> astro =
+      engine::RecordAt(Messages(), std::as_const(records), 1);
+  EXPECT_EQ(engine::ReadTextField(astro, MessageField("echoTag")), "ASTRO");
+  EXPECT_EQ(engine::ReadTextField(astro, MessageField("name")), "Astro");
+  EXPECT_EQ(engine::ReadTextField(astro, MessageField("path")), "C:\\JAM\\ASTRO");
   ASSERT_EQ(outcome.skipped.size(), 1u);
   EXPECT_EQ(outcome.skipped[0].reason, SkipReason::kPresent);
 }
@@ -189,7 +194,8 @@ TEST(EchoAreas, TheListNeverPasses32768Areas) {
   ASSERT_FALSE(last.error);
   EXPECT_EQ(engine::RecordCount(Messages(), records), engine::kMaxAreas);
   // Stored modulo 2^16, as every renumbering stores it.
-  EXPECT_EQ(ConstMessageAreaView(engine::RecordAt(Messages(), std::as_const(records), 32767)).areaNumber(),
+  EXPECT_EQ(engine::ReadNumber(engine::RecordAt(Messages(), std::as_const(records), 32767),
+                               MessageField("areaNumber")),
             -32768);
 }
 

@@ -244,9 +244,9 @@ TEST_F(MessageFormTest, NoToTheEmptyPathQuestionGoesBackToThePath) {
   EXPECT_EQ(back.TextAt(4, 5, 24), "Name         : Net Mail!") << "the edit is kept";
   EXPECT_EQ(back.cursor.row, 6) << "on the path";
   const std::vector<std::uint8_t> file = AreaFile();
-  const ConstMessageAreaView saved(std::span<const std::uint8_t>(file).first(500));
-  EXPECT_EQ(saved.name(), "Net Mail!");
-  EXPECT_EQ(saved.path(), "J");
+  const std::span<const std::uint8_t> saved = std::span<const std::uint8_t>(file).first(500);
+  EXPECT_EQ(engine::ReadTextField(saved, MessageField("name")), "Net Mail!");
+  EXPECT_EQ(engine::ReadTextField(saved, MessageField("path")), "J");
   EXPECT_EQ(console.Beeps(), 1) << "the question's";
 }
 
@@ -269,10 +269,9 @@ TEST_F(MessageFormTest, ABoardTakenByAnotherAreaIsNotSavedWhenTheFormEndsElsewhe
   EXPECT_NE(Before(12).TextAt(15, 13, 51).find("WARNING : No Hudson Base number defined !"),
             std::string::npos);
   EXPECT_NE(Before(13).TextAt(29, 12, 24).find("Changes have been made !"), std::string::npos);
-  const std::vector<std::uint8_t> record = RecordOf(AreaFile(), 0);
-  const ConstMessageAreaView saved(record);
-  EXPECT_EQ(saved.msgBase(), 0);
-  EXPECT_EQ(saved.hudsonBase(), 0);
+  const std::vector<std::uint8_t> saved = RecordOf(AreaFile(), 0);
+  EXPECT_EQ(engine::ReadNumber(saved, MessageField("msgBase")), 0);
+  EXPECT_EQ(engine::ReadNumber(saved, MessageField("hudsonBase")), 0);
   EXPECT_EQ(console.Beeps(), 2);
 }
 

@@ -35,7 +35,6 @@ TEST(KeyDecoderNoise, RandomBytesNeverPileUpAndAKnownKeyStillDecodes) {
       if (pause(random) == 0) decoder.Timeout();
       ASSERT_LE(decoder.PendingSize(), 80u);
       while (decoder.Next()) ++keys;
-      decoder.TakeRepaintRequest();
     }
     EXPECT_GT(keys, 0u);
     decoder.Timeout();

@@ -345,15 +345,13 @@ TEST(KeyDecoder, CtrlCombinationsComeAsTyped) {
   ExpectKey("ESC [105;5u", {0x09, 0x17});
 }
 
-TEST(KeyDecoder, CtrlLIsNoKeyButARepaintRequest) {
+// Ctrl+L is a key like the other Ctrl letters; what it does is the screens' matter.
+TEST(KeyDecoder, CtrlLIsTheKeyOfItsLetter) {
   for (std::string_view notation : {"^L", "ESC [108;5u", "ESC [108;133u", "ESC [27;5;108~"}) {
     SCOPED_TRACE(notation);
     KeyDecoder decoder;
-    EXPECT_FALSE(decoder.TakeRepaintRequest());
     decoder.Feed(Bytes(notation) + "x");
-    EXPECT_EQ(TakeKeys(decoder), (std::vector<KeyStroke>{{0x78, 0x2D}}));
-    EXPECT_TRUE(decoder.TakeRepaintRequest());
-    EXPECT_FALSE(decoder.TakeRepaintRequest());
+    EXPECT_EQ(TakeKeys(decoder), (std::vector<KeyStroke>{keys::kCtrlL, {0x78, 0x2D}}));
   }
 }
 

@@ -39,17 +39,16 @@ class WatchedCalls {
   explicit WatchedCalls(std::vector<std::string>& seen) {
     original = TheReplacementCalls();
     seenCalls = &seen;
-    TheReplacementCalls() = {
-        [](int fd) {
-          struct stat info;
-          fstat(fd, &info);
-          seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
-          return original.flush(fd);
-        },
-        [](const char* from, const char* to) {
-          seenCalls->push_back("rename");
-          return original.rename(from, to);
-        }};
+    TheReplacementCalls().flush = [](int fd) {
+      struct stat info;
+      fstat(fd, &info);
+      seenCalls->push_back(S_ISDIR(info.st_mode) ? "flush directory" : "flush file");
+      return original.flush(fd);
+    };
+    TheReplacementCalls().rename = [](const char* from, const char* to) {
+      seenCalls->push_back("rename");
+      return original.rename(from, to);
+    };
   }
   ~WatchedCalls() { TheReplacementCalls() = original; }
 
@@ -252,18 +251,11 @@ TEST(ReplacementFile, NamesThatOnlyLookLikeScratchFilesStay) {
   }
 }
 
-pid_t DeadProcessId() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 // What a killed run left is cleared; what a live process is writing is not touched.
 TEST(ReplacementFile, RemovesOnlyScratchFilesNoLiveProcessHolds) {
   testing::ScratchDirectory directory;
   WriteFileBytes("FILECFG.PRO", {1});
-  const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
+  const std::string leftover = testing::LeftScratchFileName();
   const std::string inUse = "ZORKAL." + std::to_string(getppid()) + "-0.TMP";
   const std::string ownLocked = ScratchFileName("", 0);
   // Names not of the pattern are no scratch files of ours, however close.
@@ -294,8 +286,8 @@ TEST(ReplacementFile, AnotherUsersScratchFileIsRemovedOnlyWhenNobodyHoldsIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   testing::ScratchDirectory directory;
   chmod(".", 0777);
-  const std::string locked = "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
-  const std::string leftover = "ZORKAL." + std::to_string(DeadProcessId()) + "-1.TMP";
+  const std::string locked = "ZORKAL." + std::to_string(testing::DeadProcessId()) + "-0.TMP";
+  const std::string leftover = "ZORKAL." + std::to_string(testing::DeadProcessId()) + "-1.TMP";
   for (const std::string& name : {locked, leftover}) {
     WriteFileBytes(name, {5});
     chmod(name.c_str(), 0644);
@@ -423,6 +415,59 @@ TEST(ReplacementFile, AFileNotCommittedLeavesTheTargetAndNoScratchFile) {
   }
   EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (Bytes{1, 2}));
   EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// A sysop knows the file being replaced, not the scratch file: every failure on the
+// way names the target, with the reason.
+TEST(ReplacementFile, AFailureNamesTheFileBeingReplaced) {
+  testing::ScratchDirectory directory;
+  struct Restore {
+    ReplacementCalls saved = TheReplacementCalls();
+    ~Restore() { TheReplacementCalls() = saved; }
+  } restore;
+  struct FailureCase {
+    const char* what;
+    std::function<void()> prepare;
+    std::string message;
+  };
+  const std::vector<FailureCase> cases = {
+      {"a short write",
+       [] {
+         TheReplacementCalls().write = [](int, const void*, std::size_t, off_t) -> ssize_t {
+           return 0;
+         };
+       },
+       "Runtime error 101 at write MESSAGES.PB (short write, the disk may be full)."},
+      {"a failed flush",
+       [] {
+         TheReplacementCalls().flush = [](int) {
+           errno = EIO;
+           return -1;
+         };
+       },
+       "Runtime error 5 at write MESSAGES.PB (Input/output error)."},
+      {"every scratch name taken",
+       [] {
+         for (int attempt = 0; attempt < kScratchFileAttempts; ++attempt) {
+           fs::create_directory(ScratchFileName("", attempt));
+         }
+       },
+       "Runtime error 17 at create a new file beside MESSAGES.PB (File exists)."},
+  };
+  WriteFileBytes("MESSAGES.PB", {1});
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    std::string message;
+    try {
+      Replace("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo, {2});
+    } catch (const ProgramExit& stop) {
+      message = stop.message;
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), Bytes{1});
+    TheReplacementCalls() = restore.saved;
+  }
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(AreaCommandsTest, MovesAtThePageEdgesScrollByOneLine) {
 TEST_F(AreaCommandsTest, SwapAtTheLastIndexDoesNothing) {
   const Records records = MessageRecords(3);
   Open(Messages(), records, 2, 2, {2});
-  SwapAdjacentAreas(*editor, 2);
+  ASSERT_FALSE(SwapAdjacentAreas(*editor, 2));
   EXPECT_EQ(FileBytes(), Joined(records));
   EXPECT_EQ(Marks(3), (std::vector<std::uint8_t>{0, 0, 1}));
 }
@@ -297,10 +297,12 @@ TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownBehindTheListWriteNothing) {
       const AreaBytes outside = Joined(MessageRecords(grown));
       fixtures::WriteBytes(Messages().areaFile, outside);
       if (grown <= kMaxAreas) {
-        EXPECT_THROW(command(*editor), AreaFileChanged);
+        const FileCheck stop = command(*editor).stop;
+        ASSERT_TRUE(stop);
+        EXPECT_EQ(stop->why, FileStop::Why::kFileChanged);
       } else {
         try {
-          command(*editor);
+          (void)command(*editor);
           ADD_FAILURE() << "no refusal";
         } catch (const platform::ProgramExit& stop) {
           EXPECT_EQ(stop.code, 1);

@@ -50,7 +50,9 @@ TEST(FormWalkTest, DownAndUpGoRoundTheEndsAndPastTheHudsonNumberOfOtherBases) {
   for (const WalkCase& c : cases) {
     const AreaKind& kind = *c.kind;
     std::vector<std::uint8_t> record(kind.recordSize, 0);
-    if (&kind == &Messages()) msgedit::MessageAreaView(record).setMsgBase(c.msgBase);
+    if (&kind == &Messages()) {
+      engine::WriteNumber(record, msgedit::MessageField("msgBase"), c.msgBase);
+    }
     const int to = NextRow(*kind.form, kind.fields, record, c.from - 1, c.key) + 1;
     EXPECT_EQ(to, c.to) << kind.areaFile << " base " << int{c.msgBase} << " from " << c.from
                         << " with " << c.key;

@@ -10,6 +10,7 @@
 #include "msgedit/message_area_kind.h"
 #include "platform/key_stroke.h"
 #include "tests/screens/browser_scenario.h"
+#include "toolkit/commands.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::engine {
@@ -274,6 +275,37 @@ TEST_F(BrowserTest, KeypadDigitWithNumLockFeedsTheAutosearchAndThenMoves) {
   EXPECT_TRUE(found.cursor.visible);
   // The next key that is not typed text ends the autosearch.
   EXPECT_FALSE(Before(2).cursor.visible);
+}
+
+// The keypad's plus, minus, star and 0 are commands alone; its digits, slash and
+// decimal point type into the autosearch as well as running their rows.
+TEST(ListAutosearchTest, TakesEveryCharacterButTheKeypadCommands) {
+  Editor editor{Messages()};
+  editor.lastIndex = 5;
+  editor.cursorIndex = 5;  // the last area: keypad 2 answers no row there
+  const struct {
+    const char* what;
+    KeyStroke key;
+    bool typed;
+  } cases[] = {
+      {"a letter", Key('m'), true},
+      {"main-row plus", Key('+'), true},
+      {"keypad 8, NumLock on", {'8', keys::kUp.scan}, true},
+      {"keypad 2 at the last area", {'2', keys::kDown.scan}, true},
+      {"keypad 5", {'5', 0x4C}, true},
+      {"keypad slash", keys::kKeypadSlash, true},
+      {"keypad decimal point", keys::kKeypadDecimal, true},
+      {"keypad plus", keys::kKeypadPlus, false},
+      {"keypad minus", keys::kKeypadMinus, false},
+      {"keypad star", keys::kKeypadStar, false},
+      {"keypad 0, NumLock on", keys::kKeypadIns, false},
+      {"Ctrl+D", keys::kCtrlD, false},
+      {"F1", keys::kF1, false},
+      {"Enter", keys::kEnter, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(toolkit::IsTypedText(ListCommands(), editor, c.key), c.typed) << c.what;
+  }
 }
 
 TEST_F(BrowserTest, ALetterNoNameHasLeavesTheAutosearchOff) {

@@ -93,6 +93,32 @@ TEST_F(EditorSharingTest, AnEditorWhereNothingMayBeWrittenOnlyShows) {
   }
 }
 
+// A lock file another user left, which this one may not write, takes no lock: the
+// editor only shows, and says that lock file is why.
+TEST_F(EditorSharingTest, ALockFileThatCannotBeWrittenOpensTheEditorReadOnly) {
+  fixtures::WriteBytes("MESSAGES.PB", ThreeAreas());
+  const auto before = testing::ReadFileBytes("MESSAGES.PB");
+  fixtures::WriteBytes("MESSAGES.ZLK", {});
+  ASSERT_EQ(chmod("MESSAGES.ZLK", 0444), 0);
+  const bool root = geteuid() == 0;
+  // As root the directory and the area file are the other user's to write.
+  if (root) {
+    ASSERT_EQ(chmod(".", 0777) | chmod("MESSAGES.PB", 0666), 0);
+  }
+  const auto run = [&] {
+    const int code = Run(Messages(), {keys::kDelete, keys::kEnter, keys::kEsc, keys::kEsc});
+    const bool titled = Before(0).TextAt(2, 1, 9) == "Read only";
+    const bool refused = std::ranges::any_of(console.frames, [](const auto& frame) {
+      return FrameShows(frame, "MESSAGES.PB is read only here (MESSAGES.ZLK: Permission denied).");
+    });
+    return code | (titled ? 0 : 16) | (refused ? 0 : 32);
+  };
+  EXPECT_EQ(root ? testing::RunAsOtherUser(run) : run(), 0);
+  chmod(".", 0755);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), before);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZRV"));
+}
+
 // A holder whose id the lock file does not tell (it wrote none yet, or one of a process
 // gone or elsewhere) is named as no process.
 TEST_F(EditorSharingTest, AHolderWithoutAKnownIdIsAnotherProcess) {
@@ -107,6 +133,26 @@ TEST_F(EditorSharingTest, AHolderWithoutAKnownIdIsAnotherProcess) {
     EXPECT_EQ(message,
               "MESSAGES.PB is being edited by another process; it can be edited here once that has ended.");
   }
+}
+
+// A scratch file a killed editor or command left, beside the area file a link leads
+// to or beside the programs' own files, goes at the next start, once the lock is had.
+TEST_F(EditorSharingTest, AScratchFileAKilledProgramLeftGoesAtTheNextStart) {
+  fs::create_directory("real");
+  fixtures::WriteBytes("real/MESSAGES.PB", ThreeAreas());
+  fs::create_symlink("real/MESSAGES.PB", "MESSAGES.PB");
+  ASSERT_EQ(Run(Messages(), {keys::kEsc}), 0);  // the backup is made now, not at the next start
+  const std::vector<std::string> left = {testing::LeftScratchFileName(),
+                                         testing::LeftScratchFileName("real/")};
+  for (const std::string& name : left) fixtures::WriteBytes(name, {1});
+
+  {
+    platform::ExclusiveLock running("real/MESSAGES.ZLK");
+    EXPECT_EQ(Run(Messages(), {keys::kEsc}), engine::kFileBusy);
+    for (const std::string& name : left) EXPECT_TRUE(fs::exists(name)) << name;
+  }
+  EXPECT_EQ(Run(Messages(), {keys::kEsc}), 0);
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(name)) << name;
 }
 
 // In a directory several users share, what one user's start makes (the lock file,
@@ -182,7 +228,7 @@ TEST_F(EditorSharingTest, ARunTimeErrorShowsControlBytesOfAPathAsCodes) {
     fs::create_directory(platform::ScratchFileName(there, attempt));
   }
   EXPECT_EQ(Run(Messages(), {keys::kDelete, keys::kEnter}), EEXIST);
-  EXPECT_NE(message.find("bbs\\x1B]0;owned\\x07\\x1B[2J/ZORKAL."), std::string::npos) << message;
+  EXPECT_NE(message.find("bbs\\x1B]0;owned\\x07\\x1B[2J/MESSAGES.PB"), std::string::npos) << message;
   EXPECT_TRUE(std::none_of(message.begin(), message.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), ThreeAreas());

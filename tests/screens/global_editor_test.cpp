@@ -330,7 +330,7 @@ TEST_F(GlobalDialogTest, ARefusedNumberIsTypedAgainAndEscStillLeaves) {
   ASSERT_EQ(Run(Messages(), typed), 0) << message;
   EXPECT_EQ(console.Beeps(), 1);
   AreaBytes expected = before;
-  msgedit::MessageAreaView(RecordAt(Messages(), expected, 0)).setReadLevel(20);
+  engine::WriteNumber(RecordAt(Messages(), expected, 0), msgedit::MessageField("readLevel"), 20);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
 
   // In group mode 65000 in From, then Esc: no To, nothing changes.
@@ -494,8 +494,8 @@ class ApplyTest : public ::testing::Test {
 TEST_F(ApplyTest, TheCurrentRecordIsTheCursorsAreaOfTheNewContent) {
   Open(Messages(), fixtures::MessageAreas(fixtures::NumberedMessageAreas(5)), 2);
   editor->marks[2] = 1;
-  applyParameter(*editor, ReadLevelTo(77), 0);
-  EXPECT_EQ(msgedit::ConstMessageAreaView(editor->current).readLevel(), 77);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(77), 0).stop);
+  EXPECT_EQ(engine::ReadNumber(editor->current, msgedit::MessageField("readLevel")), 77);
   const AreaBytes file = testing::ReadFileBytes("MESSAGES.PB");
   EXPECT_TRUE(std::equal(editor->current.begin(), editor->current.end(),
                          RecordAt(Messages(), file, 2).begin()));
@@ -508,18 +508,18 @@ TEST_F(ApplyTest, NothingChangedLeavesTheFileUntouchedAndTheTailStaysBehindTheRe
   struct stat before{};
   ASSERT_EQ(stat("MESSAGES.PB", &before), 0);
   // No area marked; then one marked that already holds the value.
-  applyParameter(*editor, ReadLevelTo(0), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(0), 0).stop);
   editor->marks[1] = 1;
-  applyParameter(*editor, ReadLevelTo(0), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(0), 0).stop);
   struct stat after{};
   ASSERT_EQ(stat("MESSAGES.PB", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 
-  applyParameter(*editor, ReadLevelTo(5), 0);
+  ASSERT_FALSE(applyParameter(*editor, ReadLevelTo(5), 0).stop);
   AreaBytes expected = records;
-  msgedit::MessageAreaView(RecordAt(Messages(), expected, 1)).setReadLevel(5);
+  engine::WriteNumber(RecordAt(Messages(), expected, 1), msgedit::MessageField("readLevel"), 5);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), expected);
 }
 
@@ -569,7 +569,9 @@ TEST(GlobalTargetTest, ATargetThatAlreadyHoldsTheValueKeepsTheChangesBeforeIt) {
     EXPECT_EQ(ChangeTargets(kind, records, marks, 0, change, [](int, int) {}), c.changed)
         << c.levels[0] << c.levels[1] << c.levels[2];
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(msgedit::ConstMessageAreaView(RecordAt(kind, std::as_const(records), k)).readLevel(), 5);
+      EXPECT_EQ(engine::ReadNumber(RecordAt(kind, std::as_const(records), k),
+                                   msgedit::MessageField("readLevel")),
+                5);
     }
   }
 }

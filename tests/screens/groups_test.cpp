@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/browser.h"
@@ -98,6 +100,20 @@ TEST_F(GroupsTest, ItemTextsAndCount) {
   EXPECT_EQ(groupItemText(kind, 3), "");
   fixtures::WriteBytes("FGROUPS.PB", fixtures::GroupRecords({"Uploads"}));
   EXPECT_EQ(groupItemText(fileedit::FileAreaKind(), 1), "Uploads");
+}
+
+// Only the first 255 records of a group file name groups; a file too large for its
+// record count to fit 32 bits (a sparse one here) is no small one.
+TEST_F(GroupsTest, TheCountStopsAtTheLargestGroupAnAreaCanName) {
+  const std::uintmax_t beyond32Bits = (std::uintmax_t{1} << 32) + 2;
+  for (const auto& [records, groups] : {std::pair<std::uintmax_t, int>{2, 2},
+                                        {300, 255},
+                                        {beyond32Bits, 255}}) {
+    SCOPED_TRACE(records);
+    WriteGroups({"Fido"});
+    std::filesystem::resize_file("MGROUPS.PB", records * kGroupRecordSize);
+    EXPECT_EQ(countGroups(kind), groups);
+  }
 }
 
 TEST_F(GroupsTest, TheListScrollsOnceTheHighlightReachesItsEdge) {

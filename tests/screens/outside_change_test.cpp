@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/area_commands.h"
 #include "model/area_file.h"
 #include "model/area_file_watch.h"
+#include "model/global_apply.h"
 #include "model/rebuild.h"
+#include "model/sort.h"
 #include "msgedit/message_area_kind.h"
 #include "msgedit/message_area_record.h"
 #include "platform/error_stop.h"
@@ -258,14 +263,14 @@ TEST_F(OutsideChangeTest, ASameSizeRewriteWithinOneTickOfTheFileClockIsSeen) {
     SCOPED_TRACE(after);
     if (std::string(after) == "a write") {
       ReReadChangedAreaFile(editor, editor.current);  // the notice takes the key pushed below
-      WriteCurrentArea(editor);
+      ASSERT_FALSE(WriteCurrentArea(editor));
       EXPECT_TRUE(AreaFileIsAsKnown(editor));
     }
     Records other = records;
     std::swap(other[1], other[2]);
     PutInPlace(Joined(other));
     EXPECT_FALSE(AreaFileIsAsKnown(editor));
-    EXPECT_THROW(ReadKnownAreaFile(editor), AreaFileChanged);
+    EXPECT_TRUE(ReadKnownAreaFile(editor));
     PutInPlace(Joined(records));
     console.PushKey(testing::Key(' '));
   }
@@ -285,7 +290,7 @@ TEST_F(OutsideChangeTest, AChangeInTheTickOfTheEditorsWriteIsSeenAfterALookThatF
     fixtures::WriteBytes("MESSAGES.PB", Joined(records));
     Editor editor(Messages());
     OpenBrowser(editor);
-    WriteCurrentArea(editor);
+    ASSERT_FALSE(WriteCurrentArea(editor));
     const bool firstLook = AreaFileIsAsKnown(editor);
     if (!platform::LaterWriteMayLeaveIdentity(*editor.known.identity)) continue;
     PutInPlace(Joined(other));
@@ -297,27 +302,75 @@ TEST_F(OutsideChangeTest, AChangeInTheTickOfTheEditorsWriteIsSeenAfterALookThatF
   GTEST_SKIP() << "the file clock passed every write before the first look ended";
 }
 
-// A lock file another editor took after ours was removed: the write is refused with a
-// notice naming it, and nothing is written.
-TEST_F(OutsideChangeTest, AWriteIsRefusedWhenAnotherEditorHoldsTheLockFileNow) {
-  testing::ScenarioConsole console;
-  toolkit::AttachConsole(console);
-  fixtures::WriteBytes("MESSAGES.PB", Joined(AreasNamed("Area", 4)));
-  platform::ExclusiveLock ours("MESSAGES.ZLK");
-  Editor editor(Messages());
-  editor.lock = &ours;
-  OpenBrowser(editor);
-  ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
-  platform::ExclusiveLock theirs("MESSAGES.ZLK");
-  ASSERT_TRUE(theirs.Held());
-  try {
-    ClearArea(editor);
-    ADD_FAILURE() << "written";
-  } catch (const WriteRefused& refused) {
-    EXPECT_EQ(refused.notice, "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
-                                  " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.");
+// Every command that writes, met by another program's change of the file, by a lock
+// file another editor took after ours was removed, or in an editor that reads the
+// file read only, writes nothing and says why: the change, or the refusal with a
+// notice naming the other editor or why the file is read only.
+TEST_F(OutsideChangeTest, EveryWriteMetByAChangeALostLockOrReadOnlyWritesNothingAndSaysWhy) {
+  struct Command {
+    const char* what;
+    std::function<FileCheck(Editor&)> run;
+  };
+  const GlobalChange readLevel{&msgedit::MessageField("readLevel"), 0, std::nullopt, {.number = 77}};
+  const Command commands[] = {
+      {"delete", [](Editor& e) { return DeleteArea(e).stop; }},
+      {"insert", [](Editor& e) { return InsertArea(e).stop; }},
+      {"copy", [](Editor& e) { return CopyArea(e, e.current).stop; }},
+      {"clear", [](Editor& e) { return ClearArea(e).stop; }},
+      {"move down", [](Editor& e) { return MoveAreaDown(e).stop; }},
+      {"move a page down", [](Editor& e) { return MoveAreaPageDown(e).stop; }},
+      {"delete marked", [](Editor& e) { return DeleteMarkedAreas(e).stop; }},
+      {"move marked", [](Editor& e) { return MoveMarkedAreas(e).stop; }},
+      {"form save", [](Editor& e) { return SaveEditedArea(e).stop; }},
+      {"sort", [](Editor& e) { return SortByKey(e, e.kind->sortKeys[0], [](int, int) {}).stop; }},
+      {"global apply", [&](Editor& e) { return applyParameter(e, readLevel, 0).stop; }},
+  };
+  // Named backwards, so that the sort by name writes.
+  Records before = AreasNamed("Area", 4);
+  std::reverse(before.begin(), before.end());
+  before = Renumbered(before);
+  Records outside = before;
+  std::swap(outside[1], outside[2]);
+  enum class Meets { kChange, kLostLock, kReadOnly };
+  const std::pair<Meets, const char*> cases[] = {
+      {Meets::kChange, "file changed"}, {Meets::kLostLock, "lock lost"}, {Meets::kReadOnly, "read only"}};
+  const std::string lostLockNotice = "MESSAGES.PB is now being edited by process " + std::to_string(getpid()) +
+                                     " (" + platform::ProgramNameOf(getpid()) + "); nothing was written.";
+  for (const auto& [meets, what] : cases) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(command.what) + ", " + what);
+      testing::ScenarioConsole console;
+      toolkit::AttachConsole(console);
+      fixtures::WriteBytes("MESSAGES.PB", Joined(before));
+      platform::ExclusiveLock ours("MESSAGES.ZLK");
+      Editor editor(Messages());
+      editor.lock = &ours;
+      OpenBrowser(editor);
+      editor.marks[1] = 1;
+      editor.editCopy[0] ^= 1;
+      std::optional<platform::ExclusiveLock> theirs;
+      switch (meets) {
+        case Meets::kChange: PutInPlace(Joined(outside)); break;
+        case Meets::kLostLock:
+          ASSERT_EQ(::unlink("MESSAGES.ZLK"), 0);
+          theirs.emplace("MESSAGES.ZLK");
+          ASSERT_TRUE(theirs->Held());
+          break;
+        case Meets::kReadOnly: editor.readOnly = "Permission denied"; break;
+      }
+      const FileCheck stop = command.run(editor);
+      ASSERT_TRUE(stop);
+      EXPECT_EQ(stop->why, meets == Meets::kChange ? FileStop::Why::kFileChanged : FileStop::Why::kWriteRefused);
+      if (meets == Meets::kLostLock) {
+        EXPECT_EQ(stop->notice, lostLockNotice);
+      }
+      if (meets == Meets::kReadOnly) {
+        EXPECT_EQ(stop->notice, "MESSAGES.PB is read only here (Permission denied). Nothing was written.");
+      }
+      EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(meets == Meets::kChange ? outside : before));
+      EXPECT_FALSE(testing::AnyScratchFileLeft());
+    }
   }
-  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), Joined(AreasNamed("Area", 4)));
 }
 
 }  // namespace

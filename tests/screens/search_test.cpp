@@ -275,7 +275,7 @@ TEST_F(SearchTest, KeysSearchTheHeldAreasUntilTheFileChanges) {
 
   // The editor writes an area, no later than the file's clock moves on.
   std::ranges::copy(fixtures::MessageArea({.name = "Wren"}), editor.current.begin());
-  WriteCurrentArea(editor);
+  ASSERT_FALSE(WriteCurrentArea(editor));
   ASSERT_TRUE(Autosearch(editor, "W"));
   EXPECT_EQ(NameOnRow(0), Padded("Wren", 20));
 

@@ -92,6 +92,26 @@ TEST_F(WindowTest, AWiderWindowShowsLongNamesWhole) {
       << "the cursor line reaches the frame";
 }
 
+// The title is centred on the window's width; where 24 rows hide the key line, the
+// hint to the help ends two columns before the right edge.
+TEST_F(WindowTest, TheTitleRowSpansTheWindowAndPointsToTheHelpWhereTheKeyLineIsHidden) {
+  WriteMessageAreas(3);
+  struct WindowCase {
+    platform::ScreenSize window;
+    bool hint;
+  };
+  for (const WindowCase c : {WindowCase{{80, 24}, true}, {{132, 24}, true}, {{132, 43}, false}}) {
+    SCOPED_TRACE(c.window.columns * 100 + c.window.rows);
+    console.frames.clear();
+    console.SetWindowSize(c.window);
+    EXPECT_EQ(RunEvents(), 0);
+    std::string expected = toolkit::TitleLine(c.window.columns);
+    if (c.hint) expected.replace(static_cast<std::size_t>(c.window.columns) - 9, 7, "F1 Help");
+    EXPECT_EQ(Before(0).TextAt(1, 1, c.window.columns), expected);
+    EXPECT_EQ(Before(0).AttributeAt(c.window.columns, 1), Before(0).AttributeAt(1, 1));
+  }
+}
+
 // From 120 columns the names make room for the tag, the base and the path; a base
 // code without a name shows as its number, and the path ends at the frame.
 TEST_F(WindowTest, AWideWindowAddsTheTagBaseAndPathColumns) {

@@ -219,11 +219,10 @@ TEST_F(SmallBbsCommand, AddedEchoesGetTheLevelsAsReadWriteAndSysop) {
   const auto file = testing::ReadFileBytes("MESSAGES.PB");
   ASSERT_EQ(file.size(), 4u * 500);
   const auto record = std::span(file).subspan(3 * 500, 500);
-  const msgedit::ConstMessageAreaView added(record);
-  EXPECT_EQ(added.echoTag(), "NEW_ECHO");
-  EXPECT_EQ(added.readLevel(), 10);
-  EXPECT_EQ(added.writeLevel(), 20);
-  EXPECT_EQ(added.sysopLevel(), 30);
+  EXPECT_EQ(engine::ReadTextField(record, msgedit::MessageField("echoTag")), "NEW_ECHO");
+  EXPECT_EQ(engine::ReadNumber(record, msgedit::MessageField("readLevel")), 10);
+  EXPECT_EQ(engine::ReadNumber(record, msgedit::MessageField("writeLevel")), 20);
+  EXPECT_EQ(engine::ReadNumber(record, msgedit::MessageField("sysopLevel")), 30);
 }
 
 // Two words on the first line are the first echo, never an AREAS.BBS origin; tags in
@@ -284,6 +283,23 @@ TEST(CommandLine, CommandsWriteThroughTheScratchFileInTheDirectoryNamed) {
       << exported.out;
   EXPECT_NE(exported.out.find("\r\n5,5,0,SQUISH_ECHO,private/public,echomail,squish,SQUISH_ECHO,"),
             std::string::npos);
+}
+
+// A write keeps the content it replaces as the newest backup, the older ones a
+// generation down; a write that changes nothing makes none.
+TEST(CommandLine, EveryWriteKeepsWhatItReplacesAsTheNewestBackup) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  const auto first = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name\n1,Changed\n");
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  const auto second = testing::ReadFileBytes("MESSAGES.PB");
+  WriteText("LIST", "position,name\n2,Changed too\n");
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  ASSERT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), second);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZR1"), first);
+  EXPECT_FALSE(testing::PathExists("MESSAGES.ZR2"));
 }
 
 TEST(CommandLine, ImportedAddressesAreThoseAkaProHolds) {
@@ -375,6 +391,25 @@ TEST(CommandLine, WritingCommandsAreRefusedWhileAnEditorHoldsTheLock) {
   EXPECT_EQ(Zorvan({"report", "messages"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
   EXPECT_EQ(Zorvan({"import", "files", "LIST"}).code, kDone);
+}
+
+// A command that writes clears at its start what a killed program left, beside the
+// programs' own files as well as beside the area file a link leads to.
+TEST(CommandLine, AWritingCommandClearsTheScratchFilesAKilledProgramLeft) {
+  testing::ScratchDirectory directory;
+  fixtures::WriteBbsDirectory(".", SmallBbs());
+  fs::create_directory("real");
+  fs::rename("MESSAGES.PB", "real/MESSAGES.PB");
+  fs::create_symlink("real/MESSAGES.PB", "MESSAGES.PB");
+  WriteText("LIST", "name\nRenamed\n");
+  const std::string left = testing::LeftScratchFileName();
+  fixtures::WriteBytes(left, {1});
+
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST", "--dry-run"}).code, kDone);
+  EXPECT_TRUE(fs::exists(left)) << "a dry run writes nothing, and removes nothing";
+  EXPECT_EQ(Zorvan({"import", "messages", "LIST"}).code, kDone);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(testing::AnyScratchFileLeft("real"));
 }
 
 // An area file far larger than any editor takes (a sparse 60 GB one) is refused by
@@ -637,8 +672,12 @@ std::vector<std::tuple<std::string, std::string, std::string>> EchoAreasIn(const
   const auto bytes = testing::ReadFileBytes(file);
   std::vector<std::tuple<std::string, std::string, std::string>> areas;
   for (std::size_t at = 0; at + msgedit::kMessageAreaSize <= bytes.size(); at += msgedit::kMessageAreaSize) {
-    const msgedit::ConstMessageAreaView area(std::span<const std::uint8_t>(bytes).subspan(at, msgedit::kMessageAreaSize));
-    if (!area.echoTag().empty()) areas.emplace_back(area.echoTag(), area.name(), area.path());
+    const std::span<const std::uint8_t> area =
+        std::span<const std::uint8_t>(bytes).subspan(at, msgedit::kMessageAreaSize);
+    if (!engine::ReadTextField(area, msgedit::MessageField("echoTag")).empty())
+      areas.emplace_back(engine::ReadTextField(area, msgedit::MessageField("echoTag")),
+                         engine::ReadTextField(area, msgedit::MessageField("name")),
+                         engine::ReadTextField(area, msgedit::MessageField("path")));
   }
   return areas;
 }

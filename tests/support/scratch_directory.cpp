@@ -1,5 +1,6 @@
 #include "tests/support/scratch_directory.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,6 +45,17 @@ bool AnyScratchFileLeft(const std::string& directory) {
     if (name.starts_with("ZORKAL.") && name.ends_with(".TMP")) return true;
   }
   return false;
+}
+
+pid_t DeadProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::string LeftScratchFileName(const std::string& directory) {
+  return directory + "ZORKAL." + std::to_string(DeadProcessId()) + "-0.TMP";
 }
 
 int HeldRemovedFiles(const std::string& name) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,31 @@ TEST_F(BrowserTerminalTest, AnEscTypedAheadIsDroppedLikeAnyOtherKey) {
   tmux.WaitForIdle();
   EXPECT_TRUE(tmux.WaitForText("Area 20", 0)) << "the editor is still open";
   EXPECT_EQ(LineBackground(tmux, 5), kRed) << "the cursor on the second area";
+  tmux.SendKeys({"Escape", "Escape", "Enter"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+// Another program writes over the list through the terminal; Ctrl+L sends the whole
+// screen again, and the autosearch it came in the middle of goes on.
+TEST_F(BrowserTerminalTest, CtrlLRepaintsWhatAnotherProgramWroteOver) {
+  TmuxSession tmux(BuiltProgram("zorvan"), directory.path());
+  ASSERT_TRUE(tmux.WaitForText("F I L E   A R E A S"));
+  tmux.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Area 20"));
+  tmux.SendText("area 1");
+  tmux.WaitForIdle();
+  std::string paneTerminal = tmux.Tmux("display-message -p -t main '#{pane_tty}'");
+  paneTerminal.erase(paneTerminal.find_last_not_of("\n") + 1);
+  {
+    std::ofstream overwrite(paneTerminal);
+    overwrite << "\x1b[10;10HSCRIBBLED OVER" << std::flush;
+  }
+  ASSERT_TRUE(tmux.WaitForText("SCRIBBLED OVER"));
+  tmux.SendKey("C-l");
+  EXPECT_TRUE(tmux.WaitForTextGone("SCRIBBLED OVER"));
+  tmux.SendText("5");
+  tmux.WaitForIdle();
+  EXPECT_NE(tmux.Row(4).find("Area 15"), std::string::npos) << "\"AREA 15\" found";
   tmux.SendKeys({"Escape", "Escape", "Enter"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }

@@ -55,11 +55,15 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_EQ(full.code, 1);
   EXPECT_EQ(full.err, "zorvan: cannot write to standard output; nothing written\n");
 
+  // Each write keeps the file as it found it as the newest backup.
+  const auto filesBefore = ReadFileBytes(bbs.path() + "/FILECFG.PRO");
+  const auto messagesBefore = ReadFileBytes(bbs.path() + "/MESSAGES.PB");
   WriteText(list, "position,accessLevel\n3,250\n");
   const Finished import = RunInShell(Zorvan(bbs.path(), "-v import files " + list));
   EXPECT_EQ(import.code, 0);
   EXPECT_EQ(import.err, "zorvan: 1 value in 1 area changed in FILECFG.PRO\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/FILECFG.PRO")[3 * 266 + 240], 250);
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/FILECFG.ZRV"), filesBefore);
 
   const Finished echoes =
       RunInShell(Zorvan(bbs.path(), "add-echoes " + bbs.path() +
@@ -67,6 +71,7 @@ TEST(CommandLineTerminal, ExportImportAndAddEchoesFromAShell) {
   EXPECT_EQ(echoes.code, 0);
   EXPECT_EQ(echoes.err, "");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB").size(), 7u * 500);
+  EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.ZRV"), messagesBefore);
 
   // As cron runs it: nothing said, so nothing mailed.
   const Finished report = RunInShell(Zorvan(bbs.path(), "report messages"));

@@ -129,7 +129,7 @@ TEST_F(FormsTerminalTest, EditsSavedWholeCancelledNotAndEnterEscWritesNothing) {
   const std::string path = "C:\\MSG";
   std::copy(path.c_str(), path.c_str() + path.size() + 1,
             expected.begin() + msgedit::MessageField("path").offset);
-  msgedit::MessageAreaView(expected).setMsgKind(2);
+  engine::WriteNumber(expected, msgedit::MessageField("msgKind"), 2);
   EXPECT_EQ(MessageRecord(0), expected) << "the edit and every other byte as before";
 
   OpenForm(0, "Net Mail!");
@@ -175,8 +175,8 @@ TEST_F(FormsTerminalTest, NameOptionsSquishWalkAndFlagLetters) {
   // The bytes as the file holds them, not as the table says.
   EXPECT_EQ(saved[169], 1) << "Name Options";
   EXPECT_EQ(saved[387], kFiller) << "the kept byte";
-  EXPECT_EQ(msgedit::ConstMessageAreaView(saved).readFlags(), fixtures::Flags("Z16"));
-  EXPECT_EQ(msgedit::ConstMessageAreaView(saved).path(), "C:\\NET");
+  EXPECT_EQ(engine::ReadNumber(saved, msgedit::MessageField("readFlags")), fixtures::Flags("Z16"));
+  EXPECT_EQ(engine::ReadTextField(saved, msgedit::MessageField("path")), "C:\\NET");
 }
 
 TEST_F(FormsTerminalTest, StoredNumbersShowWholeAndOneBackspaceTakesOneDigit) {
@@ -188,8 +188,8 @@ TEST_F(FormsTerminalTest, StoredNumbersShowWholeAndOneBackspaceTakesOneDigit) {
   tmux.SendKey("BSpace");
   EXPECT_TRUE(tmux.WaitForText("Kill rcvd after 100" + kFill + " days"));
   EndFormAnswering(true);
-  EXPECT_EQ(msgedit::ConstMessageAreaView(MessageRecord(3)).killRcvdDays(), 100);
-  EXPECT_EQ(msgedit::ConstMessageAreaView(MessageRecord(3)).replyArea(), 65535);
+  EXPECT_EQ(engine::ReadNumber(MessageRecord(3), msgedit::MessageField("killRcvdDays")), 100);
+  EXPECT_EQ(engine::ReadNumber(MessageRecord(3), msgedit::MessageField("replyArea")), 65535);
 }
 
 TEST_F(FormsTerminalTest, ABoardAnotherAreaHoldsComesBackAsZero) {
@@ -214,7 +214,7 @@ TEST_F(FormsTerminalTest, ABoardAnotherAreaHoldsComesBackAsZero) {
   ASSERT_TRUE(tmux.WaitForTextGone("WARNING"));
   EXPECT_NE(tmux.Row(12).find("Read Level   : 0" + kFill), std::string::npos);
   EndFormAnswering(true);
-  EXPECT_EQ(msgedit::ConstMessageAreaView(MessageRecord(2)).hudsonBase(), 0);
+  EXPECT_EQ(engine::ReadNumber(MessageRecord(2), msgedit::MessageField("hudsonBase")), 0);
 }
 
 TEST_F(FormsTerminalTest, HudsonPickedOverAClashingBoardBringsTheNoticeNotTheQuestion) {
@@ -287,11 +287,12 @@ TEST_F(FormsTerminalTest, FileFormProposalYesNoFieldsAndDateFormat) {
   EndFormAnswering(true);
 
   const Bytes saved = FileRecord(0);
-  const fileedit::ConstFileAreaView area(saved);
-  EXPECT_EQ(area.fileLocation(), "C:\\FILES\\UPLOAD\\");
-  EXPECT_EQ(area.listingFile(), "C:\\FILES\\UPLOAD\\FILES.BBS");
-  EXPECT_EQ(area.notInTopFiles(), 1);
-  EXPECT_EQ(area.dateFormat(), 1);
+  EXPECT_EQ(engine::ReadTextField(saved, fileedit::FileField("fileLocation")),
+            "C:\\FILES\\UPLOAD\\");
+  EXPECT_EQ(engine::ReadTextField(saved, fileedit::FileField("listingFile")),
+            "C:\\FILES\\UPLOAD\\FILES.BBS");
+  EXPECT_EQ(engine::ReadNumber(saved, fileedit::FileField("notInTopFiles")), 1);
+  EXPECT_EQ(engine::ReadNumber(saved, fileedit::FileField("dateFormat")), 1);
   EXPECT_EQ(saved[fileedit::FileField("keptByte").offset], kFiller);
   EXPECT_EQ(saved.back(), kFiller) << "the kept tail";
 }

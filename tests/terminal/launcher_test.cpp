@@ -56,6 +56,7 @@ bool ShowsTheBox(const TmuxSession& tmux, const std::string& words) {
 void ExpectMenuWithSelection(const TmuxSession& tmux, int selection) {
   ASSERT_TRUE(tmux.WaitForTextGone("Press any key"));
   EXPECT_NE(tmux.Row(16).find("Press ESC to quit program"), std::string::npos);
+  EXPECT_EQ(tmux.Row(1).find("Enter Start"), std::string::npos) << "the key line shows";
   EXPECT_EQ(BackgroundAt(tmux, 21, 11), selection == 1 ? kGrey : kRed);
   EXPECT_EQ(BackgroundAt(tmux, 21, 13), selection == 2 ? kGrey : kRed);
 }

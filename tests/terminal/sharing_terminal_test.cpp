@@ -79,6 +79,40 @@ TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   EXPECT_EQ(first.WaitForExit(), 0);
 }
 
+// A lock file removed while the editor waits for a key is back, locked, a second
+// later: a second editor and a command that writes are refused as before.
+TEST(SharingTerminal, ALockFileRemovedWhileZormaWaitsIsTakenBack) {
+  ScratchDirectory directory;
+  TmuxSession first(Zorma(), Prepared(directory));
+  ASSERT_TRUE(first.WaitForText(ShuffledName(0)));
+  const std::string list = "position,name\n1,Renamed\n";
+  fixtures::WriteBytes(directory.path() + "/AREAS.CSV", fixtures::Bytes(list.begin(), list.end()));
+  const AreaBytes before = ReadFileBytes(directory.path() + "/MESSAGES.PB");
+
+  ASSERT_EQ(::unlink((directory.path() + "/MESSAGES.ZLK").c_str()), 0);
+  ::usleep(1'300'000);
+  ProgramOnTerminal second(Zorma(), directory.path());
+  EXPECT_EQ(second.ExitCode(), engine::kFileBusy);
+  EXPECT_EQ(second.StandardError().rfind("zorma: MESSAGES.PB is being edited by process ", 0), 0u)
+      << second.StandardError();
+
+  ASSERT_EQ(::unlink((directory.path() + "/MESSAGES.ZLK").c_str()), 0);
+  ::usleep(1'300'000);
+  const std::string import = BuiltProgram("zorvan") + " -d " + directory.path() +
+                             " import messages " + directory.path() + "/AREAS.CSV";
+  const std::string refused = RunCommand(import + " 2>&1; echo \"exit $?\"");
+  EXPECT_EQ(refused.rfind("zorvan: MESSAGES.PB is being edited by process ", 0), 0u) << refused;
+  EXPECT_TRUE(refused.ends_with("\nexit 75\n")) << refused;
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
+
+  // The editor itself has kept the right to write.
+  first.SendKeys({"DC", "Enter"});
+  first.WaitForIdle();
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB").size(), before.size() - 500);
+  first.SendKey("Escape");
+  EXPECT_EQ(first.WaitForExit(), 0);
+}
+
 // What one round of keys does to the area file, on the test's own model: insert a
 // blank area behind the first, delete the one after it, sort by name.
 void OneRoundOnTheModel(const AreaKind& kind, AreaBytes& records) {

@@ -134,9 +134,7 @@ TEST_F(WaysOutTest, ACommandBeyondAFileSizeLimitEndsInTheRunTimeError) {
                            "");
   EXPECT_EQ(zorvan.ExitCode(), 1);
   const std::string err = zorvan.StandardError();
-  EXPECT_EQ(err.rfind("zorvan: cannot write ", 0), 0u) << err;
-  EXPECT_NE(err.find(": short write, the disk may be full"), std::string::npos) << err;
-  EXPECT_NE(err.find("ZORKAL."), std::string::npos) << err;
+  EXPECT_EQ(err, "zorvan: cannot write MESSAGES.PB: short write, the disk may be full\n");
   EXPECT_EQ(ReadFileBytes(In("MESSAGES.PB")), before);
   EXPECT_FALSE(AnyScratchFileLeft(directory.path()));
 }

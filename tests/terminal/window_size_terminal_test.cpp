@@ -116,9 +116,12 @@ TEST_F(WindowTerminalTest, At80x24EveryScreenFitsAboveWhereTheKeyLineWouldBe) {
   EXPECT_EQ(AreaFile(), before);
 }
 
+// The menu names Esc itself; with the key line hidden the title row names Enter.
 TEST_F(WindowTerminalTest, TheLauncherWorksAt80x24) {
   TmuxSession tmux(BuiltProgram("zorvan"), directory.path(), 80, 24);
   ASSERT_TRUE(tmux.WaitForText("Press ESC to quit program"));
+  EXPECT_EQ(tmux.Row(1).find("Enter Start"), 67u) << tmux.Row(1);
+  EXPECT_NE(tmux.Row(1).find("ZORVAN"), std::string::npos);
   tmux.SendKey("Enter");  // the message areas
   ASSERT_TRUE(tmux.WaitForText("Area 20"));
   EXPECT_EQ(tmux.Row(24).substr(0, 4), " \u2514");
@@ -171,6 +174,10 @@ TEST_F(WindowTerminalTest, AWideWindowShowsTagBaseAndPathAndTheCursorsPosition) 
   TmuxSession& tmux = zorma->tmux();
   ASSERT_TRUE(tmux.WaitForText("Area 38"));
   ASSERT_TRUE(tmux.WaitForText(" 1/60 "));
+  const std::string title = tmux.Row(1);
+  const std::size_t left = title.find("ZORVAN");
+  const std::size_t right = 132 - (title.find("manager") + 7);
+  EXPECT_LE(right - left, 1u) << "the title centred on the window: " << title;
   const std::string header = tmux.Row(3);
   for (const char* caption : {"Echo tag", "Base", "Path"}) {
     EXPECT_NE(header.find(caption), std::string::npos) << caption;

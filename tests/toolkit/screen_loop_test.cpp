@@ -111,5 +111,26 @@ TEST_F(ScreenLoopTest, AnOverlayClosesOnEveryWayOut) {
   EXPECT_EQ(ScreenStackDepth(), 0);
 }
 
+// Ctrl+L repaints wherever a key is read, typed ahead too, and no screen sees it:
+// the tally would take it as a character.
+TEST_F(ScreenLoopTest, CtrlLRepaintsOnEveryScreenAndReachesNone) {
+  PushKeys({keys::kCtrlL, keys::kEsc});
+  Tally tally;
+  RunScreen(tally, kTallyLoop);
+  EXPECT_EQ(tally.typed, KeyStroke{});
+  EXPECT_EQ(console.Repaints(), 1);
+
+  PushKeys({keys::kCtrlL, Key('x')});
+  WaitForAnyKey();
+  EXPECT_EQ(console.PendingKeys(), 0u);
+  EXPECT_EQ(console.Repaints(), 2);
+
+  console.PushTypeAhead(keys::kCtrlL);
+  console.PushTypeAhead(Key('y'));
+  FlushKeyboard();
+  EXPECT_EQ(console.PendingKeys(), 0u);
+  EXPECT_EQ(console.Repaints(), 3);
+}
+
 }  // namespace
 }  // namespace zorvan::toolkit

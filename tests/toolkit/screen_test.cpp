@@ -241,11 +241,16 @@ TEST_F(ScreenTest, FlushDropsKeysTypedAheadOnly) {
   EXPECT_FALSE(KeyPressed());
 }
 
-TEST(TitleLine, IsOneFullRowNamingProductAndVersion) {
-  const std::string line = TitleLine();
-  EXPECT_EQ(line.size(), 80U);
-  EXPECT_NE(line.find("ZORVAN"), std::string::npos);
-  EXPECT_NE(line.find("v1.6"), std::string::npos);
+TEST(TitleLine, IsOneFullRowNamingProductAndVersionInItsMiddle) {
+  for (const int columns : {80, 132}) {
+    SCOPED_TRACE(columns);
+    const std::string line = TitleLine(columns);
+    EXPECT_EQ(line.size(), static_cast<std::size_t>(columns));
+    const std::size_t left = line.find("ZORVAN v1.6");
+    const std::size_t right = line.size() - (line.find("manager") + 7);
+    EXPECT_LE(right - left, 1u) << line;
+  }
+  EXPECT_EQ(TitleLine(), TitleLine(80));
 }
 
 }  // namespace

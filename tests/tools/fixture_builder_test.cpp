@@ -15,53 +15,54 @@
 namespace zorvan::fixtures {
 namespace {
 
-using fileedit::ConstFileAreaView;
-using msgedit::ConstMessageAreaView;
+using engine::ReadNumber;
+using engine::ReadTextField;
+using fileedit::FileField;
+using msgedit::MessageField;
 using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::ScratchDirectory;
 
-ConstMessageAreaView MessageAt(const Bytes& file, int position) {
-  return ConstMessageAreaView(
-      std::span(file).subspan(static_cast<std::size_t>(position) * 500, 500));
+std::span<const std::uint8_t> MessageAt(const Bytes& file, int position) {
+  return std::span(file).subspan(static_cast<std::size_t>(position) * 500, 500);
 }
 
-ConstFileAreaView FileAt(const Bytes& file, int position) {
-  return ConstFileAreaView(std::span(file).subspan(static_cast<std::size_t>(position) * 266, 266));
+std::span<const std::uint8_t> FileAt(const Bytes& file, int position) {
+  return std::span(file).subspan(static_cast<std::size_t>(position) * 266, 266);
 }
 
 TEST(FixtureMessageArea, NumbersByPositionUnlessGivenAndFillsOnlyUnsetBytes) {
   Bytes file = MessageAreas({{.name = "Net Mail", .filler = 0xEE}, {.number = -3}, {}});
   ASSERT_EQ(file.size(), 1500u);
-  EXPECT_EQ(MessageAt(file, 0).areaNumber(), 1);
-  EXPECT_EQ(MessageAt(file, 1).areaNumber(), -3);
-  EXPECT_EQ(MessageAt(file, 2).areaNumber(), 3);
+  EXPECT_EQ(ReadNumber(MessageAt(file, 0), MessageField("areaNumber")), 1);
+  EXPECT_EQ(ReadNumber(MessageAt(file, 1), MessageField("areaNumber")), -3);
+  EXPECT_EQ(ReadNumber(MessageAt(file, 2), MessageField("areaNumber")), 3);
 
   // The filler lies behind the terminators and in the kept bytes; every field holds
   // its value (0 when not given).
-  ConstMessageAreaView area = MessageAt(file, 0);
-  EXPECT_EQ(area.name(), "Net Mail");
-  EXPECT_EQ(area.bytes()[4 + 9], 0xEE);
-  EXPECT_EQ(area.keptByte(), 0xEE);
-  EXPECT_TRUE(std::all_of(area.bytes().begin() + 388, area.bytes().end(),
-                          [](std::uint8_t byte) { return byte == 0xEE; }));
-  EXPECT_EQ(area.msgBase(), 1);  // Squish unless given
-  EXPECT_EQ(area.writeFlags(), 0u);
-  EXPECT_EQ(area.killDays(), 0);
-  EXPECT_EQ(area.nameOptions(), 0);
+  const std::span<const std::uint8_t> area = MessageAt(file, 0);
+  EXPECT_EQ(ReadTextField(area, MessageField("name")), "Net Mail");
+  EXPECT_EQ(area[4 + 9], 0xEE);
+  EXPECT_EQ(ReadNumber(area, MessageField("keptByte")), 0xEE);
+  EXPECT_TRUE(
+      std::all_of(area.begin() + 388, area.end(), [](std::uint8_t byte) { return byte == 0xEE; }));
+  EXPECT_EQ(ReadNumber(area, MessageField("msgBase")), 1);  // Squish unless given
+  EXPECT_EQ(ReadNumber(area, MessageField("writeFlags")), 0u);
+  EXPECT_EQ(ReadNumber(area, MessageField("killDays")), 0);
+  EXPECT_EQ(ReadNumber(area, MessageField("nameOptions")), 0);
 }
 
 TEST(FixtureFileArea, SizesAndFiller) {
   Bytes file = FileAreas({{.name = "Uploads", .dateFormat = 2, .filler = 0x11}, {}});
   ASSERT_EQ(file.size(), 532u);
-  ConstFileAreaView area = FileAt(file, 0);
-  EXPECT_EQ(area.name(), "Uploads");
-  EXPECT_EQ(area.dateFormat(), 2);
-  EXPECT_EQ(area.keptByte(), 0x11);
-  EXPECT_EQ(area.bytes()[264], 0x11);
-  EXPECT_EQ(area.bytes()[265], 0x11);
-  EXPECT_EQ(area.bytes()[90], 0x11);  // behind the empty listing file
-  EXPECT_EQ(area.maxFiles(), 0);
+  const std::span<const std::uint8_t> area = FileAt(file, 0);
+  EXPECT_EQ(ReadTextField(area, FileField("name")), "Uploads");
+  EXPECT_EQ(ReadNumber(area, FileField("dateFormat")), 2);
+  EXPECT_EQ(ReadNumber(area, FileField("keptByte")), 0x11);
+  EXPECT_EQ(area[264], 0x11);
+  EXPECT_EQ(area[265], 0x11);
+  EXPECT_EQ(area[90], 0x11);  // behind the empty listing file
+  EXPECT_EQ(ReadNumber(area, FileField("maxFiles")), 0);
 }
 
 TEST(FixtureLookups, GroupAddressAndSettingsRecords) {
@@ -189,18 +190,18 @@ TEST(DemoBbs, IsAPlausibleBbsOfAllFourBases) {
   std::set<std::string> names;
   bool duplicateName = false, emptyName = false, longName = false;
   for (int position = 0; position < 60; ++position) {
-    ConstMessageAreaView area = MessageAt(messages, position);
-    EXPECT_EQ(area.areaNumber(), position + 1);
-    bases.insert(area.msgBase());
-    std::string name = area.name();
+    const std::span<const std::uint8_t> area = MessageAt(messages, position);
+    EXPECT_EQ(ReadNumber(area, MessageField("areaNumber")), position + 1);
+    bases.insert(static_cast<int>(ReadNumber(area, MessageField("msgBase"))));
+    std::string name = ReadTextField(area, MessageField("name"));
     duplicateName |= !names.insert(name).second;
     emptyName |= name.empty();
     longName |= name.size() > 70;
-    if (area.msgBase() == 0 && !name.empty()) {
-      EXPECT_GT(area.hudsonBase(), 0) << name;
+    if (ReadNumber(area, MessageField("msgBase")) == 0 && !name.empty()) {
+      EXPECT_GT(ReadNumber(area, MessageField("hudsonBase")), 0) << name;
     }
-    if (area.msgBase() != 0) {
-      EXPECT_FALSE(area.path().empty()) << name;
+    if (ReadNumber(area, MessageField("msgBase")) != 0) {
+      EXPECT_FALSE(ReadTextField(area, MessageField("path")).empty()) << name;
     }
   }
   EXPECT_EQ(bases, (std::set<int>{0, 1, 2, 3}));
@@ -208,7 +209,7 @@ TEST(DemoBbs, IsAPlausibleBbsOfAllFourBases) {
   EXPECT_TRUE(emptyName);
   EXPECT_TRUE(longName);
   for (int position = 0; position < 40; ++position) {
-    EXPECT_FALSE(FileAt(files, position).fileLocation().empty());
+    EXPECT_FALSE(ReadTextField(FileAt(files, position), FileField("fileLocation")).empty());
   }
 }
 
