@@ -1,6 +1,9 @@
 // What zorvan's export and import cost on 32,768 message areas, timed as a script
 // waits for the command, next to one read of the area file and one rewrite of it
-// (read, write a new file, flush it and rename it over the old one).
+// (read, write a new file, flush it and rename it over the old one). A restore of the
+// newest backup, which differs from the area file in one byte, is timed in process
+// and its peak memory taken from a process of its own (peak_MB, beside bench_MB, what
+// a run of /bin/true shows, and area_file_MB).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
+#include "bench/process_peak.h"
 #include "model/area_export.h"
 #include "shell/command_line.h"
 
@@ -52,6 +56,20 @@ void BM_RewriteFileOnce(benchmark::State& state) {
   for (auto _ : state) bench::CopyFileOnce(Kind());
 }
 
+// Each restore takes the other of the two contents back, and the one it replaces
+// becomes the newest backup.
+void BM_Restore(benchmark::State& state) {
+  Bbs bbs(NumberedAreas());
+  fixtures::Bytes other = NumberedAreas();
+  other[other.size() / 2] ^= 1;
+  fixtures::WriteBytes(Kind().backupFile, other);
+  fixtures::Bytes().swap(other);
+  for (auto _ : state) Zorvan({"restore", "messages"});
+  state.counters["peak_MB"] = bench::PeakMbOf(ZORVAN_BUILT_ZORVAN, {"restore", "messages"});
+  state.counters["bench_MB"] = bench::PeakMbOf("/bin/true", {});
+  state.counters["area_file_MB"] = static_cast<double>(kAreas * Kind().recordSize) / 1e6;
+}
+
 void BM_Export(benchmark::State& state, const char* format) {
   Bbs bbs(NumberedAreas());
   for (auto _ : state) Zorvan({"export", "messages", "--format", format});
@@ -81,6 +99,7 @@ void BM_ImportEveryArea(benchmark::State& state) {
 
 BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteFileOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, "csv")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, json, "json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportUnchanged, csv, false)->Unit(benchmark::kMillisecond);

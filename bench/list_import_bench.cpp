@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_bbs.h"
+#include "bench/process_peak.h"
 #include "model/area_export.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
@@ -29,23 +30,8 @@ namespace {
 
 using namespace zorvan;
 
-// The largest resident set of one run, in MB. It includes what the forked process
-// held before it became zorvan (the bench's own pages, given as bench_MB), so the
-// lists and records are let go before it forks.
 double PeakOf(const char* program, const char* list) {
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, STDOUT_FILENO);
-    dup2(nowhere, STDERR_FILENO);
-    execl(program, program, "import", "messages", list, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return bench::PeakMbOf(program, {"import", "messages", list});
 }
 
 // A directory holding 32,768 message areas and the list; both let go from memory.

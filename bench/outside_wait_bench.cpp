@@ -11,7 +11,9 @@
 // taken in this long-lived process: a file of the same size read into a buffer that
 // already holds its pages, written to a new file, flushed, renamed over the old one
 // and the directory flushed, the old file held open and let go after the timing, as
-// the editor does. The figures are medians: screen_ms, file_ms, floor_ms, and
+// the editor does. The fork that started zorma has write-protected every page of
+// that buffer, so it is written through once, untimed, before the pause: a read
+// into it would otherwise pay a fault a page that the editor's own buffer never pays. The figures are medians: screen_ms, file_ms, floor_ms, and
 // per_floor, the median of each run's screen_ms over the floor taken just before it.
 //
 // The start is timed from the fork to the list shown, beside a fresh copy (the copy
@@ -60,7 +62,7 @@ constexpr auto kOperatorPause = std::chrono::milliseconds(300);
 // Output that stops for this long has drawn its screen; longer than the pause the
 // editor makes after a beep.
 constexpr auto kQuiet = std::chrono::milliseconds(250);
-constexpr int kRuns = 9;
+constexpr int kRuns = 15;
 
 const char* ZormaPath() {
   const char* named = std::getenv("ZORVAN_ZORMA");
@@ -89,6 +91,7 @@ constexpr const char* kF6 = "\x1b[17~";
 constexpr const char* kBackspace = "\x7f";
 constexpr const char* kMarkAll = "\x05";     // Ctrl+E
 constexpr const char* kMoveMarked = "\x0f";  // Ctrl+O
+constexpr const char* kUndo = "\x1a";        // Ctrl+Z
 }  // namespace seq
 
 // What a run waited for.
@@ -266,6 +269,7 @@ class HeldFloor {
   }
 
   double TakeMs() {
+    std::fill(buffer_.begin(), buffer_.end(), std::uint8_t{0});
     std::this_thread::sleep_for(kOperatorPause);
     const auto start = Clock::now();
     platform::RecordFile file = platform::RecordFile::Open(kName, 1);
@@ -463,6 +467,15 @@ const Command kDelete{{seq::kDelete}, {seq::kEnter}, NumberedAreas};
 const Command kInsert{{}, {seq::kInsert}, AllButOne};
 const Command kMoveMarked{{seq::kMarkAll, seq::kMoveMarked}, {seq::kEnter}, NumberedAreas};
 const Command kSortByName{{seq::kF5}, {seq::kEnter}, ShuffledAreas};
+const Command kSortByReadLevel{{seq::kF5, seq::kDown, seq::kDown}, {seq::kEnter}, ShuffledAreas};
+// A second sort in the same run: the first one has warmed what a sort uses.
+const Command kSortByNameLater{{seq::kF5, seq::kDown, seq::kDown, seq::kEnter, seq::kF5},
+                               {seq::kEnter},
+                               ShuffledAreas};
+const Command kUndoDelete{{seq::kDelete, seq::kEnter}, {seq::kUndo}, NumberedAreas};
+const Command kUndoSort{{seq::kF5, seq::kEnter}, {seq::kUndo}, ShuffledAreas};
+// The delete (key1_ms) and the first key after the write, a move down (key2_ms).
+const Command kKeyAfterWrite{{seq::kDelete}, {seq::kEnter, seq::kDown}, NumberedAreas};
 // Boards held twice leave named areas out: the sort up to the question (key1_ms,
 // which holds the pause the editor makes after its beep), and the layout after the
 // answer (key2_ms).
@@ -485,6 +498,11 @@ OUTSIDE_WAIT(delete_area, kDelete);
 OUTSIDE_WAIT(insert_area, kInsert);
 OUTSIDE_WAIT(move_marked_areas, kMoveMarked);
 OUTSIDE_WAIT(sort_by_name, kSortByName);
+OUTSIDE_WAIT(sort_by_name_later, kSortByNameLater);
+OUTSIDE_WAIT(sort_by_read_level, kSortByReadLevel);
+OUTSIDE_WAIT(undo_delete, kUndoDelete);
+OUTSIDE_WAIT(undo_sort, kUndoSort);
+OUTSIDE_WAIT(key_after_write, kKeyAfterWrite);
 OUTSIDE_WAIT(hudson_base, kHudsonBase);
 OUTSIDE_WAIT(global_edit_all_marked, kGlobalEdit);
 OUTSIDE_WAIT(area_report, kReport);

@@ -35,7 +35,7 @@ fixtures::Bytes AreasNamedInWords() {
 }
 
 void BM_ListMoveBytes(benchmark::State& state, void (*move)(engine::Editor&),
-                      fixtures::Bytes (*areas)()) {
+                      fixtures::Bytes (*areas)(), bool bce) {
   bench::Bbs bbs(areas());
   // The cursor half-way down the second page, so that every move stays within the list.
   engine::Editor& editor = *bbs.editor;
@@ -46,22 +46,27 @@ void BM_ListMoveBytes(benchmark::State& state, void (*move)(engine::Editor&),
   const platform::ScreenImage after = toolkit::ScreenImageNow();
 
   const platform::CursorView hidden{1, 1, false};
-  platform::Renderer renderer({.erasesInBackground = true});  // as on xterm
+  platform::Renderer renderer({.erasesInBackground = bce});  // with bce as on xterm
   renderer.Render(before, hidden);
   std::size_t bytes = 0;
   for (auto _ : state) {
     bytes = renderer.Render(after, hidden).size();
     benchmark::DoNotOptimize(renderer.Render(before, hidden));
   }
-  const auto least = static_cast<double>(testing::LeastTerminalBytes(before, after));
+  const auto least = static_cast<double>(testing::LeastTerminalBytes(before, after, bce));
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["least"] = least;
   state.counters["ratio"] = static_cast<double>(bytes) / least;
 }
 
-BENCHMARK_CAPTURE(BM_ListMoveBytes, cursor_down_numbered, engine::CursorDown, NumberedAreas);
-BENCHMARK_CAPTURE(BM_ListMoveBytes, page_down_numbered, engine::PageDown, NumberedAreas);
-BENCHMARK_CAPTURE(BM_ListMoveBytes, cursor_down_in_words, engine::CursorDown, AreasNamedInWords);
-BENCHMARK_CAPTURE(BM_ListMoveBytes, page_down_in_words, engine::PageDown, AreasNamedInWords);
+BENCHMARK_CAPTURE(BM_ListMoveBytes, cursor_down_numbered, engine::CursorDown, NumberedAreas, true);
+BENCHMARK_CAPTURE(BM_ListMoveBytes, page_down_numbered, engine::PageDown, NumberedAreas, true);
+BENCHMARK_CAPTURE(BM_ListMoveBytes, cursor_down_in_words, engine::CursorDown, AreasNamedInWords, true);
+BENCHMARK_CAPTURE(BM_ListMoveBytes, page_down_in_words, engine::PageDown, AreasNamedInWords, true);
+// A terminal without bce (the Linux console's terminfo entry has it, screen's has not).
+BENCHMARK_CAPTURE(BM_ListMoveBytes, cursor_down_numbered_no_bce, engine::CursorDown, NumberedAreas,
+                  false);
+BENCHMARK_CAPTURE(BM_ListMoveBytes, cursor_down_in_words_no_bce, engine::CursorDown,
+                  AreasNamedInWords, false);
 
 }  // namespace

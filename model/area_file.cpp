@@ -99,6 +99,7 @@ AreaBytes ReadAllAreas(const AreaKind& kind) {
 AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
   RecordFile file = RecordFile::OpenForReading(kind.areaFile, 1);
   for (;;) {
+    auto watch = platform::WriteWatch::On(file.descriptor(), file.name());
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const AreaFileParts parts = PartsOfAreaFile(kind, before.size);
     AreaFileContent content;
@@ -108,7 +109,7 @@ AreaFileContent ReadAreaFileContent(const AreaKind& kind) {
     if (parts.tail > 0) file.Read(static_cast<std::int64_t>(parts.records), content.tail);
     if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
       file.Close();
-      content.known = KnownContent(before, content.records, content.tail);
+      content.known = KnownContent(before, content.records, content.tail, std::move(watch));
       return content;
     }
   }

@@ -15,9 +15,11 @@ void AreaFileBuffer::Refresh(const AreaKind& kind) {
   Read(kind);
 }
 
-platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind) {
+platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind,
+                                            std::shared_ptr<platform::WriteWatch>* watch) {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, 1);
   for (;;) {
+    if (watch) *watch = platform::WriteWatch::On(file.descriptor(), file.name());
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
     const AreaFileParts parts = PartsOfAreaFile(kind, before.size);
     const std::size_t whole = parts.records;

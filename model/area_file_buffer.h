@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "model/area_kind.h"
 #include "platform/file_identity.h"
 #include "platform/page_region.h"
+#include "platform/write_watch.h"
 
 namespace zorvan::engine {
 
@@ -25,8 +27,11 @@ class AreaFileBuffer {
   // bytes of an incomplete last record, which are no area, aside. A file another
   // program writes while it is read is read again, so that what is returned is the
   // identity of the content the buffer holds. A file of more areas than an editor
-  // takes is refused before anything is read.
-  platform::FileIdentity Read(const AreaKind& kind);
+  // takes is refused before anything is read. With `watch`, a watch for writes to the
+  // file set just before the read of the content returned goes there (none where the
+  // system gives none).
+  platform::FileIdentity Read(const AreaKind& kind,
+                              std::shared_ptr<platform::WriteWatch>* watch = nullptr);
   // The same, unless the buffer still holds the file: nothing written by the editor
   // since the last read (Forget) and the file the same one with the same size and
   // the same times of change, which is what a stat can tell.

@@ -79,17 +79,30 @@ int WhereTheShownAreaIs(const AreaKind& kind, std::span<const std::uint8_t> reco
   return found;
 }
 
+// A file the editor wrote and watches needs no look at its content: the watch tells
+// of any write since it was set, just before the file took the name.
+bool WatchSaysUnwritten(KnownAreaFile& known, bool settled) {
+  if (known.watch->Written()) return false;
+  if (settled) {
+    known.contentToCompare = false;
+    known.watch.reset();
+  }
+  return true;
+}
+
 }  // namespace
 
 // Content just read is compared once more at the next look, whatever the clock says
 // now: a write in the tick of the file's change time while it was read could have
 // torn it and left the identity as it was.
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
-                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
+                           std::shared_ptr<platform::WriteWatch> watch) {
   KnownAreaFile known;
   known.identity = identity;
   known.contentToCompare = true;
-  known.contentHash = HashOf({&records, 1}, tail);
+  if (!watch) known.contentHash = HashOf({&records, 1}, tail);
+  known.watch = std::move(watch);
   return known;
 }
 
@@ -100,6 +113,7 @@ bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
   if (!found || !(*found == *known.identity)) return false;
   if (!known.contentToCompare) return true;
   const bool settled = ClockHasPassed(known);
+  if (known.watch) return WatchSaysUnwritten(known, settled);
   const platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
   const platform::FileIdentity opened = platform::IdentityOf(file.descriptor(), name);
   if (!(opened == *known.identity) || HashOfFile(file, opened.size) != known.contentHash) return false;
@@ -107,20 +121,18 @@ bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
   return true;
 }
 
-void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
-                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail) {
-  editor.known = KnownContent(identity, records, tail);
-}
-
-// The file is looked at once it is in place: another program that writes it between
-// the rename and that look would go unseen by the identity, so its content is
-// compared once, at the next check.
-void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
-                         std::span<const std::uint8_t> tail) {
+// Without a watch the file is looked at once it is in place: another program that
+// writes it between the rename and that look would go unseen by the identity, so its
+// content is compared once, at the next check. With one, the identity is that of the
+// file written, and the watch tells of any write to it since before the rename.
+void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
+                         std::shared_ptr<platform::WriteWatch> watch) {
   KnownAreaFile& known = editor.known;
-  known.identity = platform::IdentityAt(platform::ResolveFileName(editor.kind->areaFile));
+  known.identity = watch ? std::optional(watch->Identity())
+                         : platform::IdentityAt(platform::ResolveFileName(editor.kind->areaFile));
   known.contentToCompare = known.identity.has_value();
-  known.contentHash = HashOf(pieces, tail);
+  known.contentHash = contentHash;
+  known.watch = std::move(watch);
 }
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }
@@ -144,12 +156,14 @@ FileCheck LastLookBeforeWrite(Editor& editor) {
 
 FileCheck ReadKnownAreaFile(Editor& editor) {
   const bool settled = editor.known.identity && ClockHasPassed(editor.known);
-  const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind);
+  KnownAreaFile& known = editor.known;
+  std::shared_ptr<platform::WriteWatch> watch;
+  const platform::FileIdentity found =
+      editor.wholeFile.Read(*editor.kind, known.identity ? nullptr : &watch);
   const std::span<const std::uint8_t> records = editor.wholeFile.records();
   const auto tail = editor.wholeFile.tail();
-  KnownAreaFile& known = editor.known;
   if (!known.identity) {
-    NoteAreaFileRead(editor, found, records, tail);
+    known = KnownContent(found, records, tail, std::move(watch));
     return std::nullopt;
   }
   // The list's positions end with the file the editor knows.
@@ -157,14 +171,19 @@ FileCheck ReadKnownAreaFile(Editor& editor) {
     return FileChanged();
   }
   if (!known.contentToCompare) return std::nullopt;
+  if (known.watch) {
+    if (!WatchSaysUnwritten(known, settled)) return FileChanged();
+    return std::nullopt;
+  }
   if (HashOf({&records, 1}, tail) != known.contentHash) return FileChanged();
   if (settled) known.contentToCompare = false;
   return std::nullopt;
 }
 
 void ReadAreaFileAnew(Editor& editor) {
-  const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind);
-  NoteAreaFileRead(editor, found, editor.wholeFile.records(), editor.wholeFile.tail());
+  std::shared_ptr<platform::WriteWatch> watch;
+  const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind, &watch);
+  editor.known = KnownContent(found, editor.wholeFile.records(), editor.wholeFile.tail(), std::move(watch));
 }
 
 std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor) {

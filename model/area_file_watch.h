@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,17 +22,17 @@ namespace zorvan::engine {
 // What tells this content of the area file, read with this identity, from any later
 // state of the file; and whether the file is still in that state: one look at the
 // file, and after a read or a write, until the file clock has passed the file's
-// change time, a read of its content.
+// change time, a look at the watch set before the content was read or written, or
+// where there is none, a read of its content.
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
-                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
+                           std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
+                           std::shared_ptr<platform::WriteWatch> watch = nullptr);
 bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
 
-// The editor now knows this content of the area file.
-void NoteAreaFileRead(Editor& editor, const platform::FileIdentity& identity,
-                      std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail);
-// The editor has just put these bytes in place of the area file.
-void NoteAreaFileWritten(Editor& editor, std::span<const std::span<const std::uint8_t>> pieces,
-                         std::span<const std::uint8_t> tail);
+// The editor has just put bytes of that hash in place of the area file, watched
+// from before the rename when the system gave a watch.
+void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
+                         std::shared_ptr<platform::WriteWatch> watch);
 
 // True while the area file is the one the editor knows.
 bool AreaFileIsAsKnown(Editor& editor);

@@ -1,9 +1,11 @@
 #include "model/area_import.h"
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -209,74 +211,34 @@ class CsvReader {
   std::optional<ImportError> error_;
 };
 
-// Where the JSON reader stands in the list, told in lines: the line of the last
-// character read that is no blank, which is where the key, the value or the bracket
-// just read stands (a number is read one character beyond, which may be a line
-// break).
-class ReadingPlace {
- public:
-  explicit ReadingPlace(int breaksBefore)
-      : breaks_(breaksBefore), lineThroughLast_(breaksBefore + 1), lineBeforeLast_(breaksBefore + 1) {}
-
-  // A byte handed to the JSON reader.
-  void Pass(char c) {
-    lineBeforeLast_ = lineThroughLast_;
-    if (c == '\n') {
-      ++breaks_;
-    } else if (!ListBytes::IsBlank(c)) {
-      line_ = breaks_ + 1;
-    }
-    lineThroughLast_ = breaks_ + 1;
-    ++read_;
-  }
-  // A blank passed over behind the one handed on in its place.
-  void PassOver(char c) { breaks_ += c == '\n'; }
-
-  int Line() const { return line_; }
-  // The line of the byte the JSON reader counts from where it began: at most one
-  // behind the last one handed to it (it takes back no more than one), or past the
-  // end.
-  int LineOfByte(std::size_t byte) const {
-    if (byte < read_) return lineBeforeLast_;
-    return byte == read_ ? lineThroughLast_ : breaks_ + 1;
-  }
-
- private:
-  int breaks_;
-  std::size_t read_ = 0;
-  int lineThroughLast_;  // the line of the last byte handed on, breaks up to it counted
-  int lineBeforeLast_;   // the same of the byte before it
-  int line_ = 1;
-};
-
-// Hands the list to the JSON reader from the pieces themselves, keeping its place.
-// Outside strings a run of blanks only parts tokens, so the reader is given its first
-// blank alone: the rest is counted, not read twice over.
+// Hands the list to the JSON reader from the pieces themselves, counting the line
+// breaks it has taken: the line of the place it stands at, which is where the key,
+// the value or the bracket just read ends (no line break is ever inside one).
 class JsonInput {
  public:
-  using char_type = char;
+  using Ch = char;
 
-  JsonInput(ListBytes& bytes, ReadingPlace& place) : bytes_(&bytes), place_(&place) {}
+  JsonInput(ListBytes& bytes, int breaksBefore) : bytes_(&bytes), breaks_(breaksBefore) {}
 
-  std::char_traits<char>::int_type get_character() {
-    if (at_ == end_ && !Refill()) return std::char_traits<char>::eof();
+  // A NUL byte, which no JSON holds outside a string, is the reader's end; Left says
+  // whether it was the true end.
+  Ch Peek() { return at_ != end_ || Refill() ? *at_ : '\0'; }
+  Ch Take() {
+    if (at_ == end_ && !Refill()) return '\0';
     const char c = *at_++;
-    place_->Pass(c);
-    if (inString_) {
-      if (escaped_) {
-        escaped_ = false;
-      } else if (c == '\\') {
-        escaped_ = true;
-      } else if (c == '"') {
-        inString_ = false;
-      }
-    } else if (c == '"') {
-      inString_ = true;
-    } else if (ListBytes::IsBlank(c)) {
-      PassOverBlanks();
-    }
-    return std::char_traits<char>::to_int_type(c);
+    breaks_ += c == '\n';
+    ++taken_;
+    return c;
   }
+  std::size_t Tell() const { return taken_; }
+  bool Left() { return at_ != end_ || Refill(); }
+  int Line() const { return breaks_ + 1; }
+
+  // Never written to; the reader asks for these of any stream.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
 
  private:
   bool Refill() {
@@ -285,17 +247,32 @@ class JsonInput {
     end_ = next.data() + next.size();
     return !next.empty();
   }
-  void PassOverBlanks() {
-    while ((at_ != end_ || Refill()) && ListBytes::IsBlank(*at_)) place_->PassOver(*at_++);
-  }
 
   ListBytes* bytes_;
-  ReadingPlace* place_;
   const char* at_ = nullptr;
   const char* end_ = nullptr;
-  bool inString_ = false;
-  bool escaped_ = false;
+  int breaks_;
+  std::size_t taken_ = 0;
 };
+
+// A number as written, as its value: a whole number as its digits (without a sign
+// for zero), anything else as written; nothing for a number beyond any double.
+std::optional<GivenValue> NumberValue(std::string_view written) {
+  const char* end = written.data() + written.size();
+  if (written.find_first_of(".eE") == std::string_view::npos) {
+    const bool sign = written.front() == '-';
+    std::int64_t negative = 0;
+    std::uint64_t positive = 0;
+    const auto read = sign ? std::from_chars(written.data(), end, negative)
+                           : std::from_chars(written.data(), end, positive);
+    if (read.ec == std::errc{} && read.ptr == end) {
+      const std::string digits = sign ? std::to_string(negative) : std::to_string(positive);
+      return GivenValue{"", digits, 0, GivenType::kNumber};
+    }
+  }
+  if (std::isinf(std::strtod(std::string(written).c_str(), nullptr))) return std::nullopt;
+  return GivenValue{"", std::string(written), 0, GivenType::kOther};
+}
 
 // Reads the list as the JSON reader's events come, so that no value is ever built
 // or printed as a tree: an array of objects whose values are single strings or
@@ -304,58 +281,64 @@ class JsonInput {
 // first thing that does not fit stops the reading: its fault, or nothing.
 class JsonListReader {
  public:
-  using Json = nlohmann::json;
-
   // `breaksBefore`: the line breaks of the list in front of the bytes given.
   JsonListReader(ListBytes& bytes, int breaksBefore, AreaSink& sink)
-      : bytes_(bytes), sink_(sink), place_(breaksBefore) {}
+      : sink_(sink), input_(bytes, breaksBefore) {}
 
-  // The JSON reader tells every fault through parse_error, never by throwing, and
-  // each fault stops the reading with its error.
+  // Numbers come as written; strings must be well-formed UTF-8.
   std::optional<ImportError> Read() {
-    nlohmann::detail::parser<Json, JsonInput>(JsonInput(bytes_, place_)).sax_parse(this);
+    constexpr unsigned kFlags =
+        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(input_, *this);
+    if (!result && !error_) {
+      // A number beyond what a double holds (1e400) is well-formed JSON, but no value
+      // of ours.
+      const bool tooLarge = result.Code() == rapidjson::kParseErrorNumberTooBig;
+      Stop(LineError(input_.Line(), tooLarge ? "a number too large for any column" : "no well-formed JSON"));
+    }
+    if (result && input_.Left()) Stop(LineError(input_.Line(), "no well-formed JSON"));
     return std::move(error_);
   }
 
   // The events of the JSON reader.
-  bool null() { return Scalar("null", GivenType::kOther); }
-  bool boolean(bool value) { return Scalar(value ? "true" : "false", GivenType::kOther); }
-  bool number_integer(Json::number_integer_t value) {
-    return Scalar(std::to_string(value), GivenType::kNumber);
+  bool Null() { return Scalar("null", GivenType::kOther); }
+  bool Bool(bool value) { return Scalar(value ? "true" : "false", GivenType::kOther); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    std::optional<GivenValue> value = NumberValue({text, length});
+    if (!value) return Stop(LineError(input_.Line(), "a number too large for any column"));
+    return Scalar(std::move(value->text), value->type);
   }
-  bool number_unsigned(Json::number_unsigned_t value) {
-    return Scalar(std::to_string(value), GivenType::kNumber);
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    return Scalar(std::string(text, length), GivenType::kString);
   }
-  bool number_float(Json::number_float_t, const Json::string_t& written) {
-    return Scalar(written, GivenType::kOther);
-  }
-  bool string(Json::string_t& value) { return Scalar(std::move(value), GivenType::kString); }
-  bool binary(Json::binary_t&) { return Scalar("binary data", GivenType::kOther); }
-  bool start_array(std::size_t) { return Open(false); }
-  bool start_object(std::size_t) { return Open(true); }
-  bool end_array() {
+  bool StartArray() { return Open(false); }
+  bool StartObject() { return Open(true); }
+  bool EndArray(rapidjson::SizeType) {
     --depth_;
     return true;
   }
-  bool end_object() {
+  bool EndObject(rapidjson::SizeType) {
     --depth_;
     ++areasRead_;
     sink_.Area(std::move(area_));
     return true;
   }
-  bool key(Json::string_t& name) {
-    const int line = place_.Line();
-    if (NamedBefore(name)) return Stop({line, name, "is named twice"});
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    const int line = input_.Line();
+    std::string name(text, length);
+    const std::size_t hash = std::hash<std::string>{}(name);
+    if (NamedBefore(name, hash)) return Stop({line, name, "is named twice"});
     key_ = {std::move(name), "", line, GivenType::kOther};
+    keyHash_ = hash;
     return true;
   }
-  bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& fault) {
-    // A number beyond what the reader holds (1e400) is well-formed JSON, but no value
-    // of ours.
-    const bool tooLarge = fault.id == 406;
-    return Stop(LineError(place_.LineOfByte(byte), tooLarge ? "a number too large for any column"
-                                                            : "no well-formed JSON"));
-  }
+  // Never called with numbers taken as written.
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(std::int64_t) { return false; }
+  bool Uint64(std::uint64_t) { return false; }
+  bool Double(double) { return false; }
 
  private:
   enum Depth { kOutside, kInList, kInArea };
@@ -367,8 +350,9 @@ class JsonListReader {
         break;
       case kInList:
         if (!object) return NoObject();
-        if (areasRead_ == static_cast<std::size_t>(kMaxAreas)) return Stop(PastTheLastArea(place_.Line()));
-        area_ = {place_.Line(), {}};
+        if (areasRead_ == static_cast<std::size_t>(kMaxAreas)) return Stop(PastTheLastArea(input_.Line()));
+        area_ = {input_.Line(), {}};
+        keyHashes_.clear();
         keysOfArea_.clear();
         break;
       default:
@@ -385,13 +369,14 @@ class JsonListReader {
     key_.text = std::move(text);
     key_.type = type;
     area_.values.push_back(std::move(key_));
+    keyHashes_.push_back(keyHash_);
     return true;
   }
 
   bool NoList() { return Stop(LineError(1, "the JSON is no array of areas")); }
   bool NoObject() {
     return Stop(
-        LineError(place_.Line(), "area " + std::to_string(areasRead_ + 1) + " is no object"));
+        LineError(input_.Line(), "area " + std::to_string(areasRead_ + 1) + " is no object"));
   }
   bool Stop(ImportError error) {
     if (!error_) error_ = std::move(error);
@@ -399,13 +384,16 @@ class JsonListReader {
   }
 
   // The keys of an area are looked through one by one while they are few, as they
-  // are in every list we write, and through a set once an object has many.
-  bool NamedBefore(const std::string& name) {
+  // are in every list we write (by their hashes, the names compared only where the
+  // hashes agree), and through a set once an object has many.
+  bool NamedBefore(const std::string& name, std::size_t hash) {
     constexpr std::size_t kFewKeys = 64;
     const std::vector<GivenValue>& values = area_.values;
     if (values.size() < kFewKeys) {
-      return std::any_of(values.begin(), values.end(),
-                         [&](const GivenValue& value) { return value.column == name; });
+      for (std::size_t i = 0; i < keyHashes_.size(); ++i) {
+        if (keyHashes_[i] == hash && values[i].column == name) return true;
+      }
+      return false;
     }
     if (keysOfArea_.empty()) {
       for (const GivenValue& value : values) keysOfArea_.insert(value.column);
@@ -413,14 +401,15 @@ class JsonListReader {
     return !keysOfArea_.insert(name).second;
   }
 
-  ListBytes& bytes_;
   AreaSink& sink_;
-  ReadingPlace place_;
+  JsonInput input_;
   std::optional<ImportError> error_;
   int depth_ = kOutside;
   std::size_t areasRead_ = 0;
   GivenArea area_;
   GivenValue key_;  // the key read last, waiting for its value
+  std::size_t keyHash_ = 0;
+  std::vector<std::size_t> keyHashes_;  // of the values' keys, in their order
   std::unordered_set<std::string> keysOfArea_;  // of an area with many keys
 };
 

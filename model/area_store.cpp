@@ -1,8 +1,11 @@
 #include "model/area_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "model/area_file_watch.h"
 #include "model/area_lock.h"
@@ -17,17 +20,117 @@ using Piece = std::span<const std::uint8_t>;
 
 namespace {
 
+using Pieces = std::span<const Piece>;
+
+platform::ContentHash HashOf(Pieces pieces, Piece tail) {
+  platform::ContentHash hash;
+  for (const auto& piece : pieces) hash.Add(piece);
+  hash.Add(tail);
+  return hash;
+}
+
+// How many bytes at the front and at the back the new content has in common with
+// the old, the two never overlapping in either.
+struct CommonEnds {
+  std::size_t front = 0;
+  std::size_t back = 0;
+};
+
+// How many of the first `length` bytes of a and b agree, from the front or, with
+// `fromBack`, from the back: compared a page at a time (memcmp is many times a loop
+// over bytes), the page that differs then byte by byte.
+std::size_t AgreeingBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t length,
+                          bool fromBack) {
+  constexpr std::size_t kPage = 4096;
+  std::size_t agree = 0;
+  while (agree < length) {
+    const std::size_t part = std::min(kPage, length - agree);
+    const std::size_t at = fromBack ? length - agree - part : agree;
+    if (std::memcmp(a + at, b + at, part) == 0) {
+      agree += part;
+      continue;
+    }
+    for (std::size_t i = 0; i < part; ++i) {
+      const std::size_t byte = fromBack ? at + part - 1 - i : at + i;
+      if (a[byte] != b[byte]) return agree + i;
+    }
+  }
+  return agree;
+}
+
+CommonEnds CommonEndsOf(Pieces pieces, Piece old) {
+  std::size_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  CommonEnds ends;
+  for (const auto& piece : pieces) {
+    const std::size_t length = std::min(piece.size(), old.size() - ends.front);
+    const std::size_t agree = AgreeingBytes(piece.data(), old.data() + ends.front, length, false);
+    ends.front += agree;
+    if (agree != piece.size()) break;
+  }
+  const std::size_t room = std::min(total, old.size()) - ends.front;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend() && ends.back < room; ++piece) {
+    const std::size_t length = std::min(piece->size(), room - ends.back);
+    const std::size_t agree =
+        AgreeingBytes(piece->data() + piece->size() - length,
+                      old.data() + old.size() - ends.back - length, length, true);
+    ends.back += agree;
+    if (agree != piece->size()) break;
+  }
+  return ends;
+}
+
+// The pieces' bytes from `from` to `to`, as pieces.
+std::vector<Piece> PiecesBetween(Pieces pieces, std::size_t from, std::size_t to) {
+  std::vector<Piece> between;
+  std::size_t at = 0;
+  for (const auto& piece : pieces) {
+    const std::size_t start = std::max(from, at);
+    const std::size_t end = std::min(to, at + piece.size());
+    if (start < end) between.push_back(piece.subspan(start - at, end - start));
+    at += piece.size();
+  }
+  return between;
+}
+
+// The records, where the file system shares blocks and the old records are known:
+// what the new file has in common with the old at its front and its back is shared
+// with the old file, and only the rest written.
+bool AppendSharingWithOld(platform::ReplacementFile& file, const AreaKind& kind, Pieces pieces,
+                          Piece old) {
+  const RecordFile oldFile = RecordFile::OpenForReading(kind.areaFile, 1);
+  if (!platform::MayShareBlocks(oldFile.descriptor()) ||
+      oldFile.SizeInRecords() != static_cast<std::int64_t>(old.size())) {
+    return false;
+  }
+  std::size_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  const CommonEnds ends = CommonEndsOf(pieces, old);
+  file.AppendShared(old.first(ends.front), oldFile.descriptor(), 0);
+  file.AppendPieces(PiecesBetween(pieces, ends.front, total - ends.back));
+  file.AppendShared(old.last(ends.back), oldFile.descriptor(),
+                    static_cast<std::int64_t>(old.size() - ends.back));
+  return true;
+}
+
 // lastLook, when given, runs once the new content is on disk, just before the rename;
-// what it stops keeps the old file, and the scratch file goes.
-FileCheck ReplaceWithPieces(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> pieces,
-                            std::span<const std::uint8_t> tail, platform::RetiredFiles* retired,
-                            const std::function<FileCheck()>& lastLook = nullptr) {
+// what it stops keeps the old file, and the scratch file goes. hash, when given,
+// takes the content as it is written; oldRecords, when known, lets the file share
+// the blocks the new content has in common with them.
+FileCheck ReplaceWithPieces(const AreaKind& kind, Pieces pieces, Piece tail,
+                            platform::RetiredFiles* retired,
+                            const std::function<FileCheck(platform::ReplacementFile&)>& lastLook = nullptr,
+                            platform::ContentHash* hash = nullptr,
+                            std::optional<Piece> oldRecords = std::nullopt) {
   platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
-  file.AppendPieces(pieces);
+  if (hash) file.HashWhatIsAppended(*hash);
+  if (!oldRecords || !tail.empty() || !AppendSharingWithOld(file, kind, pieces, *oldRecords)) {
+    file.AppendPieces(pieces);
+  }
   file.Append(tail);
   if (lastLook) {
     file.Flush();
-    if (FileCheck stop = lastLook()) return stop;
+    if (FileCheck stop = lastLook(file)) return stop;
   }
   file.Commit(retired);
   return std::nullopt;
@@ -47,29 +150,20 @@ namespace {
       1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
 }
 
-// The last look of a command line's write: the file must still hold the content the
-// command read, which becomes the newest backup. The command changed its own copy, so
-// the backup is read from the file, the whole of it compared with what was read.
-int KeepReadContentAsBackup(const AreaKind& kind, const KnownAreaFile& known) {
-  const AreaFileContent there = ReadAreaFileContent(kind);
-  if (there.known.identity != known.identity || there.known.contentHash != known.contentHash) {
-    ChangedMeanwhile(kind);
-  }
-  const Piece file[] = {there.records, there.tail};
-  platform::RetiredFiles retired;
-  return KeepAsNewestBackup(kind, file, retired);
-}
-
 }  // namespace
 
 // The command line's last look ends the command rather than stop the write.
-int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                        platform::ExclusiveLock* lock) {
-  const std::span<const std::uint8_t> records = content.records;
+int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
+                        const AreaFileContent& result, platform::ExclusiveLock* lock) {
+  const Piece records = result.records;
+  const Piece asReadFile[] = {asRead.records, asRead.tail};
+  KnownAreaFile known = asRead.known;
+  platform::RetiredFiles retired;
   int movesEnded = -1;
-  ReplaceWithPieces(kind, {&records, 1}, content.tail, nullptr, [&] {
+  ReplaceWithPieces(kind, {&records, 1}, result.tail, nullptr, [&](platform::ReplacementFile&) {
     RequireLockBeforeWriting(lock, kind);
-    movesEnded = KeepReadContentAsBackup(kind, content.known);
+    if (!StillAsKnown(known, kind)) ChangedMeanwhile(kind);
+    movesEnded = KeepAsNewestBackup(kind, asReadFile, retired);
     return FileCheck{};
   });
   return movesEnded;
@@ -85,11 +179,19 @@ FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   if (!editor.readOnly.empty()) return RefuseToWrite(editor);
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
+  platform::ContentHash hash;
+  std::shared_ptr<platform::WriteWatch> watch;
+  const auto lastLook = [&](platform::ReplacementFile& file) -> FileCheck {
+    if (FileCheck stop = LastLookBeforeWrite(editor)) return stop;
+    watch = platform::WriteWatch::On(file.descriptor(), editor.kind->areaFile);
+    if (!watch && !file.hashHoldsAll()) hash = HashOf(order.pieces(), tail);
+    return std::nullopt;
+  };
   if (FileCheck stop = ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
-                                         [&] { return LastLookBeforeWrite(editor); })) {
+                                         lastLook, &hash, editor.undo.RecordsNow())) {
     return stop;
   }
-  NoteAreaFileWritten(editor, order.pieces(), tail);
+  NoteAreaFileWritten(editor, hash.Value(), std::move(watch));
   editor.undo.AfterWrite();
   return std::nullopt;
 }

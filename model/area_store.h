@@ -26,11 +26,12 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
                      std::span<const std::uint8_t> tail = {});
 // The same for the command line's work on content it read: just before the rename,
 // the lock (when one is held) must still hold the lock file under its name and the
-// file must be as it was read; else the command ends with exit code 1, nothing
-// written. Then the content as read becomes the newest backup (KeepAsNewestBackup),
-// so the generations move only once the new content is on disk; what that returns.
-int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& content,
-                        platform::ExclusiveLock* lock);
+// file must be as it was read (asRead; result.known is what asRead knows); else the
+// command ends with exit code 1, nothing written. Then asRead becomes the newest
+// backup (KeepAsNewestBackup), so the generations move only once the new content is
+// on disk and `restore` takes the command back; what that returns.
+int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
+                        const AreaFileContent& result, platform::ExclusiveLock* lock);
 
 // The same replacement for the running editor's commands: the records in their new
 // order, then the tail the editor's buffer read. The old file is held in the

@@ -1,5 +1,7 @@
 #include "model/backup_restore.h"
 
+#include <algorithm>
+
 #include "model/area_file.h"
 #include "model/area_store.h"
 #include "model/rebuild.h"
@@ -51,16 +53,25 @@ AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
   return std::move(content.records);
 }
 
+// Two contents are held, the backup and the area file, and no copy of either: the
+// backup's records are what is written.
 RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
                                        platform::ExclusiveLock* lock) {
-  const AreaBytes chosen = ReadBackupGeneration(kind, generation);
+  AreaBytes chosen = ReadBackupGeneration(kind, generation);
   // An area file that is gone (deleted by mistake) is made again from the backup.
   const bool areaFileThere = platform::NameTaken(kind.areaFile);
   const AreaFileContent present = areaFileThere ? ReadAreaFileContent(kind) : AreaFileContent{};
-  AreaBytes presentBytes = present.records;
-  presentBytes.insert(presentBytes.end(), present.tail.begin(), present.tail.end());
+  // Only a file with an incomplete last record is joined up for the comparison.
+  AreaBytes joined;
+  std::span<const std::uint8_t> presentBytes = present.records;
+  if (!present.tail.empty()) {
+    joined = present.records;
+    joined.insert(joined.end(), present.tail.begin(), present.tail.end());
+    presentBytes = joined;
+  }
   RestoreOutcome outcome{DiffAreaContents(kind, presentBytes, chosen), areaFileThere,
-                         areaFileThere && presentBytes == chosen, false};
+                         areaFileThere && std::ranges::equal(presentBytes, chosen), false};
+  AreaBytes().swap(joined);
   if (dryRun || outcome.alreadyHeld) return outcome;
   outcome.restoredNow = generation;
   if (!areaFileThere) {
@@ -69,10 +80,12 @@ RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, boo
     // The generation written in place of the content just read, and only of that,
     // which becomes the newest backup.
     const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
-    const AreaFileContent replacement{AreaBytes(chosen.begin(), chosen.begin() + static_cast<long>(whole)),
-                                      AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
-                                      present.known};
-    outcome.restoredNow = GenerationAfterMoves(generation, ReplaceReadAreaFile(kind, replacement, lock));
+    AreaFileContent replacement{{}, AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
+                                present.known};
+    chosen.resize(whole);
+    replacement.records = std::move(chosen);
+    outcome.restoredNow =
+        GenerationAfterMoves(generation, ReplaceReadAreaFile(kind, present, replacement, lock));
   }
   outcome.written = true;
   return outcome;

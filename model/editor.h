@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/file_identity.h"
 #include "platform/file_lock.h"
 #include "platform/replacement_file.h"
+#include "platform/write_watch.h"
 
 namespace zorvan::engine {
 
@@ -25,11 +27,13 @@ using AreaBytes = std::vector<std::uint8_t>;
 
 // The content of the area file the editor last read or wrote, as far as it takes to
 // tell it from any other: its identity, and where that cannot tell a later write
-// (one within the same tick of the file clock) a hash of its bytes to compare.
+// (one within the same tick of the file clock) a hash of its bytes to compare, or
+// for a file the editor wrote, a watch on it that tells of any write since.
 struct KnownAreaFile {
   std::optional<platform::FileIdentity> identity;  // none before the first read
   std::uint64_t contentHash = 0;
   bool contentToCompare = false;
+  std::shared_ptr<platform::WriteWatch> watch;  // none: the content is compared
 };
 
 // The state of the running editor, shared by the browser and every command.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -83,6 +84,13 @@ class UndoHistory {
   // key loop calls it once the screen shows the result, so the operator does not wait
   // for it, and undo before it takes a step.
   void Settle(const AreaKind& kind, AreaFileBuffer& file);
+
+  // The records the area file holds now, where undo knows them (within a key, before
+  // its first write, or once settled); nothing where it does not.
+  std::optional<std::span<const std::uint8_t>> RecordsNow() const {
+    if (!currentKnown_) return std::nullopt;
+    return std::span<const std::uint8_t>(current_);
+  }
 
   bool empty() const { return steps_.empty(); }
   const UndoStep& Newest() const { return steps_.back(); }

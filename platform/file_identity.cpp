@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/error_stop.h"
 
@@ -51,35 +50,12 @@ bool LaterWriteMayLeaveIdentity(const FileIdentity& identity) {
          (changed.tv_sec == now.tv_sec && changed.tv_nsec >= now.tv_nsec);
 }
 
-void ContentHash::AddWord(std::uint64_t word) {
-  state_ = (state_ ^ word) * 0x100000001B3ull;
-  state_ ^= state_ >> 29;
-}
+ContentHash::ContentHash() { XXH3_64bits_reset(&state_); }
 
 void ContentHash::Add(std::span<const std::uint8_t> bytes) {
-  length_ += bytes.size();
-  std::size_t at = 0;
-  while (pendingBytes_ > 0 && at < bytes.size()) {
-    pending_ |= std::uint64_t{bytes[at++]} << (8 * pendingBytes_);
-    if (++pendingBytes_ == 8) {
-      AddWord(pending_);
-      pending_ = 0;
-      pendingBytes_ = 0;
-    }
-  }
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    AddWord(word);
-  }
-  for (; at < bytes.size(); ++at) pending_ |= std::uint64_t{bytes[at]} << (8 * pendingBytes_++);
+  XXH3_64bits_update(&state_, bytes.data(), bytes.size());
 }
 
-std::uint64_t ContentHash::Value() const {
-  ContentHash last = *this;
-  last.AddWord(last.pending_);
-  last.AddWord(length_);
-  return last.state_;
-}
+std::uint64_t ContentHash::Value() const { return XXH3_64bits_digest(&state_); }
 
 }  // namespace zorvan::platform

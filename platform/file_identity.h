@@ -8,6 +8,10 @@
 #include <span>
 #include <string>
 
+// The state's layout, so that a hash is a plain value rather than an allocation.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
+
 namespace zorvan::platform {
 
 // What tells one state of a file from another without reading it: the file itself
@@ -35,17 +39,15 @@ bool LaterWriteMayLeaveIdentity(const FileIdentity& identity);
 
 // A 64-bit hash of a stream of bytes, the same however the stream is cut into pieces:
 // what settles whether a file whose identity cannot tell still holds what was read.
+// XXH3, streamed: it runs at the speed memory delivers the bytes.
 class ContentHash {
  public:
+  ContentHash();
   void Add(std::span<const std::uint8_t> bytes);
   std::uint64_t Value() const;
 
  private:
-  void AddWord(std::uint64_t word);
-  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
-  std::uint64_t pending_ = 0;
-  int pendingBytes_ = 0;
-  std::uint64_t length_ = 0;
+  XXH3_state_t state_;
 };
 
 }  // namespace zorvan::platform

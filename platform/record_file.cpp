@@ -139,27 +139,35 @@ void RecordFile::Read(std::int64_t index, std::span<std::uint8_t> records) const
       [&] { return "read " + name_ + " record " + std::to_string(index); });
 }
 
-void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records) {
-  WriteAt(static_cast<off_t>(index) * static_cast<off_t>(recordSize_), records, index);
+void RecordFile::Write(std::int64_t index, std::span<const std::uint8_t> records,
+                       ContentHash* hash) {
+  WriteAt(static_cast<off_t>(index) * static_cast<off_t>(recordSize_), records, index, hash);
 }
 
-void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::int64_t index) {
+void RecordFile::WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::int64_t index,
+                         ContentHash* hash) {
+  std::size_t hashed = 0;
   MoveAll(
       bytes.size(), kShortWrite,
       [&](std::size_t done) {
-        return TheReplacementCalls().write(fd_, bytes.data() + done,
-                                           std::min(bytes.size() - done, kLargestWrite),
+        const std::size_t part = std::min(bytes.size() - done, kLargestWrite);
+        if (hash && done + part > hashed) {
+          hash->Add(bytes.subspan(hashed, done + part - hashed));
+          hashed = done + part;
+        }
+        return TheReplacementCalls().write(fd_, bytes.data() + done, part,
                                            start + static_cast<off_t>(done));
       },
       [&] { return "write " + name_ + " record " + std::to_string(index); });
 }
 
 void RecordFile::WritePieces(std::int64_t index,
-                             std::span<const std::span<const std::uint8_t>> pieces) {
+                             std::span<const std::span<const std::uint8_t>> pieces,
+                             ContentHash* hash) {
   off_t at = static_cast<off_t>(index) * static_cast<off_t>(recordSize_);
   std::vector<std::uint8_t> gathered;
   auto writeOut = [&](std::span<const std::uint8_t> bytes) {
-    WriteAt(at, bytes, index);
+    WriteAt(at, bytes, index, hash);
     at += static_cast<off_t>(bytes.size());
   };
   auto writeGathered = [&] {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
+
 namespace zorvan::platform {
 
 // A file of fixed-size records addressed by position, with no header. Every failed
@@ -38,11 +40,14 @@ class RecordFile {
   void Read(std::int64_t index, std::span<std::uint8_t> records) const;
   // Writes records.size() / recordSize records starting at index, in calls of at
   // most 512 KiB each.
-  void Write(std::int64_t index, std::span<const std::uint8_t> records);
+  // With `hash`, each part of the bytes is added to it just before it is written, while
+  // it is in the cache anyway.
+  void Write(std::int64_t index, std::span<const std::uint8_t> records, ContentHash* hash = nullptr);
   // Writes the pieces one behind the other from record index on, in calls of at
   // most 512 KiB: large pieces straight from where they lie, small ones (records in a
   // new order) copied together first.
-  void WritePieces(std::int64_t index, std::span<const std::span<const std::uint8_t>> pieces);
+  void WritePieces(std::int64_t index, std::span<const std::span<const std::uint8_t>> pieces,
+                   ContentHash* hash = nullptr);
   // Makes what was written durable (fsync).
   void Sync();
   void Close();
@@ -54,7 +59,8 @@ class RecordFile {
  private:
   RecordFile(int fd, std::string name, std::size_t recordSize);
   // Writes at a byte offset; index is the record the failure names.
-  void WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::int64_t index);
+  void WriteAt(off_t start, std::span<const std::uint8_t> bytes, std::int64_t index,
+               ContentHash* hash);
   int fd_ = -1;
   std::string name_;
   std::size_t recordSize_ = 1;

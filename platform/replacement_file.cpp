@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +32,12 @@ ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t at) {
   return ::pwrite(fd, bytes, count, at);
 }
 int RemoveEntry(const char* name) { return ::unlink(name); }
+
+int CloneRange(int to, off_t toAt, int from, off_t fromAt, off_t length) {
+  file_clone_range clone{from, static_cast<__u64>(fromAt), static_cast<__u64>(length),
+                         static_cast<__u64>(toAt)};
+  return ioctl(to, FICLONERANGE, &clone);
+}
 
 // The error number is taken before the place's text is built, which may change it.
 [[noreturn]] void StopWithLastError(std::string_view action, const std::string& name,
@@ -188,7 +197,7 @@ void RetiredFiles::ReleaseAll() {
 }
 
 ReplacementCalls& TheReplacementCalls() {
-  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt, RemoveEntry};
+  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt, RemoveEntry, CloneRange};
   return calls;
 }
 
@@ -239,7 +248,7 @@ void ReplacementFile::RemoveScratchFile() {
 
 void ReplacementFile::Append(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  SaidAt("write " + target_, [&] { file_->Write(written_, bytes); });
+  SaidAt("write " + target_, [&] { file_->Write(written_, bytes, hash_); });
   written_ += static_cast<std::int64_t>(bytes.size());
 }
 
@@ -255,8 +264,47 @@ void ReplacementFile::Flush() {
   flushed_ = written_;
 }
 
+bool MayShareBlocks(int fd) {
+  constexpr long kXfs = 0x58465342;
+  constexpr long kBtrfs = 0x9123683E;
+  struct statfs info;
+  return fstatfs(fd, &info) == 0 && (info.f_type == kXfs || info.f_type == kBtrfs);
+}
+
+// Blocks are shared only where both offsets fall on a block boundary of the same
+// file system; a failed clone (no sharing there, another file system) writes.
+bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int source,
+                                   std::int64_t sourceAt) {
+  struct stat info;
+  // A table without the call (one that records every write) gets the bytes written.
+  if (bytes.empty() || !TheReplacementCalls().shareBlocks || fstat(file_->descriptor(), &info) != 0) {
+    Append(bytes);
+    return false;
+  }
+  const auto block = static_cast<std::int64_t>(info.st_blksize);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t lead = (block - written_ % block) % block;
+  struct stat sourceInfo;
+  const bool toSourceEnd = fstat(source, &sourceInfo) == 0 && sourceAt + size == sourceInfo.st_size;
+  const std::int64_t shared = toSourceEnd ? size - lead : (size - lead) / block * block;
+  if (lead >= size || (sourceAt + lead) % block != 0 || shared <= 0) {
+    Append(bytes);
+    return false;
+  }
+  Append(bytes.first(static_cast<std::size_t>(lead)));
+  if (TheReplacementCalls().shareBlocks(file_->descriptor(), written_, source, sourceAt + lead,
+                                        toSourceEnd ? 0 : shared) != 0) {
+    Append(bytes.subspan(static_cast<std::size_t>(lead)));
+    return false;
+  }
+  hashHoldsAll_ = false;
+  written_ += shared;
+  Append(bytes.subspan(static_cast<std::size_t>(lead + shared)));
+  return true;
+}
+
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
-  SaidAt("write " + target_, [&] { file_->WritePieces(written_, pieces); });
+  SaidAt("write " + target_, [&] { file_->WritePieces(written_, pieces, hash_); });
   for (const auto& piece : pieces) written_ += static_cast<std::int64_t>(piece.size());
 }
 

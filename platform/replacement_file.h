@@ -77,6 +77,19 @@ class ReplacementFile {
   void Append(std::string_view text);
   // Adds the pieces one behind the other, in gathered writes.
   void AppendPieces(std::span<const std::span<const std::uint8_t>> pieces);
+  // Adds `bytes`, which the open file `source` holds from `sourceAt` on, by sharing
+  // that file's blocks where the file system shares blocks between files (XFS with
+  // reflink, btrfs): the whole blocks are cloned, what lies beside them is written,
+  // and a file system that shares nothing gets all of them written. True when any
+  // block was shared. A `bytes` that reaches the end of `source` is cloned to its end.
+  // Shared blocks are not added to the hash (see hashHoldsAll).
+  bool AppendShared(std::span<const std::uint8_t> bytes, int source, std::int64_t sourceAt);
+  // From now on every byte appended is added to `hash` as it is written, so the
+  // content's hash costs no pass of its own. The hash must outlive the appends.
+  void HashWhatIsAppended(ContentHash& hash) { hash_ = &hash; }
+  // False once shared blocks went past the hash: whoever needs it then takes it from
+  // the bytes themselves.
+  bool hashHoldsAll() const { return hashHoldsAll_; }
   // Puts what was written so far on disk, with the attributes Commit gives, for a
   // caller with more to do before Commit.
   void Flush();
@@ -87,6 +100,8 @@ class ReplacementFile {
   // The name the content goes to until Commit, and the name it then has.
   const std::string& scratchName() const { return scratch_; }
   const std::string& targetName() const { return target_; }
+  // The scratch file open for writing, until Commit.
+  int descriptor() const { return file_->descriptor(); }
 
  private:
   void RemoveScratchFile();
@@ -97,10 +112,16 @@ class ReplacementFile {
   std::string scratch_;
   std::optional<RecordFile> file_;
   std::int64_t written_ = 0;
+  ContentHash* hash_ = nullptr;
+  bool hashHoldsAll_ = true;
   bool attributesTaken_ = false;
   std::int64_t flushed_ = -1;  // what written_ was at the last Flush
   int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1
 };
+
+// Whether the file open at fd lies on a file system that can share blocks between
+// files (XFS, btrfs), so that AppendShared may save writing them.
+bool MayShareBlocks(int fd);
 
 // For a program without a terminal (the command line), for the life of the object:
 // SIGTERM, SIGHUP and SIGINT remove the scratch files being written and then end the
@@ -136,14 +157,17 @@ std::string ScratchFileName(const std::string& directory, int attempt);
 
 // The system calls by which the programs change their files (the writes of a new
 // file's content, the flushes, the renames that put it and the backups in place, the
-// removal of a scratch file), in one table so that a test can watch them: their
-// order, or every state a crash between them could leave. Each returns what the
-// system call does, with errno set on a failure.
+// removal of a scratch file, the sharing of another file's blocks), in one table so
+// that a test can watch them: their order, or every state a crash between them could
+// leave. Each returns what the system call does, with errno set on a failure.
 struct ReplacementCalls {
   int (*flush)(int fd);
   int (*rename)(const char* from, const char* to);
   ssize_t (*write)(int fd, const void* bytes, std::size_t count, off_t at);
   int (*unlink)(const char* name);
+  // `length` bytes of `from` at fromAt shared at toAt of `to`, 0 for all to its end.
+  // A table without it has every byte written instead, so that the writes hold all.
+  int (*shareBlocks)(int to, off_t toAt, int from, off_t fromAt, off_t length) = nullptr;
 };
 ReplacementCalls& TheReplacementCalls();
 

@@ -3,14 +3,16 @@
 #   --arch armhf|arm64   also what a cross build for that architecture needs, and
 #                        qemu-user to run its tests
 set -euo pipefail
-# The build: g++, cmake, ninja-build, libcli11-dev, nlohmann-json3-dev, libncurses-dev
-# (the terminfo library libtinfo and its header). The tests: libgtest-dev, libgmock-dev,
+# The build: g++, cmake, ninja-build, libcli11-dev, nlohmann-json3-dev,
+# libncurses-dev (the terminfo library libtinfo and its header), libxxhash-dev,
+# rapidjson-dev. The tests: libgtest-dev, libgmock-dev,
 # libbenchmark-dev, tmux; util-linux: prlimit, for the file-size limit test, and
 # setpriv, for the tests run as another user. The package: dpkg-dev and file
 # (dpkg-shlibdeps finds the dependencies of the programs), lintian (Debian's checker).
 # The fuzz programs: clang, and libclang-rt-14-dev, which holds libFuzzer.
 needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux util-linux
-  libcli11-dev nlohmann-json3-dev libncurses-dev dpkg-dev file lintian clang libclang-rt-14-dev)
+  libcli11-dev nlohmann-json3-dev libncurses-dev libxxhash-dev rapidjson-dev dpkg-dev file lintian
+  clang libclang-rt-14-dev)
 arch=""
 [ "${1:-}" = --arch ] && arch=${2:?"--arch needs armhf or arm64"}
 case "$arch" in
@@ -23,7 +25,7 @@ case "$arch" in
 esac
 # libstdc++6 of the target, not only the cross compiler's copy of it, so that the
 # package's dependencies can be found from the programs (dpkg-shlibdeps).
-[ -n "$arch" ] && needed+=("libgtest-dev:$arch" "libgmock-dev:$arch" "libncurses-dev:$arch"
+[ -n "$arch" ] && needed+=("libgtest-dev:$arch" "libgmock-dev:$arch" "libncurses-dev:$arch" "libxxhash-dev:$arch"
   "libstdc++6:$arch")
 
 sudo=""

@@ -252,7 +252,7 @@ int RunImport(const ImportOptions& options, const CommandContext& context) {
                  "; nothing written (dry run)");
     return kDone;
   }
-  if (!outcome.changes.empty() || outcome.added > 0) engine::ReplaceReadAreaFile(kind, content, lock.get());
+  if (!outcome.changes.empty() || outcome.added > 0) engine::ReplaceReadAreaFile(kind, asRead, content, lock.get());
   context.Note(counted + " changed in " + kind.areaFile + (outcome.added == 0 ? "" : ", " + added + " added"));
   return kDone;
 }
@@ -415,7 +415,7 @@ int RunAddEchoes(const EchoOptions& options, const CommandContext& context) {
     return kDone;
   }
   if (!outcome.added.empty() || !outcome.renamed.empty()) {
-    engine::ReplaceReadAreaFile(kind, content, lock.get());
+    engine::ReplaceReadAreaFile(kind, asRead, content, lock.get());
   }
   context.Note(counted + " added to " + kind.areaFile + notes);
   return kDone;

@@ -272,6 +272,12 @@ const std::pair<std::string_view, std::string_view> kRefusals[] = {
     {"[\n {\"name\": \"A\",\n  \"name\": \"B\"}\n]", "line 3, name: is named twice"},
     {"[\n {\"readLevel\":\n  1e400}\n]", "line 3: a number too large for any column"},
     {"[{\"readLevel\": 5.5}]", "line 1, readLevel: 5.5 is not a whole number"},
+    // Beyond every integer the reader holds it is a number as written; beyond every
+    // double, none of ours; and a NUL byte behind the list is no end of it.
+    {"[{\"readLevel\": 123456789012345678901}]",
+     "line 1, readLevel: 123456789012345678901 is not a whole number"},
+    {"[{\"readLevel\": 2e308}]", "line 1: a number too large for any column"},
+    {std::string_view("[]\0x", 4), "line 1: no well-formed JSON"},
     {"[{\"readLevel\": true}]", "line 1, readLevel: true is not a whole number"},
     {"[{\"name\": null}]", "line 1, name: null is not a string"},
     {"[{\"name\": [\"A\"]}]", "line 1, name: is an array, no single value"},

@@ -455,9 +455,10 @@ ScreenImage ListPage(const std::vector<std::string>& names, int firstNumber, int
   return image;
 }
 
-// How many bytes a move in the list sends to an xterm, against the least it needs.
-std::size_t BytesFor(const ScreenImage& before, const ScreenImage& after) {
-  Renderer renderer({.erasesInBackground = true});
+// How many bytes a move in the list sends to an xterm (or a terminal without bce),
+// against the least it needs.
+std::size_t BytesFor(const ScreenImage& before, const ScreenImage& after, bool bce = true) {
+  Renderer renderer({.erasesInBackground = bce});
   ModelTerminal terminal;
   terminal.Receive(renderer.Render(before, {1, 1, false}));
   const std::string bytes = renderer.Render(after, {1, 1, false});
@@ -474,8 +475,14 @@ TEST(RendererTest, ACursorMoveInTheListSendsLittleMoreThanTheLeastAnXtermNeeds) 
   // Each line: a move (6), both colours (8), " ···1 Area 1" (15: the dots are two
   // bytes each) and one erase of the 64 blanks (5).
   ASSERT_EQ(testing::LeastTerminalBytes(before, after), 68u);
-  EXPECT_LE(BytesFor(before, after), 68u * 3 / 2);
-  EXPECT_LE(BytesFor(after, before), 68u * 3 / 2);
+  // Without bce the blanks are written: 64 spaces a line in place of the erase.
+  ASSERT_EQ(testing::LeastTerminalBytes(before, after, false), 68u + 2 * (64 - 5));
+  for (const bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    const std::size_t least = testing::LeastTerminalBytes(before, after, bce);
+    EXPECT_LE(BytesFor(before, after, bce) * 10, least * 12);
+    EXPECT_LE(BytesFor(after, before, bce) * 10, least * 12);
+  }
 }
 
 TEST(RendererTest, APageMoveInTheListSendsLittleMoreThanTheLeastAnXtermNeeds) {

@@ -1,5 +1,6 @@
 #include "platform/replacement_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,6 +67,70 @@ TEST(ReplacementFile, FlushesTheFileBeforeTheRenameAndTheDirectoryAfter) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"flush file", "rename", "flush directory"}));
   EXPECT_EQ(ReadFileBytes("MESSAGES.PB"), (Bytes{4, 5}));
+}
+
+// The hash taken as the bytes go out is the hash of the file they make, whether they
+// come as one large append (written in several calls), as gathered small pieces or
+// as pieces large enough to be written where they lie.
+TEST(ReplacementFile, HashesWhatItAppendsAsTheFileHoldsIt) {
+  testing::ScratchDirectory directory;
+  Bytes large(3 << 19);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  const std::span<const std::uint8_t> all(large);
+  const std::span<const std::uint8_t> pieces[] = {all.subspan(5, 3), all.subspan(100, 200 << 10),
+                                                   all.subspan(9, 17), all.subspan(1 << 20)};
+  ContentHash hash;
+  {
+    ReplacementFile file("MESSAGES.PB", LinkRule::kReplaceWhatItLeadsTo);
+    file.HashWhatIsAppended(hash);
+    file.Append(large);
+    file.AppendPieces(pieces);
+    file.Append(std::string_view("tail"));
+    file.Commit();
+  }
+  ContentHash ofFile;
+  ofFile.Add(ReadFileBytes("MESSAGES.PB"));
+  EXPECT_EQ(hash.Value(), ofFile.Value());
+}
+
+// Bytes the old file holds are shared with it where the file system can (their
+// blocks cloned) and written where it cannot; either way the new file holds them,
+// wherever they fall against the blocks, up to the old file's end.
+TEST(ReplacementFile, AppendsSharedBytesAsTheOldFileHoldsThemOnAnyFileSystem) {
+  testing::ScratchDirectory directory;
+  Bytes old(5 * 4096 + 100);
+  for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>(i * 13 + i / 4096);
+  WriteFileBytes("OLD.PB", old);
+  const int source = ::open("OLD.PB", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(source, 0);
+  const std::span<const std::uint8_t> all(old);
+  struct Case {
+    std::size_t lead, from, length;  // written first; then the shared bytes of old
+  } cases[] = {{0, 0, 3 * 4096}, {0, 4096, old.size() - 4096}, {10, 4096 + 10, 2 * 4096},
+               {7, 0, old.size()}, {0, 0, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lead) + " " + std::to_string(c.from) + " " + std::to_string(c.length));
+    ContentHash hash;
+    {
+      ReplacementFile file("NEW.PB", LinkRule::kReplaceTheLink);
+      file.HashWhatIsAppended(hash);
+      file.Append(all.first(c.lead));
+      file.AppendShared(all.subspan(c.from, c.length), source, static_cast<std::int64_t>(c.from));
+      file.Append(std::string_view("end"));
+      file.Commit();
+      if (file.hashHoldsAll()) {
+        ContentHash ofFile;
+        ofFile.Add(ReadFileBytes("NEW.PB"));
+        EXPECT_EQ(hash.Value(), ofFile.Value());
+      }
+    }
+    Bytes expected(old.begin(), old.begin() + static_cast<long>(c.lead));
+    expected.insert(expected.end(), old.begin() + static_cast<long>(c.from),
+                    old.begin() + static_cast<long>(c.from + c.length));
+    expected.insert(expected.end(), {'e', 'n', 'd'});
+    EXPECT_EQ(ReadFileBytes("NEW.PB"), expected);
+  }
+  ::close(source);
 }
 
 // A file system that cannot flush a directory says EINVAL, and the new file stands;

@@ -50,7 +50,7 @@ std::size_t AbsoluteMoveBytes(int column, int row) {
 }  // namespace
 
 std::size_t LeastTerminalBytes(const platform::ScreenImage& before,
-                               const platform::ScreenImage& after) {
+                               const platform::ScreenImage& after, bool erasesInBackground) {
   std::size_t bytes = 0;
   int pen = -1;
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -61,7 +61,7 @@ std::size_t LeastTerminalBytes(const platform::ScreenImage& before,
       if (!Changed(before, after, column, row)) continue;
       if (first == 0) first = column;
       last = column;
-      if (Glyph(after[Offset(column, row)]) != U' ') lastShown = column;
+      if (!erasesInBackground || Glyph(after[Offset(column, row)]) != U' ') lastShown = column;
     }
     if (first == 0) continue;
     if (pen < 0) pen = before[Offset(first, row) + 1];
