@@ -165,6 +165,7 @@ FileCheck ReadKnownAreaFile(Editor& editor) {
 void ReadAreaFileAnew(Editor& editor) {
   const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind);
   NoteAreaFileRead(editor, found, editor.wholeFile.records(), editor.wholeFile.tail());
+  editor.findingsAsKnown.reset();
 }
 
 std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor) {
