@@ -47,7 +47,7 @@ using Fault = std::optional<std::string>;
 // A value no two areas may hold: the key it is compared by, and as it is shown.
 struct SharedValue {
   std::string key;
-  std::string shown;
+  std::string_view shown;  // in the record, copied only into a finding; none: as the key
 };
 
 // One finding. Its words say what is wrong: "{}" stands for the value found,
@@ -123,7 +123,8 @@ Fault HudsonBoardOutOfRange(const CheckedArea& area) {
 std::optional<SharedValue> HudsonBoard(const CheckedArea& area) {
   const std::int64_t board = area.Number("hudsonBase");
   if (!IsHudson(area) || board < 1 || board > kHudsonBoards) return std::nullopt;
-  return SharedValue{std::to_string(board), std::to_string(board)};
+  std::string number = std::to_string(board);
+  return SharedValue{number, {}};
 }
 
 Fault BaseWithoutPath(const CheckedArea& area) {
@@ -134,7 +135,7 @@ Fault BaseWithoutPath(const CheckedArea& area) {
 std::optional<SharedValue> BasePath(const CheckedArea& area) {
   const std::string_view path = area.Text("path");
   if (IsHudson(area) || path.empty()) return std::nullopt;
-  return SharedValue{DosName(path), std::string(path)};
+  return SharedValue{DosName(path), path};
 }
 
 Fault EchomailWithoutTag(const CheckedArea& area) {
@@ -146,7 +147,7 @@ Fault EchomailWithoutTag(const CheckedArea& area) {
 std::optional<SharedValue> UpperCasedText(const CheckedArea& area, std::string_view field) {
   const std::string_view text = area.Text(field);
   if (text.empty()) return std::nullopt;
-  return SharedValue{UpperCased(text), std::string(text)};
+  return SharedValue{UpperCased(text), text};
 }
 std::optional<SharedValue> EchoTag(const CheckedArea& area) {
   return UpperCasedText(area, "echoTag");
@@ -298,9 +299,11 @@ std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::u
   for (const AreaCheck& check : kAreaChecks) {
     if (AppliesTo(check, kind)) checks.push_back(&check);
   }
-  std::vector<FirstHolders> holders(checks.size());
-  std::vector<AreaFinding> findings;
   const int count = RecordCount(kind, records);
+  // Room for a value per area up front: a file of distinct values is never rehashed.
+  std::vector<FirstHolders> holders(checks.size());
+  for (FirstHolders& firsts : holders) firsts.reserve(static_cast<std::size_t>(count));
+  std::vector<AreaFinding> findings;
   for (int position = 0; position < count; ++position) {
     const CheckedArea area{kind, records, RecordAt(kind, records, position), position, lookups};
     const bool named = !area.Text("name").empty();
@@ -319,7 +322,7 @@ std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::u
       const auto [first, isFirst] = holders[row].try_emplace(value->key, position);
       if (!isFirst) {
         findings.push_back({position, check.severity,
-                            Words(kind, check, value->shown, first->second), first->second,
+                            Words(kind, check, value->shown.empty() ? value->key : std::string(value->shown), first->second), first->second,
                             check.refused});
       }
     }

@@ -1,5 +1,10 @@
 #include "model/area_file_buffer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "model/area_file.h"
 #include "model/editor.h"
 #include "platform/record_file.h"
@@ -13,6 +18,82 @@ AreaFileBuffer::AreaFileBuffer(std::size_t recordSize)
 void AreaFileBuffer::Refresh(const AreaKind& kind) {
   if (held_ && platform::IdentityAt(kind.areaFile) == identity_) return;
   Read(kind);
+}
+
+namespace {
+
+using Piece = std::span<const std::uint8_t>;
+
+// A piece and where it goes in the laid-out records.
+struct Placed {
+  Piece piece;
+  std::size_t at;
+};
+
+bool Within(std::span<const std::uint8_t> room, Piece piece) {
+  return !piece.empty() && std::less_equal<>()(room.data(), piece.data()) &&
+         std::less_equal<>()(piece.data() + piece.size(), room.data() + room.size());
+}
+
+// Laid front to back, no piece is written over a piece of the room still to be laid:
+// each ends before every later one in the room begins.
+bool LaysFrontToBack(std::span<const std::uint8_t> room, std::span<const Placed> placed) {
+  std::size_t laterStart = room.size();
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+    if (it->at + it->piece.size() > laterStart) return false;
+    if (Within(room, it->piece)) laterStart = std::min(laterStart, static_cast<std::size_t>(it->piece.data() - room.data()));
+  }
+  return true;
+}
+
+// The same back to front: each begins behind every earlier one in the room.
+bool LaysBackToFront(std::span<const std::uint8_t> room, std::span<const Placed> placed) {
+  std::size_t earlierEnd = 0;
+  for (const Placed& one : placed) {
+    if (one.at < earlierEnd) return false;
+    if (Within(room, one.piece)) {
+      earlierEnd = std::max(earlierEnd, static_cast<std::size_t>(one.piece.data() - room.data()) + one.piece.size());
+    }
+  }
+  return true;
+}
+
+void Lay(std::span<std::uint8_t> room, const Placed& one) {
+  if (!one.piece.empty() && one.piece.data() != room.data() + one.at) {
+    std::memmove(room.data() + one.at, one.piece.data(), one.piece.size());
+  }
+}
+
+}  // namespace
+
+void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::FileIdentity& written) {
+  const std::span<std::uint8_t> room = region_.bytes();
+  std::vector<Placed> placed;
+  placed.reserve(pieces.size());
+  std::size_t size = 0;
+  for (const Piece piece : pieces) {
+    placed.push_back({piece, size});
+    size += piece.size();
+  }
+  if (size > room.size() || size % recordSize_ != 0) {
+    Forget();
+    return;
+  }
+  // Deletes lay the file front to back and inserts back to front in place; an order
+  // that scatters the records (a sort) is gathered aside first.
+  if (LaysFrontToBack(room, placed)) {
+    for (const Placed& one : placed) Lay(room, one);
+  } else if (LaysBackToFront(room, placed)) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) Lay(room, *it);
+  } else {
+    std::vector<std::uint8_t> gathered;
+    gathered.reserve(size);
+    for (const Piece piece : pieces) gathered.insert(gathered.end(), piece.begin(), piece.end());
+    std::ranges::copy(gathered, room.begin());
+  }
+  count_ = static_cast<int>(size / recordSize_);
+  identity_ = written;
+  held_ = true;
 }
 
 platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind,

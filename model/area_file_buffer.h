@@ -39,6 +39,12 @@ class AreaFileBuffer {
   // The buffer no longer stands for the file: the editor has written the file, or
   // changed the records here in place.
   void Forget() { held_ = false; }
+  // The editor has written the file as these pieces, one after the other, and the
+  // file is now `written`: the buffer takes them as its records, so that what looks at
+  // the areas after a command needs no read. Pieces may lie in the buffer itself, in
+  // any order. The tail is the one the buffer holds.
+  void HoldWritten(std::span<const std::span<const std::uint8_t>> pieces,
+                   const platform::FileIdentity& written);
 
   int count() const { return count_; }
   std::span<std::uint8_t> records() const { return room().first(static_cast<std::size_t>(count_) * recordSize_); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/area_checks.h"
 #include "model/area_file_buffer.h"
 #include "model/area_kind.h"
 #include "model/undo.h"
@@ -60,6 +61,10 @@ struct Editor {
   // result, so that the system frees it while the operator reads the screen.
   platform::RetiredFiles retiredFiles;
   KnownAreaFile known;
+  // The findings of the file as the editor last knew it, for the row-25 note of the
+  // next change to compare with: worked out when first wanted, replaced by each
+  // change's, and let go by every other write and every read after an outside change.
+  std::optional<std::vector<AreaFinding>> findingsAsKnown;
   // The editors' lock on the area file, checked before every write; none in a test
   // that runs commands on an editor of its own.
   platform::ExclusiveLock* lock = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/area_check_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -84,8 +85,14 @@ void ShowAreaChecks(Editor& editor) {
   }
 }
 
+std::vector<AreaFinding> TakeFindingsAsKnown(Editor& editor) {
+  std::optional<std::vector<AreaFinding>> known = std::exchange(editor.findingsAsKnown, std::nullopt);
+  return known ? std::move(*known) : CheckEditorAreas(editor);
+}
+
 void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before) {
-  const std::vector<AreaFinding> fresh = NewFindings(before, CheckEditorAreas(editor));
+  editor.findingsAsKnown = CheckEditorAreas(editor);
+  const std::vector<AreaFinding> fresh = NewFindings(before, *editor.findingsAsKnown);
   const auto error = std::find_if(fresh.begin(), fresh.end(), [](const AreaFinding& finding) {
     return finding.severity == Severity::kError;
   });

@@ -384,7 +384,7 @@ Reaction RunNamingTheChange(Editor& editor, std::string_view change,
                             const std::function<Reaction()>& dispatch) {
   if (change.empty()) return dispatch();
   editor.undo.Name(std::string(change));
-  const std::vector<AreaFinding> before = CheckEditorAreas(editor);
+  const std::vector<AreaFinding> before = TakeFindingsAsKnown(editor);
   const Reaction reaction = dispatch();
   NoteNewErrors(editor, before);
   return reaction;

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "model/area_file.h"
+#include "model/area_file_buffer.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/record_file.h"
 #include "tests/support/scratch_directory.h"
@@ -60,6 +63,45 @@ TEST(ReplaceAreaFile, WritesALargeFileInPiecesOf512KiB) {
   EXPECT_EQ(calls.size(), (areas.size() + kPiece - 1) / kPiece);
   for (std::size_t size : calls) EXPECT_LE(size, kPiece);
   EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), areas);
+}
+
+// After a write the buffer holds the written file without reading it: the pieces are
+// laid in place whether they move towards the front (a delete), towards the back (an
+// insert) or cross each other (a sort), taken from the buffer itself or from outside.
+TEST(AreaFileBuffer, HoldsTheWrittenPiecesInTheirOrderWhereverTheyLie) {
+  testing::ScratchDirectory directory;
+  const std::size_t size = Messages().recordSize;
+  const fixtures::Bytes outside = Areas(1);
+  struct Case {
+    const char* order;
+    std::vector<std::pair<int, int>> pieces;  // first area and count; -1 is the outside area
+  };
+  const Case cases[] = {
+      {"delete", {{0, 2}, {3, 3}}},
+      {"insert", {{0, 3}, {-1, 1}, {3, 3}}},
+      {"reversed", {{5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}},
+      {"halves exchanged", {{3, 3}, {-1, 1}, {0, 3}}},
+      {"unchanged", {{0, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    fixtures::WriteBytes(Messages().areaFile, Areas(6));
+    AreaFileBuffer buffer(size);
+    buffer.Read(Messages());
+    std::vector<std::span<const std::uint8_t>> pieces;
+    fixtures::Bytes expected;
+    for (const auto& [first, count] : c.pieces) {
+      const std::span<const std::uint8_t> piece =
+          first < 0 ? std::span<const std::uint8_t>(outside)
+                    : buffer.records().subspan(static_cast<std::size_t>(first) * size,
+                                               static_cast<std::size_t>(count) * size);
+      pieces.push_back(piece);
+      expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    buffer.HoldWritten(pieces, *platform::IdentityAt(Messages().areaFile));
+    const std::span<const std::uint8_t> held = buffer.records();
+    EXPECT_EQ(fixtures::Bytes(held.begin(), held.end()), expected);
+  }
 }
 
 }  // namespace
