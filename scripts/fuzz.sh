@@ -17,7 +17,9 @@ for corpus in "$corpora"/*/; do
   # TMPDIR, which is the scratch directory too.
   mkdir "$scratch/$target"
   log=$scratch/$target.log
-  if ! TMPDIR=$scratch "$program" -max_total_time="$seconds" -print_final_stats=0 \
+  # One seed everywhere: a slower machine runs a part of the inputs a faster one ran,
+  # so what passed here cannot fail there by chance.
+  if ! TMPDIR=$scratch "$program" -seed=1 -max_total_time="$seconds" -print_final_stats=0 \
       "$scratch/$target" "$corpus" >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
