@@ -130,7 +130,7 @@ void SetUpCheckCommand(CLI::App& app, CommandRun& chosen) {
   command->add_option("--format", options->format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
   command->add_flag("--strict", options->strict, "exit status 1 for warnings too");
-  command->add_option("--drive", options->drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
+  AddDriveOption(*command, options->drives);
   command->footer(
       "Exit status: 0 nothing to look at, 1 errors found (or warnings, with --strict), "
       "2 wrong usage or trouble.");

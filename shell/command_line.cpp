@@ -118,6 +118,10 @@ CLI::Option* AddKindArgument(CLI::App& command, std::string& kind) {
       ->check(CLI::IsMember({"messages", "files"}));
 }
 
+CLI::Option* AddDriveOption(CLI::App& command, std::vector<std::string>& drives) {
+  return command.add_option("--drive", drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
+}
+
 const engine::AreaKind& KindNamed(const std::string& kind) {
   return kind == "files" ? fileedit::FileAreaKind() : msgedit::MessageAreaKind();
 }

@@ -41,7 +41,7 @@ void SetUpExportEchoesCommand(CLI::App& app, CommandRun& chosen) {
       "export-echoes", "the echomail areas as a list for the tosser or an uplink, to standard output");
   command->add_option("--format", options->format, "na (default), areas.bbs or fidoconfig (EchoArea lines)")
       ->check(CLI::IsMember({"na", "areas.bbs", "fidoconfig"}));
-  command->add_option("--drive", options->drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
+  AddDriveOption(*command, options->drives);
   RunWhenGiven(*command, chosen, options, RunExportEchoes);
 }
 

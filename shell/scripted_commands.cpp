@@ -461,7 +461,7 @@ void SetUpAddEchoesCommand(CLI::App& app, CommandRun& chosen) {
   command->add_option("--path", options->pathTemplate,
                       "path of each area the list gives none for; {TAG} and {TAG8} stand for its tag")
       ->check(CheckPathTemplate);
-  command->add_option("--drive", options->drives, "C:=/srv/bbs: where a drive of the BBS lies (repeatable)");
+  AddDriveOption(*command, options->drives);
   command->add_option("--aka", options->aka, "the address (position in AKA.PRO, from 0)");
   command->add_option("--group", options->group, "Group #1 of the new areas");
   command->add_option("--levels", options->levels, "read,write,sysop levels (default 0,0,0)")

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "model/area_kind.h"
 #include "platform/error_stop.h"
@@ -64,6 +65,8 @@ void DefineCommandLine(CLI::App& app, GlobalOptions& options, CommandRun& chosen
 
 // The KIND argument of the commands that work on one area file.
 CLI::Option* AddKindArgument(CLI::App& command, std::string& kind);
+// The --drive option of the commands that turn the BBS's DOS paths into Linux paths.
+CLI::Option* AddDriveOption(CLI::App& command, std::vector<std::string>& drives);
 const engine::AreaKind& KindNamed(const std::string& kind);
 
 }  // namespace zorvan::shell
