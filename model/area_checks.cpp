@@ -21,33 +21,73 @@ constexpr std::int64_t kHudson = 0;
 // The BBS takes Hudson boards 1 to 200 and Hudson areas among its first 200 only.
 constexpr std::int64_t kHudsonBoards = 200;
 
+// The fields the rules read, looked up once per kind rather than by name for every
+// area and rule; a kind without one holds nullptr there.
+enum CheckedField : std::uint8_t {
+  kNoField,
+  kName,
+  kAreaNumber,
+  kMsgBase,
+  kHudsonBase,
+  kPath,
+  kMsgKind,
+  kEchoTag,
+  kQwkName,
+  kAka,
+  kReplyArea,
+  kGroups,
+  kListingFile,
+  kFileLocation,
+  kCheckedFields
+};
+constexpr std::array<std::string_view, kCheckedFields> kCheckedFieldNames = {
+    "",     "name",   "areaNumber", "msgBase", "hudsonBase", "path",        "msgKind",
+    "echoTag", "qwkName", "aka",    "replyArea", "groups",   "listingFile", "fileLocation"};
+using KindFields = std::array<const FieldSpec*, kCheckedFields>;
+
+KindFields FieldsOf(const AreaKind& kind) {
+  KindFields fields{};
+  for (std::size_t field = kNoField + 1; field < kCheckedFields; ++field) {
+    fields[field] = FindField(kind.fields, kCheckedFieldNames[field]);
+  }
+  return fields;
+}
+
 // One area as a rule sees it, with the whole file for rules that look at another.
 struct CheckedArea {
   const AreaKind& kind;
+  const KindFields& fields;
   std::span<const std::uint8_t> records;
   std::span<const std::uint8_t> record;
   int position;
   const CheckLookups& lookups;
 
-  std::int64_t Number(std::string_view field, int index = 0) const {
-    return ReadNumber(record, *FindField(kind.fields, field), index);
+  std::int64_t Number(CheckedField field, int index = 0) const {
+    return ReadNumber(record, *fields[field], index);
   }
-  std::string_view Text(std::string_view field) const {
-    return TextFieldIn(record, *FindField(kind.fields, field));
-  }
+  std::string_view Text(CheckedField field) const { return TextFieldIn(record, *fields[field]); }
   int Count() const { return RecordCount(kind, records); }
   std::string_view NameAt(int position) const {
     return TextFieldIn(RecordAt(kind, records, position), *kind.name);
+  }
+  CheckedArea At(int other) const {
+    return {kind, fields, records, RecordAt(kind, records, other), other, lookups};
   }
 };
 
 // What an own rule found (filling "{}" of its words), or nothing.
 using Fault = std::optional<std::string>;
 
-// A value no two areas may hold: the key it is compared by, and as it is shown.
+// How two areas' values are alike: tags and QWK names ignoring case, as the mail
+// tossers tell them apart; paths as DOS compares file names.
+enum class Likeness { kNumber, kIgnoringCase, kAsDosPath };
+
+// A value no two areas may hold: a number, or a text as the record holds it, never
+// copied but into a finding.
 struct SharedValue {
-  std::string key;
-  std::string_view shown;  // in the record, copied only into a finding; none: as the key
+  Likeness alike;
+  std::int64_t number = 0;
+  std::string_view text;
 };
 
 // One finding. Its words say what is wrong: "{}" stands for the value found,
@@ -55,7 +95,7 @@ struct SharedValue {
 // for the kind's group file. A row applies to the kinds whose records hold every
 // field it names.
 struct AreaCheck {
-  std::array<std::string_view, 2> fields;
+  std::array<CheckedField, 2> fields;
   Severity severity;
   std::string_view words;
   // An own rule looks at the area alone; a shared rule gives the area's value no
@@ -68,35 +108,67 @@ struct AreaCheck {
   bool refused = false;
 };
 
+constexpr char UpperCased(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // As DOS compares file names: letters in either case alike, "/" and "\" alike, and a
 // directory the same with or without its closing backslash.
-std::string DosName(std::string_view path) {
-  std::string name;
-  name.reserve(path.size());
-  for (const char c : path) {
-    name.push_back(c == '/' ? '\\' : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-  while (name.size() > 1 && name.back() == '\\') name.pop_back();
-  return name;
+std::string_view WithoutClosingSlashes(std::string_view path) {
+  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  return path;
+}
+constexpr char AsDosName(char c) { return c == '/' ? '\\' : UpperCased(c); }
+
+// A shared text as it is compared: the bytes that count, each as `Normal` makes it.
+struct ComparedText {
+  std::string_view bytes;
+  bool dosPath;
+  char Normal(char c) const { return dosPath ? AsDosName(c) : UpperCased(c); }
+};
+ComparedText AsCompared(const SharedValue& value) {
+  if (value.alike == Likeness::kAsDosPath) return {WithoutClosingSlashes(value.text), true};
+  return {value.text, false};
 }
 
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// FNV-1a of the value as it is compared, so that alike values hash alike.
+std::uint64_t HashOf(const SharedValue& value) {
+  constexpr std::uint64_t kPrime = 0x100000001b3;
+  std::uint64_t hash = 0xcbf29ce484222325;
+  if (value.alike == Likeness::kNumber) {
+    return (hash ^ static_cast<std::uint64_t>(value.number)) * kPrime;
   }
-  return upper;
+  const ComparedText text = AsCompared(value);
+  for (const char c : text.bytes) {
+    hash = (hash ^ static_cast<std::uint8_t>(text.Normal(c))) * kPrime;
+  }
+  return hash;
 }
 
-bool IsHudson(const CheckedArea& area) { return area.Number("msgBase") == kHudson; }
+bool Alike(const SharedValue& a, const SharedValue& b) {
+  if (a.alike == Likeness::kNumber) return a.number == b.number;
+  const ComparedText left = AsCompared(a);
+  const ComparedText right = AsCompared(b);
+  if (left.bytes.size() != right.bytes.size()) return false;
+  for (std::size_t at = 0; at < left.bytes.size(); ++at) {
+    if (left.Normal(left.bytes[at]) != right.Normal(right.bytes[at])) return false;
+  }
+  return true;
+}
+
+std::string Shown(const SharedValue& value) {
+  return value.alike == Likeness::kNumber ? std::to_string(value.number) : std::string(value.text);
+}
+
+bool IsHudson(const CheckedArea& area) { return area.Number(kMsgBase) == kHudson; }
 bool IsEchomail(const CheckedArea& area) {
-  const std::int64_t kind = area.Number("msgKind");
+  const std::int64_t kind = area.Number(kMsgKind);
   return kind == kEchomail || kind == kPrivateEchomail;
 }
 
 // A slot the BBS skips for its empty name, though a text field of it is filled.
 Fault UnnamedButFilled(const CheckedArea& area) {
-  if (!area.Text("name").empty()) return std::nullopt;
+  if (!area.Text(kName).empty()) return std::nullopt;
   for (const FieldSpec& field : area.kind.fields) {
     if (field.storage == FieldStorage::kText && !TextFieldIn(area.record, field).empty()) return "";
   }
@@ -104,7 +176,7 @@ Fault UnnamedButFilled(const CheckedArea& area) {
 }
 
 Fault StoredNumberOff(const CheckedArea& area) {
-  const std::int64_t number = area.Number("areaNumber");
+  const std::int64_t number = area.Number(kAreaNumber);
   if (number == area.position + 1) return std::nullopt;
   return std::to_string(number);
 }
@@ -115,65 +187,63 @@ Fault HudsonPastItsAreas(const CheckedArea& area) {
 }
 
 Fault HudsonBoardOutOfRange(const CheckedArea& area) {
-  const std::int64_t board = area.Number("hudsonBase");
+  const std::int64_t board = area.Number(kHudsonBase);
   if (!IsHudson(area) || (board >= 1 && board <= kHudsonBoards)) return std::nullopt;
   return std::to_string(board);
 }
 
 std::optional<SharedValue> HudsonBoard(const CheckedArea& area) {
-  const std::int64_t board = area.Number("hudsonBase");
+  const std::int64_t board = area.Number(kHudsonBase);
   if (!IsHudson(area) || board < 1 || board > kHudsonBoards) return std::nullopt;
-  std::string number = std::to_string(board);
-  return SharedValue{number, {}};
+  return SharedValue{Likeness::kNumber, board, {}};
 }
 
 Fault BaseWithoutPath(const CheckedArea& area) {
-  if (IsHudson(area) || !area.Text("path").empty()) return std::nullopt;
+  if (IsHudson(area) || !area.Text(kPath).empty()) return std::nullopt;
   return "";
 }
 
 std::optional<SharedValue> BasePath(const CheckedArea& area) {
-  const std::string_view path = area.Text("path");
+  const std::string_view path = area.Text(kPath);
   if (IsHudson(area) || path.empty()) return std::nullopt;
-  return SharedValue{DosName(path), path};
+  return SharedValue{Likeness::kAsDosPath, 0, path};
 }
 
 Fault EchomailWithoutTag(const CheckedArea& area) {
-  if (!IsEchomail(area) || !area.Text("echoTag").empty()) return std::nullopt;
+  if (!IsEchomail(area) || !area.Text(kEchoTag).empty()) return std::nullopt;
   return "";
 }
 
-// Tags and QWK names are told apart ignoring case, as the mail tossers do.
-std::optional<SharedValue> UpperCasedText(const CheckedArea& area, std::string_view field) {
+std::optional<SharedValue> TextIgnoringCase(const CheckedArea& area, CheckedField field) {
   const std::string_view text = area.Text(field);
   if (text.empty()) return std::nullopt;
-  return SharedValue{UpperCased(text), text};
+  return SharedValue{Likeness::kIgnoringCase, 0, text};
 }
 std::optional<SharedValue> EchoTag(const CheckedArea& area) {
-  return UpperCasedText(area, "echoTag");
+  return TextIgnoringCase(area, kEchoTag);
 }
 std::optional<SharedValue> QwkName(const CheckedArea& area) {
-  return UpperCasedText(area, "qwkName");
+  return TextIgnoringCase(area, kQwkName);
 }
 
 // A local area never uses its address, so position 0 without an AKA.PRO is no fault
 // there; a network area needs one the file holds.
 Fault AkaNotHeld(const CheckedArea& area) {
-  const std::int64_t aka = area.Number("aka");
+  const std::int64_t aka = area.Number(kAka);
   const bool held = aka >= 0 && static_cast<std::uint64_t>(aka) < area.lookups.akaAddresses;
-  const bool used = aka != 0 || area.Number("msgKind") != 0;
+  const bool used = aka != 0 || area.Number(kMsgKind) != 0;
   if (held || !used) return std::nullopt;
   return std::to_string(aka);
 }
 
 Fault ReplyAreaPastTheLast(const CheckedArea& area) {
-  const std::int64_t reply = area.Number("replyArea");
+  const std::int64_t reply = area.Number(kReplyArea);
   if (reply <= area.Count()) return std::nullopt;
   return std::to_string(reply);
 }
 
 Fault ReplyAreaUnnamed(const CheckedArea& area) {
-  const std::int64_t reply = area.Number("replyArea");
+  const std::int64_t reply = area.Number(kReplyArea);
   if (reply == 0 || reply > area.Count() || !area.NameAt(static_cast<int>(reply - 1)).empty()) {
     return std::nullopt;
   }
@@ -183,7 +253,7 @@ Fault ReplyAreaUnnamed(const CheckedArea& area) {
 Fault GroupUnnamed(const CheckedArea& area) {
   const std::vector<bool>& named = area.lookups.groupNamed;
   for (int index = 0; index < area.kind.groups->count; ++index) {
-    const std::int64_t group = area.Number("groups", index);
+    const std::int64_t group = area.Number(kGroups, index);
     if (group == 0) continue;
     if (static_cast<std::size_t>(group) > named.size() || !named[static_cast<std::size_t>(group - 1)]) {
       return std::to_string(group);
@@ -193,7 +263,7 @@ Fault GroupUnnamed(const CheckedArea& area) {
 }
 
 Fault ListingPathEmpty(const CheckedArea& area) {
-  if (!area.Text("listingFile").empty()) return std::nullopt;
+  if (!area.Text(kListingFile).empty()) return std::nullopt;
   return "";
 }
 
@@ -212,8 +282,8 @@ Fault NotOnDisk(const CheckedArea& area, std::string_view dosPath, platform::Fou
 constexpr std::int64_t kFidoMsg = 2;
 Fault BaseDirectoryMissing(const CheckedArea& area) {
   if (IsHudson(area)) return std::nullopt;
-  std::string_view directory = area.Text("path");
-  if (area.Number("msgBase") != kFidoMsg) {
+  std::string_view directory = area.Text(kPath);
+  if (area.Number(kMsgBase) != kFidoMsg) {
     const std::size_t last = directory.find_last_of("\\/");
     directory = last == std::string_view::npos ? std::string_view() : directory.substr(0, last);
   }
@@ -221,47 +291,47 @@ Fault BaseDirectoryMissing(const CheckedArea& area) {
 }
 
 Fault FileLocationMissing(const CheckedArea& area) {
-  return NotOnDisk(area, area.Text("fileLocation"), platform::FoundPath::kDirectory);
+  return NotOnDisk(area, area.Text(kFileLocation), platform::FoundPath::kDirectory);
 }
 
 Fault ListingFileMissing(const CheckedArea& area) {
-  return NotOnDisk(area, area.Text("listingFile"), platform::FoundPath::kFile);
+  return NotOnDisk(area, area.Text(kListingFile), platform::FoundPath::kFile);
 }
 
 using enum Severity;
 // Every rule, a row each: a new rule is a new row.
 const AreaCheck kAreaChecks[] = {
-    {{"name"}, kWarning, "no name, so the BBS skips it, though it is filled in",
+    {{kName}, kWarning, "no name, so the BBS skips it, though it is filled in",
      UnnamedButFilled, nullptr, true},
-    {{"areaNumber"}, kError, "stored number {}, not its place; the BBS goes by the number",
+    {{kAreaNumber}, kError, "stored number {}, not its place; the BBS goes by the number",
      StoredNumberOff},
-    {{"msgBase", "hudsonBase"}, kError, "a Hudson area past area 200, which the BBS refuses",
+    {{kMsgBase, kHudsonBase}, kError, "a Hudson area past area 200, which the BBS refuses",
      HudsonPastItsAreas, nullptr, false, true},
-    {{"msgBase", "hudsonBase"}, kError, "Hudson board {}, not one of 1 to 200",
+    {{kMsgBase, kHudsonBase}, kError, "Hudson board {}, not one of 1 to 200",
      HudsonBoardOutOfRange},
-    {{"msgBase", "hudsonBase"}, kError, "Hudson board {} is also area {other}'s", nullptr,
+    {{kMsgBase, kHudsonBase}, kError, "Hudson board {} is also area {other}'s", nullptr,
      HudsonBoard},
-    {{"msgBase", "path"}, kError, "no path for its message base", BaseWithoutPath},
-    {{"msgBase", "path"}, kError, "message base {} is also area {other}'s", nullptr, BasePath},
-    {{"msgKind", "echoTag"}, kError, "echomail without an echo tag", EchomailWithoutTag},
-    {{"echoTag"}, kError, "echo tag {} is also area {other}'s", nullptr, EchoTag},
-    {{"qwkName"}, kWarning, "QWK name {} is also area {other}'s", nullptr, QwkName},
-    {{"aka", "msgKind"}, kError, "AKA {} is past the addresses of AKA.PRO", AkaNotHeld},
-    {{"replyArea"}, kError, "reply area {} is past the last area", ReplyAreaPastTheLast},
-    {{"replyArea"}, kError, "reply area {} has no name", ReplyAreaUnnamed},
-    {{"groups"}, kError, "group {} has no name in {group file}", GroupUnnamed},
-    {{"listingFile"}, kWarning, "no listing path, so the BBS's utilities skip it",
+    {{kMsgBase, kPath}, kError, "no path for its message base", BaseWithoutPath},
+    {{kMsgBase, kPath}, kError, "message base {} is also area {other}'s", nullptr, BasePath},
+    {{kMsgKind, kEchoTag}, kError, "echomail without an echo tag", EchomailWithoutTag},
+    {{kEchoTag}, kError, "echo tag {} is also area {other}'s", nullptr, EchoTag},
+    {{kQwkName}, kWarning, "QWK name {} is also area {other}'s", nullptr, QwkName},
+    {{kAka, kMsgKind}, kError, "AKA {} is past the addresses of AKA.PRO", AkaNotHeld},
+    {{kReplyArea}, kError, "reply area {} is past the last area", ReplyAreaPastTheLast},
+    {{kReplyArea}, kError, "reply area {} has no name", ReplyAreaUnnamed},
+    {{kGroups}, kError, "group {} has no name in {group file}", GroupUnnamed},
+    {{kListingFile}, kWarning, "no listing path, so the BBS's utilities skip it",
      ListingPathEmpty},
     // With a drive map: the paths as the BBS will look for them.
-    {{"msgBase", "path"}, kWarning, "the directory {} of its message base does not exist",
+    {{kMsgBase, kPath}, kWarning, "the directory {} of its message base does not exist",
      BaseDirectoryMissing},
-    {{"fileLocation"}, kWarning, "its files' directory {} does not exist", FileLocationMissing},
-    {{"listingFile"}, kWarning, "its listing file {} does not exist", ListingFileMissing},
+    {{kFileLocation}, kWarning, "its files' directory {} does not exist", FileLocationMissing},
+    {{kListingFile}, kWarning, "its listing file {} does not exist", ListingFileMissing},
 };
 
-bool AppliesTo(const AreaCheck& check, const AreaKind& kind) {
-  for (const std::string_view field : check.fields) {
-    if (!field.empty() && !FindField(kind.fields, field)) return false;
+bool AppliesTo(const AreaCheck& check, const KindFields& fields) {
+  for (const CheckedField field : check.fields) {
+    if (field != kNoField && !fields[field]) return false;
   }
   return true;
 }
@@ -282,8 +352,42 @@ std::string Words(const AreaKind& kind, const AreaCheck& check, const std::strin
   return words;
 }
 
-// The first area holding each value, per shared rule.
-using FirstHolders = std::unordered_map<std::string, int>;
+// The first area holding each value of a shared rule, by the value's hash in an
+// open-addressed table with room for every area from the start, so it never grows;
+// values are compared only where hashes meet.
+class FirstHolders {
+ public:
+  explicit FirstHolders(int areas) {
+    std::size_t size = 2;
+    while (size < 2 * static_cast<std::size_t>(areas)) size *= 2;
+    slots_.resize(size);
+  }
+
+  // The first area found alike for `alike(position)`, or nothing, the area then being
+  // the first.
+  template <typename Alike>
+  std::optional<int> Hold(std::uint64_t hash, int position, Alike alike) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.position < 0) {
+        slot = {static_cast<std::uint32_t>(hash >> 32), position};
+        return std::nullopt;
+      }
+      if (slot.hash == static_cast<std::uint32_t>(hash >> 32) && alike(slot.position)) {
+        return slot.position;
+      }
+    }
+  }
+
+ private:
+  // The hash's high half: its low bits place the slot.
+  struct Slot {
+    std::uint32_t hash = 0;
+    int position = -1;
+  };
+  std::vector<Slot> slots_;
+};
 
 }  // namespace
 
@@ -295,18 +399,21 @@ int ShownNumber(const AreaKind& kind, int position) { return position + kind.fir
 
 std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::uint8_t> records,
                                     const CheckLookups& lookups) {
+  const KindFields fields = FieldsOf(kind);
   std::vector<const AreaCheck*> checks;
   for (const AreaCheck& check : kAreaChecks) {
-    if (AppliesTo(check, kind)) checks.push_back(&check);
+    if (AppliesTo(check, fields)) checks.push_back(&check);
   }
   const int count = RecordCount(kind, records);
-  // Room for a value per area up front: a file of distinct values is never rehashed.
-  std::vector<FirstHolders> holders(checks.size());
-  for (FirstHolders& firsts : holders) firsts.reserve(static_cast<std::size_t>(count));
+  std::vector<std::optional<FirstHolders>> holders(checks.size());
+  for (std::size_t row = 0; row < checks.size(); ++row) {
+    if (checks[row]->shared) holders[row].emplace(count);
+  }
   std::vector<AreaFinding> findings;
   for (int position = 0; position < count; ++position) {
-    const CheckedArea area{kind, records, RecordAt(kind, records, position), position, lookups};
-    const bool named = !area.Text("name").empty();
+    const CheckedArea area{kind, fields, records, RecordAt(kind, records, position),
+                           position, lookups};
+    const bool named = !area.Text(kName).empty();
     for (std::size_t row = 0; row < checks.size(); ++row) {
       const AreaCheck& check = *checks[row];
       if (!named && !check.unnamedAreas) continue;
@@ -319,11 +426,12 @@ std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::u
       }
       const std::optional<SharedValue> value = check.shared(area);
       if (!value) continue;
-      const auto [first, isFirst] = holders[row].try_emplace(value->key, position);
-      if (!isFirst) {
-        findings.push_back({position, check.severity,
-                            Words(kind, check, value->shown.empty() ? value->key : std::string(value->shown), first->second), first->second,
-                            check.refused});
+      const std::optional<int> first = holders[row]->Hold(HashOf(*value), position, [&](int other) {
+        return Alike(*value, *check.shared(area.At(other)));
+      });
+      if (first) {
+        findings.push_back({position, check.severity, Words(kind, check, Shown(*value), *first),
+                            *first, check.refused});
       }
     }
   }
