@@ -1,7 +1,8 @@
 // Undo on a file of 32,768 message areas: the undo of a sort by name (which puts
 // every area back in its place) next to copying the file once, the floor of any
-// write of the file; and the memory the editor's undo history holds after 20
-// commands of every kind, beside the size of the file.
+// write of the file; the work undo does once a sort is on the screen; and the memory
+// the editor's undo history holds after 20 commands of every kind, beside the size of
+// the file.
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +54,27 @@ void BM_UndoOfASortByName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoOfASortByName)->Unit(benchmark::kMillisecond);
+
+// What a key pressed just after a sort waits for: the way back worked out once the
+// screen shows the sorted list.
+void BM_SettleAfterASortByName(benchmark::State& state) {
+  Bbs bbs(bench::ShuffledAreas(engine::kMaxAreas));
+  engine::Editor& editor = *bbs.editor;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bbs.Restore();
+    editor.undo.StartKey(editor.cursorIndex, editor.cursorRow);
+    editor.undo.Name("sort");
+    engine::SortAreas(editor, kByName);
+    editor.undo.EndKey();
+    state.ResumeTiming();
+    editor.undo.Settle(*editor.kind, editor.wholeFile);
+    state.PauseTiming();
+    editor.retiredFiles.ReleaseAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SettleAfterASortByName)->Unit(benchmark::kMillisecond);
 
 // Sorts, form saves, inserts, deletes and global edits, four of each, 20 in all;
 // the counters give the bytes undo holds, as such and per byte of the file.

@@ -323,13 +323,13 @@ void UndoHistory::AfterWrite() {
 }
 
 // `current_` holds the file before the step's first write until the step settles;
-// then the file the step left takes its place. It is read into the editor's buffer,
-// which then holds the file for the searches too. A file not known yet (at the start,
-// after undo wrote, after another program's change) is taken here too, so that the
-// next command's first write need not read it.
+// then the file the step left takes its place. The editor's buffer holds what the
+// store wrote, so it is read only where it no longer stands for the file. A file not
+// known yet (at the start, after undo wrote, after another program's change) is taken
+// here too, so that the next command's first write need not read it.
 void UndoHistory::Settle(const AreaKind& kind, AreaFileBuffer& file) {
   if (!unsettled_ && currentKnown_) return;
-  file.Read(kind);
+  file.Refresh(kind);
   Take(kind, file.records());
 }
 

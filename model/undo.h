@@ -79,10 +79,10 @@ class UndoHistory {
   void BeforeWrite(const AreaKind& kind);
   void AfterWrite();
   // What takes the file back to the content before the newest step is worked out here,
-  // from the file as the step left it, read into the editor's buffer (which then
-  // holds it for the searches), and the file as it now is kept for the next step: the
-  // key loop calls it once the screen shows the result, so the operator does not wait
-  // for it, and undo before it takes a step.
+  // from the file as the step left it, which the editor's buffer holds once the store
+  // has written it (read again only where it does not), and the file as it now is kept
+  // for the next step: the key loop calls it once the screen shows the result, so the
+  // operator does not wait for it, and undo before it takes a step.
   void Settle(const AreaKind& kind, AreaFileBuffer& file);
 
   // The records the area file holds now, where undo knows them (within a key, before
