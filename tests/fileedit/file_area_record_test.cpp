@@ -72,18 +72,18 @@ TEST(FileAreaRecord, TextsOfEightyBytes) {
   const TextField fields[] = {{"name", 0}, {"listingFile", 80}, {"fileLocation", 160}};
   for (const TextField& field : fields) {
     SCOPED_TRACE(field.name);
-    const engine::FieldSpec& spec = FieldOf(field.name);
+    const engine::FieldSpec& textField = FieldOf(field.name);
     // A full field without a zero reads as 80 characters and no more.
     Bytes bytes(kFileAreaSize, 'Q');
     std::fill_n(bytes.begin() + field.offset, 80, 'n');
-    EXPECT_EQ(engine::ReadTextField(bytes, spec), std::string(80, 'n'));
+    EXPECT_EQ(engine::ReadTextField(bytes, textField), std::string(80, 'n'));
 
     // Writing keeps what lies behind the zero and at most 79 characters.
-    engine::WriteTextField(bytes, spec, "AB");
-    EXPECT_EQ(engine::ReadTextField(bytes, spec), "AB");
+    engine::WriteTextField(bytes, textField, "AB");
+    EXPECT_EQ(engine::ReadTextField(bytes, textField), "AB");
     EXPECT_EQ(bytes[field.offset + 3], 'n');
-    engine::WriteTextField(bytes, spec, std::string(100, 'z'));
-    EXPECT_EQ(engine::ReadTextField(bytes, spec), std::string(79, 'z'));
+    engine::WriteTextField(bytes, textField, std::string(100, 'z'));
+    EXPECT_EQ(engine::ReadTextField(bytes, textField), std::string(79, 'z'));
     EXPECT_EQ(bytes[field.offset + 80], 'Q');  // the next field is untouched
   }
 }
