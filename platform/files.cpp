@@ -84,21 +84,39 @@ DirectoryCalls& TheDirectoryCalls() {
   return calls;
 }
 
-std::string FindDirectoryEntry(const std::string& directory,
-                               const std::function<bool(std::string_view)>& found) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
-                                                closedir);
-  const std::string named = directory.empty() ? "current directory" : "directory " + directory;
-  if (!dir) RuntimeErrorStop(errno, "open " + named);
+namespace {
+
+using OpenDirectory = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+OpenDirectory OpenDirectoryNamed(const std::string& directory) {
+  return {opendir(directory.empty() ? "." : directory.c_str()), closedir};
+}
+
+std::string NameOfDirectory(const std::string& directory) {
+  return directory.empty() ? "current directory" : "directory " + directory;
+}
+
+// The one loop over a directory's entries: a failed read is an error, never its end.
+std::string FindEntryIn(DIR* dir, const std::string& named,
+                        const std::function<bool(std::string_view)>& found) {
   for (;;) {
     errno = 0;
-    const dirent* entry = TheDirectoryCalls().read(dir.get());
+    const dirent* entry = TheDirectoryCalls().read(dir);
     if (!entry) {
       if (errno != 0) RuntimeErrorStop(errno, "read " + named);
       return {};
     }
     if (found(entry->d_name)) return entry->d_name;
   }
+}
+
+}  // namespace
+
+std::string FindDirectoryEntry(const std::string& directory,
+                               const std::function<bool(std::string_view)>& found) {
+  const OpenDirectory dir = OpenDirectoryNamed(directory);
+  if (!dir) RuntimeErrorStop(errno, "open " + NameOfDirectory(directory));
+  return FindEntryIn(dir.get(), NameOfDirectory(directory), found);
 }
 
 std::string ResolveFileName(std::string_view name) {
@@ -136,14 +154,16 @@ FoundPath KindOf(const std::string& path) {
   return S_ISDIR(info.st_mode) ? FoundPath::kDirectory : FoundPath::kFile;
 }
 
-// The entry of a directory ("" or ending in "/") named `part` in any case, or nothing.
+// The entry of a directory ("" or ending in "/") named `part` in any case, or nothing;
+// a directory that cannot be opened holds nothing to find.
 std::optional<std::string> EntryIgnoringCase(const std::string& directory, const std::string& part) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  const OpenDirectory dir = OpenDirectoryNamed(directory);
   if (!dir) return std::nullopt;
-  while (dirent* entry = readdir(dir.get())) {
-    if (strcasecmp(entry->d_name, part.c_str()) == 0) return std::string(entry->d_name);
-  }
-  return std::nullopt;
+  const std::string entry = FindEntryIn(dir.get(), NameOfDirectory(directory), [&part](std::string_view name) {
+    return name.size() == part.size() && strncasecmp(name.data(), part.data(), name.size()) == 0;
+  });
+  if (entry.empty()) return std::nullopt;
+  return entry;
 }
 
 }  // namespace
@@ -160,7 +180,7 @@ FoundPath FindIgnoringCase(const std::string& path) {
     if (part.empty()) continue;
     if (KindOf(reached + part) != FoundPath::kNothing) {
       reached += part;
-    } else if (const std::optional<std::string> entry = EntryIgnoringCase(reached.empty() ? "." : reached, part)) {
+    } else if (const std::optional<std::string> entry = EntryIgnoringCase(reached, part)) {
       reached += *entry;
     } else {
       return FoundPath::kNothing;
