@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/area_file.h"
+#include "model/group_file.h"
 #include "model/lookup_files.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
@@ -459,14 +460,13 @@ std::vector<AreaFinding> NewFindings(const std::vector<AreaFinding>& before,
 
 namespace {
 
-// Records of a lookup file, all at once; none without the file.
-std::vector<std::uint8_t> ReadLookupFile(std::string_view name, std::size_t recordSize) {
-  if (!platform::FileExists(name)) return {};
-  platform::RecordFile file = platform::RecordFile::OpenForReading(name, recordSize);
-  std::vector<std::uint8_t> records(static_cast<std::size_t>(file.SizeInRecords()) * recordSize);
-  if (!records.empty()) file.Read(0, records);
+// The addresses AKA.PRO holds, told by its size alone; none without the file.
+std::size_t AkaAddressCount() {
+  if (!platform::FileExists(kAkaFile)) return 0;
+  platform::RecordFile file = platform::RecordFile::OpenForReading(kAkaFile, kAkaRecordSize);
+  const auto count = static_cast<std::size_t>(file.SizeInRecords());
   file.Close();
-  return records;
+  return count;
 }
 
 }  // namespace
@@ -474,14 +474,8 @@ std::vector<std::uint8_t> ReadLookupFile(std::string_view name, std::size_t reco
 CheckLookups ReadCheckLookups(const AreaKind& kind, DriveMap drives) {
   CheckLookups lookups;
   lookups.drives = std::move(drives);
-  const std::vector<std::uint8_t> groups = ReadLookupFile(kind.groupFile, kGroupRecordSize);
-  lookups.groupNamed.reserve(groups.size() / kGroupRecordSize);
-  for (std::size_t at = 0; at < groups.size(); at += kGroupRecordSize) {
-    lookups.groupNamed.push_back(groups[at] != 0);
-  }
-  if (FindField(kind.fields, "aka")) {
-    lookups.akaAddresses = ReadLookupFile(kAkaFile, kAkaRecordSize).size() / kAkaRecordSize;
-  }
+  lookups.groupNamed = GroupsNamed(kind);
+  if (FindField(kind.fields, "aka")) lookups.akaAddresses = AkaAddressCount();
   return lookups;
 }
 

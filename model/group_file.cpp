@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/files.h"
 #include "platform/record_file.h"
 
 namespace zorvan::engine {
@@ -39,6 +40,21 @@ std::string GroupNameAt(const AreaKind& kind, int group) {
   }
   file.Close();
   return name;
+}
+
+std::vector<bool> GroupsNamed(const AreaKind& kind) {
+  if (!platform::FileExists(kind.groupFile)) return {};
+  RecordFile file = RecordFile::OpenForReading(kind.groupFile, kGroupRecordSize);
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(file.SizeInRecords(), kLargestGroup));
+  std::vector<std::uint8_t> records(count * kGroupRecordSize);
+  if (!records.empty()) file.Read(0, records);
+  file.Close();
+  std::vector<bool> named;
+  named.reserve(count);
+  for (std::size_t at = 0; at < records.size(); at += kGroupRecordSize) {
+    named.push_back(!GroupName(std::span(records).subspan(at, kGroupRecordSize)).empty());
+  }
+  return named;
 }
 
 }  // namespace zorvan::engine

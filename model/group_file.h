@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/area_kind.h"
 #include "model/lookup_files.h"
@@ -20,5 +21,8 @@ std::string GroupName(std::span<const std::uint8_t> record);
 // The name of group n (from 1) of the kind's group file; empty for a group the file
 // does not hold.
 std::string GroupNameAt(const AreaKind& kind, int group);
+// Whether each group the kind's group file holds, up to kLargestGroup, has a name, in
+// one read of those records; none without the file.
+std::vector<bool> GroupsNamed(const AreaKind& kind);
 
 }  // namespace zorvan::engine
