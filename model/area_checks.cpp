@@ -176,9 +176,10 @@ Fault UnnamedButFilled(const CheckedArea& area) {
   return std::nullopt;
 }
 
+// The number is stored in 16 bits, so the place of the last of 32768 areas reads -32768.
 Fault StoredNumberOff(const CheckedArea& area) {
   const std::int64_t number = area.Number(kAreaNumber);
-  if (number == area.position + 1) return std::nullopt;
+  if (number == static_cast<std::int16_t>(area.position + 1)) return std::nullopt;
   return std::to_string(number);
 }
 

@@ -154,6 +154,17 @@ TEST(AreaChecks, EachFaultIsFoundOnceAtItsArea) {
   }
 }
 
+// The stored number is 16 bits wide, so the last of 32768 areas holds -32768 for its
+// place, as every rebuild writes it.
+TEST(AreaChecks, TheLastOfAFullListStoresItsNumberAsSixteenBitsDo) {
+  fixtures::BbsContents bbs = CleanBbs();
+  FillMessageAreasUpTo(bbs, 32768);
+  for (const AreaFinding& finding : Findings(msgedit::MessageAreaKind(), bbs)) {
+    EXPECT_EQ(finding.message.find("stored number"), std::string::npos)
+        << finding.position << ": " << finding.message;
+  }
+}
+
 TEST(AreaChecks, ThreeAreasOnOneTagAreTwoFindingsBothNamingTheFirst) {
   fixtures::BbsContents bbs = CleanBbs();
   for (const char* path : {"C:\\MSG\\B", "C:\\MSG\\C"}) {
