@@ -1,8 +1,12 @@
 #include "model/area_checks.h"
 
+#include <algorithm>
 #include <array>
+#include <bitset>
+#include <functional>
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "model/area_file.h"
@@ -399,31 +403,28 @@ std::string_view SeverityWord(Severity severity) {
 
 int ShownNumber(const AreaKind& kind, int position) { return position + kind.firstPosition; }
 
-std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::uint8_t> records,
-                                    const CheckLookups& lookups) {
-  const KindFields fields = FieldsOf(kind);
-  std::vector<const AreaCheck*> checks;
-  for (const AreaCheck& check : kAreaChecks) {
-    if (AppliesTo(check, fields)) checks.push_back(&check);
+// The rules that fit the kind, with the first holders of each shared rule's values,
+// and what the areas checked so far have shown.
+struct AreaChecker::Pass {
+  Pass(const AreaKind& kind, std::span<const std::uint8_t> records, CheckLookups lookups)
+      : kind(kind), fields(FieldsOf(kind)), records(records), lookups(std::move(lookups)),
+        count(RecordCount(kind, records)) {
+    for (const AreaCheck& check : kAreaChecks) {
+      if (!AppliesTo(check, fields)) continue;
+      checks.push_back(&check);
+      holders.push_back(check.shared ? std::optional<FirstHolders>(count) : std::nullopt);
+    }
   }
-  const int count = RecordCount(kind, records);
-  std::vector<std::optional<FirstHolders>> holders(checks.size());
-  for (std::size_t row = 0; row < checks.size(); ++row) {
-    if (checks[row]->shared) holders[row].emplace(count);
-  }
-  std::vector<AreaFinding> findings;
-  for (int position = 0; position < count; ++position) {
-    const CheckedArea area{kind, fields, records, RecordAt(kind, records, position),
-                           position, lookups};
+
+  void CheckArea(int position) {
+    const CheckedArea area{kind, fields, records, RecordAt(kind, records, position), position,
+                           lookups};
     const bool named = !area.Text(kName).empty();
     for (std::size_t row = 0; row < checks.size(); ++row) {
       const AreaCheck& check = *checks[row];
       if (!named && !check.unnamedAreas) continue;
       if (check.fault) {
-        if (const Fault fault = check.fault(area)) {
-          findings.push_back(
-              {position, check.severity, Words(kind, check, *fault, {}), {}, check.refused});
-        }
+        if (Fault fault = check.fault(area)) Add(position, check, std::move(*fault), {});
         continue;
       }
       const std::optional<SharedValue> value = check.shared(area);
@@ -431,29 +432,117 @@ std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::u
       const std::optional<int> first = holders[row]->Hold(HashOf(*value), position, [&](int other) {
         return Alike(*value, *check.shared(area.At(other)));
       });
-      if (first) {
-        findings.push_back({position, check.severity, Words(kind, check, Shown(*value), *first),
-                            *first, check.refused});
-      }
+      if (first) Add(position, check, Shown(*value), first);
     }
   }
-  return findings;
+
+  void Add(int position, const AreaCheck& check, std::string value, std::optional<int> other) {
+    findings.push_back({position, check.severity, Words(kind, check, value, other), other,
+                        check.refused, static_cast<int>(&check - kAreaChecks), std::move(value)});
+  }
+
+  const AreaKind& kind;
+  const KindFields fields;
+  const std::span<const std::uint8_t> records;
+  const CheckLookups lookups;
+  const int count;
+  std::vector<const AreaCheck*> checks;
+  std::vector<std::optional<FirstHolders>> holders;  // by row of `checks`
+  int checked = 0;
+  std::vector<AreaFinding> findings;
+};
+
+AreaChecker::AreaChecker(const AreaKind& kind, std::span<const std::uint8_t> records,
+                         CheckLookups lookups)
+    : pass_(std::make_unique<Pass>(kind, records, std::move(lookups))) {}
+
+AreaChecker::AreaChecker(AreaChecker&&) noexcept = default;
+AreaChecker& AreaChecker::operator=(AreaChecker&&) noexcept = default;
+AreaChecker::~AreaChecker() = default;
+
+bool AreaChecker::CheckUpTo(int end) {
+  Pass& pass = *pass_;
+  for (end = std::min(end, pass.count); pass.checked < end; ++pass.checked) {
+    pass.CheckArea(pass.checked);
+  }
+  return pass.checked == pass.count;
 }
 
+int AreaChecker::Checked() const { return pass_->checked; }
+
+std::vector<AreaFinding> AreaChecker::TakeFindings() {
+  CheckUpTo(pass_->count);
+  return std::move(pass_->findings);
+}
+
+std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::uint8_t> records,
+                                    const CheckLookups& lookups) {
+  return AreaChecker(kind, records, lookups).TakeFindings();
+}
+
+namespace {
+
+// The findings of one area: the stretch of `findings` from `at` holding its position.
+std::span<const AreaFinding> FindingsOfArea(const std::vector<AreaFinding>& findings, std::size_t at,
+                                            int position) {
+  std::size_t end = at;
+  while (end < findings.size() && findings[end].position == position) ++end;
+  return std::span(findings).subspan(at, end - at);
+}
+
+}  // namespace
+
+// A finding as it is wherever its area lies.
+struct RuleAndValue {
+  int rule;
+  std::string_view value;
+  bool operator==(const RuleAndValue&) const = default;
+};
+struct HashOfRuleAndValue {
+  std::size_t operator()(const RuleAndValue& key) const {
+    return std::hash<std::string_view>()(key.value) ^ static_cast<std::size_t>(key.rule);
+  }
+};
+
+// Both lists run by area, and an area has at most one finding of each rule, so the
+// two are walked side by side and an area's findings matched among themselves; those
+// left over are matched by rule and value.
 std::vector<AreaFinding> NewFindings(const std::vector<AreaFinding>& before,
                                      const std::vector<AreaFinding>& after) {
-  const auto key = [](const AreaFinding& finding) {
-    return std::to_string(finding.position) + '\n' + finding.message;
-  };
-  std::unordered_multiset<std::string> known;
-  for (const AreaFinding& finding : before) known.insert(key(finding));
+  std::vector<const AreaFinding*> unmatched;
+  std::unordered_map<RuleAndValue, int, HashOfRuleAndValue> leftBefore;
+  std::size_t earlier = 0;
+  for (std::size_t later = 0; later < after.size();) {
+    const int position = after[later].position;
+    for (; earlier < before.size() && before[earlier].position < position; ++earlier) {
+      ++leftBefore[{before[earlier].rule, before[earlier].value}];
+    }
+    const std::span<const AreaFinding> was = FindingsOfArea(before, earlier, position);
+    const std::span<const AreaFinding> is = FindingsOfArea(after, later, position);
+    std::bitset<std::size(kAreaChecks)> matched;
+    for (const AreaFinding& finding : is) {
+      std::size_t k = 0;
+      while (k < was.size() && (matched[k] || was[k].message != finding.message)) ++k;
+      if (k < was.size()) {
+        matched[k] = true;
+      } else {
+        unmatched.push_back(&finding);
+      }
+    }
+    for (std::size_t k = 0; k < was.size(); ++k) {
+      if (!matched[k]) ++leftBefore[{was[k].rule, was[k].value}];
+    }
+    later += is.size();
+    earlier += was.size();
+  }
+  for (; earlier < before.size(); ++earlier) ++leftBefore[{before[earlier].rule, before[earlier].value}];
   std::vector<AreaFinding> fresh;
-  for (const AreaFinding& finding : after) {
-    const auto found = known.find(key(finding));
-    if (found == known.end()) {
-      fresh.push_back(finding);
+  for (const AreaFinding* finding : unmatched) {
+    const auto held = leftBefore.find({finding->rule, finding->value});
+    if (held != leftBefore.end() && held->second > 0) {
+      --held->second;
     } else {
-      known.erase(found);
+      fresh.push_back(*finding);
     }
   }
   return fresh;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ struct AreaFinding {
   std::optional<int> other;  // position of the area it collides with
   // The BBS refuses the whole area: the commands that write refuse to make one.
   bool refused = false;
+  // What the finding is wherever its area lies: the rule (a row of the rules) and the
+  // value it found ("FIDO_CHAT"), empty for a rule that names none.
+  int rule = 0;
+  std::string value;
 };
 
 // What the checks look the areas' numbers up in, read once before they run.
@@ -46,8 +51,31 @@ struct CheckLookups {
 std::vector<AreaFinding> CheckAreas(const AreaKind& kind, std::span<const std::uint8_t> records,
                                     const CheckLookups& lookups);
 
-// The findings a change makes that were not there before: those of `after` no
-// finding of `before` matches by area, rule words and the other area. For the
+// The same check taken a stretch of areas at a time, so that an editor can work on it
+// while it waits for the operator's next key. The records must stay as they are until
+// the findings are taken.
+class AreaChecker {
+ public:
+  AreaChecker(const AreaKind& kind, std::span<const std::uint8_t> records, CheckLookups lookups);
+  AreaChecker(AreaChecker&&) noexcept;
+  AreaChecker& operator=(AreaChecker&&) noexcept;
+  ~AreaChecker();
+
+  // Checks the areas before position `end` not checked yet; true once all are.
+  bool CheckUpTo(int end);
+  int Checked() const;
+  // Every finding, once the rest of the areas are checked.
+  std::vector<AreaFinding> TakeFindings();
+
+ private:
+  struct Pass;
+  std::unique_ptr<Pass> pass_;
+};
+
+// The findings a change makes that were not there before: those of `after` that
+// match no finding of `before`, first of the same area and words, then of the same
+// rule and value in any area, as a command that moves areas moves their findings and
+// the numbers they name. Both lists as the check gives them, by area. For the
 // editors' row-25 note and the command line's dry runs.
 std::vector<AreaFinding> NewFindings(const std::vector<AreaFinding>& before,
                                      const std::vector<AreaFinding>& after);

@@ -67,6 +67,7 @@ void Lay(std::span<std::uint8_t> room, const Placed& one) {
 }  // namespace
 
 void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::FileIdentity& written) {
+  ++changes_;
   const std::span<std::uint8_t> room = region_.bytes();
   std::vector<Placed> placed;
   placed.reserve(pieces.size());
@@ -99,6 +100,7 @@ void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::
 platform::FileIdentity AreaFileBuffer::Read(const AreaKind& kind,
                                             std::shared_ptr<platform::WriteWatch>* watch) {
   platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, 1);
+  ++changes_;
   for (;;) {
     if (watch) *watch = platform::WriteWatch::On(file.descriptor(), file.name());
     const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());

@@ -38,7 +38,10 @@ class AreaFileBuffer {
   void Refresh(const AreaKind& kind);
   // The buffer no longer stands for the file: the editor has written the file, or
   // changed the records here in place.
-  void Forget() { held_ = false; }
+  void Forget() {
+    held_ = false;
+    ++changes_;
+  }
   // The editor has written the file as these pieces, one after the other, and the
   // file is now `written`: the buffer takes them as its records, so that what looks at
   // the areas after a command needs no read. Pieces may lie in the buffer itself, in
@@ -47,6 +50,9 @@ class AreaFileBuffer {
                    const platform::FileIdentity& written);
 
   int count() const { return count_; }
+  // How often the records may have changed: every read, every write the buffer
+  // takes and every Forget counts one.
+  std::uint64_t changes() const { return changes_; }
   std::span<std::uint8_t> records() const { return room().first(static_cast<std::size_t>(count_) * recordSize_); }
   std::span<const std::uint8_t> tail() const { return {tail_.data(), tailSize_}; }
   // All the buffer's room for records, records() at its front.
@@ -63,6 +69,7 @@ class AreaFileBuffer {
   // still stands.
   platform::FileIdentity identity_{};
   bool held_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace zorvan::engine

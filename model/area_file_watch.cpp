@@ -184,7 +184,7 @@ void ReadAreaFileAnew(Editor& editor) {
   std::shared_ptr<platform::WriteWatch> watch;
   const platform::FileIdentity found = editor.wholeFile.Read(*editor.kind, &watch);
   editor.known = KnownContent(found, editor.wholeFile.records(), editor.wholeFile.tail(), std::move(watch));
-  editor.findingsAsKnown.reset();
+  editor.areaCheck = {};
 }
 
 std::optional<platform::RecordFile> OpenKnownAreaFile(const Editor& editor) {

@@ -192,7 +192,6 @@ FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
     return stop;
   }
   NoteAreaFileWritten(editor, hash.Value(), std::move(watch));
-  editor.findingsAsKnown.reset();
   if (editor.known.identity) editor.wholeFile.HoldWritten(order.pieces(), *editor.known.identity);
   editor.undo.AfterWrite();
   return std::nullopt;

@@ -37,6 +37,18 @@ struct KnownAreaFile {
   std::shared_ptr<platform::WriteWatch> watch;  // none: the content is compared
 };
 
+// The check of the areas as the editor last knew them, for the row-25 note of the
+// next change to compare with. It is worked on while the operator reads the screen and
+// finished when a change wants it; it stands for the buffer as long as the buffer has
+// not changed since it began, and every read after an outside change lets it go.
+struct CheckOfKnownAreas {
+  std::optional<AreaChecker> checker;  // under way
+  std::optional<std::vector<AreaFinding>> findings;  // once done
+  std::uint64_t bufferChanges = 0;  // the buffer's changes when it began
+  // What the last change found before it, until its new errors are told.
+  std::optional<std::vector<AreaFinding>> beforeLastChange;
+};
+
 // The state of the running editor, shared by the browser and every command.
 // Invariant when the key loop takes a key: current holds the record at cursorIndex
 // as the file holds it.
@@ -61,10 +73,7 @@ struct Editor {
   // result, so that the system frees it while the operator reads the screen.
   platform::RetiredFiles retiredFiles;
   KnownAreaFile known;
-  // The findings of the file as the editor last knew it, for the row-25 note of the
-  // next change to compare with: worked out when first wanted, replaced by each
-  // change's, and let go by every other write and every read after an outside change.
-  std::optional<std::vector<AreaFinding>> findingsAsKnown;
+  CheckOfKnownAreas areaCheck;
   // The editors' lock on the area file, checked before every write; none in a test
   // that runs commands on an editor of its own.
   platform::ExclusiveLock* lock = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/area_check_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -85,20 +86,79 @@ void ShowAreaChecks(Editor& editor) {
   }
 }
 
-std::vector<AreaFinding> TakeFindingsAsKnown(Editor& editor) {
-  std::optional<std::vector<AreaFinding>> known = std::exchange(editor.findingsAsKnown, std::nullopt);
-  return known ? std::move(*known) : CheckEditorAreas(editor);
+namespace {
+
+// Areas checked between two looks for a key: about a fifth of a millisecond.
+constexpr int kAreasBetweenLooks = 1024;
+
+bool CheckStandsForBuffer(const Editor& editor) {
+  const CheckOfKnownAreas& check = editor.areaCheck;
+  return (check.checker || check.findings) && check.bufferChanges == editor.wholeFile.changes();
 }
 
-void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before) {
-  editor.findingsAsKnown = CheckEditorAreas(editor);
-  const std::vector<AreaFinding> fresh = NewFindings(before, *editor.findingsAsKnown);
+void StartCheckOfBuffer(Editor& editor) {
+  const AreaKind& kind = *editor.kind;
+  CheckOfKnownAreas& check = editor.areaCheck;
+  editor.wholeFile.Refresh(kind);
+  check.findings.reset();
+  check.checker.emplace(kind, editor.wholeFile.records(), ReadCheckLookups(kind));
+  check.bufferChanges = editor.wholeFile.changes();
+}
+
+// Takes the check `areas` further, begun again if the buffer changed meanwhile; true
+// once its findings are there.
+bool WorkOnCheck(Editor& editor, int areas) {
+  CheckOfKnownAreas& check = editor.areaCheck;
+  if (!CheckStandsForBuffer(editor)) StartCheckOfBuffer(editor);
+  if (check.findings) return true;
+  if (!check.checker->CheckUpTo(check.checker->Checked() + areas)) return false;
+  check.findings = check.checker->TakeFindings();
+  check.checker.reset();
+  return true;
+}
+
+std::vector<AreaFinding>& FindingsOfBuffer(Editor& editor) {
+  WorkOnCheck(editor, kMaxAreas);
+  return *editor.areaCheck.findings;
+}
+
+// Row 25 names the first error the last change made that the file did not hold
+// before it, and the key that lists them all.
+void TellNewErrorsOfLastChange(Editor& editor) {
+  std::optional<std::vector<AreaFinding>> before = std::exchange(editor.areaCheck.beforeLastChange, std::nullopt);
+  if (!before) return;
+  const std::vector<AreaFinding> fresh = NewFindings(*before, FindingsOfBuffer(editor));
   const auto error = std::find_if(fresh.begin(), fresh.end(), [](const AreaFinding& finding) {
     return finding.severity == Severity::kError;
   });
   if (error == fresh.end()) return;
   toolkit::ShowMessageUntilKey("area " + std::to_string(ShownNumber(*editor.kind, error->position)) +
                                ": " + error->message + " - see F7 Check");
+  toolkit::UpdateScreen();
+}
+
+}  // namespace
+
+void CheckWhileWaiting(Editor& editor) {
+  // The errors of a change are told before the next key, so a key typed ahead waits
+  // for them; otherwise the check stops for a key and goes on at the next wait.
+  while (!WorkOnCheck(editor, kAreasBetweenLooks)) {
+    if (!editor.areaCheck.beforeLastChange && toolkit::KeyPressed()) return;
+  }
+  TellNewErrorsOfLastChange(editor);
+}
+
+void RunTellingNewErrors(Editor& editor, const std::function<void()>& change) {
+  TellNewErrorsOfLastChange(editor);
+  std::vector<AreaFinding> before = std::move(FindingsOfBuffer(editor));
+  editor.areaCheck.findings.reset();
+  const std::uint64_t changesBefore = editor.wholeFile.changes();
+  change();
+  if (editor.wholeFile.changes() == changesBefore) {
+    editor.areaCheck.findings = std::move(before);
+  } else {
+    editor.areaCheck.beforeLastChange = std::move(before);
+  }
 }
 
 }  // namespace zorvan::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "model/area_checks.h"
@@ -15,13 +16,12 @@ void ShowAreaChecks(Editor& editor);
 // through `drives`.
 std::vector<AreaFinding> CheckEditorAreas(Editor& editor, DriveMap drives = {});
 
-// The findings of the file as the editor last knew it, for NoteNewErrors to compare
-// with after a change: those the last change left, or worked out now.
-std::vector<AreaFinding> TakeFindingsAsKnown(Editor& editor);
+// Runs a change that may make errors, which are told on row 25 once its screen is
+// shown (CheckWhileWaiting), though it is made all the same.
+void RunTellingNewErrors(Editor& editor, const std::function<void()>& change);
 
-// Says on row 25 the first error the file holds now that `before` did not, naming the
-// area and the key that lists them all; refuses nothing. The findings of now are
-// kept as those of the file as the editor knows it.
-void NoteNewErrors(Editor& editor, const std::vector<AreaFinding>& before);
+// While the list waits for a key: the check of the areas as they are now, worked on
+// until a key comes, and the new errors of the last change told.
+void CheckWhileWaiting(Editor& editor);
 
 }  // namespace zorvan::engine

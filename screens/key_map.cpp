@@ -375,6 +375,7 @@ void SettleLastEvent(Editor& editor) {
   editor.retiredFiles.ReleaseAll();
   editor.undo.Settle(*editor.kind, editor.wholeFile);
   SayWhenOldestChangesWentForTheBudget(editor);
+  CheckWhileWaiting(editor);
 }
 
 // A row that changes the areas names the change, for undo to say what it undid, and
@@ -384,9 +385,8 @@ Reaction RunNamingTheChange(Editor& editor, std::string_view change,
                             const std::function<Reaction()>& dispatch) {
   if (change.empty()) return dispatch();
   editor.undo.Name(std::string(change));
-  const std::vector<AreaFinding> before = TakeFindingsAsKnown(editor);
-  const Reaction reaction = dispatch();
-  NoteNewErrors(editor, before);
+  Reaction reaction = Reaction::kStay;
+  RunTellingNewErrors(editor, [&] { reaction = dispatch(); });
   return reaction;
 }
 

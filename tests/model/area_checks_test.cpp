@@ -192,6 +192,29 @@ TEST(AreaChecks, NewFindingsAreThoseTheChangeMade) {
   EXPECT_EQ(fresh[0].message, "echo tag FIDO_CHAT is also area 1's");
 }
 
+// A delete before a pair of areas sharing an echo tag moves the pair and the number
+// its finding names: nothing new. A third area with the tag is new, and named.
+TEST(AreaChecks, FindingsMovedWithTheirAreasAreNotNew) {
+  const AreaKind& kind = msgedit::MessageAreaKind();
+  fixtures::BbsContents bbs = CleanBbs();
+  bbs.messageAreas.push_back({.name = "Copy", .msgKind = 2, .msgBase = 3, .path = "C:\\MSG\\COPY",
+                              .aka = 1, .echoTag = "FIDO_CHAT"});
+  const std::vector<AreaFinding> before = Findings(kind, bbs);
+  ASSERT_EQ(before.size(), 1u);
+  bbs.messageAreas.erase(bbs.messageAreas.begin());
+  Area(bbs, 2).replyArea = 0;
+  const std::vector<AreaFinding> moved = Findings(kind, bbs);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].message, "echo tag FIDO_CHAT is also area 1's");
+  EXPECT_TRUE(NewFindings(before, moved).empty());
+
+  bbs.messageAreas.push_back({.name = "Second copy", .msgKind = 2, .msgBase = 3,
+                              .path = "C:\\MSG\\COPY2", .aka = 1, .echoTag = "fido_chat"});
+  const std::vector<AreaFinding> fresh = NewFindings(moved, Findings(kind, bbs));
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0].position, 3);
+}
+
 // The clean BBS's drive C: in a scratch directory, its names in other cases than the
 // areas give them, as DOS finds them in any case.
 class DriveOnDisk : public ::testing::Test {
