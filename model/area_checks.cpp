@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <xxhash.h>
+
 #include "model/area_file.h"
 #include "model/group_file.h"
 #include "model/lookup_files.h"
@@ -136,18 +138,16 @@ ComparedText AsCompared(const SharedValue& value) {
   return {value.text, false};
 }
 
-// FNV-1a of the value as it is compared, so that alike values hash alike.
+// The value as it is compared, hashed (XXH3), so that alike values hash alike. A
+// text is normalised into a buffer first: no field holds more than it takes.
 std::uint64_t HashOf(const SharedValue& value) {
-  constexpr std::uint64_t kPrime = 0x100000001b3;
-  std::uint64_t hash = 0xcbf29ce484222325;
-  if (value.alike == Likeness::kNumber) {
-    return (hash ^ static_cast<std::uint64_t>(value.number)) * kPrime;
-  }
+  if (value.alike == Likeness::kNumber) return XXH3_64bits(&value.number, sizeof value.number);
   const ComparedText text = AsCompared(value);
-  for (const char c : text.bytes) {
-    hash = (hash ^ static_cast<std::uint8_t>(text.Normal(c))) * kPrime;
-  }
-  return hash;
+  std::array<char, 256> normal;
+  const std::size_t size = std::min(text.bytes.size(), normal.size());
+  std::transform(text.bytes.begin(), text.bytes.begin() + static_cast<long>(size), normal.begin(),
+                 [&](char c) { return text.Normal(c); });
+  return XXH3_64bits(normal.data(), size);
 }
 
 bool Alike(const SharedValue& a, const SharedValue& b) {

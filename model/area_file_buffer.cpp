@@ -66,6 +66,11 @@ void Lay(std::span<std::uint8_t> room, const Placed& one) {
 
 }  // namespace
 
+std::span<std::uint8_t> AreaFileBuffer::spareRoom() {
+  if (!spare_) spare_.emplace(region_.bytes().size());
+  return spare_->bytes();
+}
+
 void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::FileIdentity& written) {
   ++changes_;
   const std::span<std::uint8_t> room = region_.bytes();
@@ -80,17 +85,19 @@ void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::
     Forget();
     return;
   }
-  // Deletes lay the file front to back and inserts back to front in place; an order
-  // that scatters the records (a sort) is gathered aside first.
-  if (LaysFrontToBack(room, placed)) {
+  // Content built in the spare room is taken as it lies; deletes lay the file front
+  // to back and inserts back to front in place; an order that scatters the records
+  // (a sort) is gathered in the spare room.
+  if (spare_ && pieces.size() == 1 && pieces[0].data() == spare_->bytes().data()) {
+    std::swap(region_, *spare_);
+  } else if (LaysFrontToBack(room, placed)) {
     for (const Placed& one : placed) Lay(room, one);
   } else if (LaysBackToFront(room, placed)) {
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) Lay(room, *it);
   } else {
-    std::vector<std::uint8_t> gathered;
-    gathered.reserve(size);
-    for (const Piece piece : pieces) gathered.insert(gathered.end(), piece.begin(), piece.end());
-    std::ranges::copy(gathered, room.begin());
+    const std::span<std::uint8_t> gathered = spareRoom();
+    for (const Placed& one : placed) std::ranges::copy(one.piece, gathered.begin() + static_cast<long>(one.at));
+    std::swap(region_, *spare_);
   }
   count_ = static_cast<int>(size / recordSize_);
   identity_ = written;

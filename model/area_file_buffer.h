@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -57,11 +58,16 @@ class AreaFileBuffer {
   std::span<const std::uint8_t> tail() const { return {tail_.data(), tailSize_}; }
   // All the buffer's room for records, records() at its front.
   std::span<std::uint8_t> room() const { return region_.bytes(); }
+  // A second room of the same size, for content built beside the records (undo's
+  // file before a change): written from its front as one piece, it becomes the
+  // buffer's records with no copy. A sort's order is gathered there too.
+  std::span<std::uint8_t> spareRoom();
   std::size_t ResidentBytes() const { return region_.ResidentBytes(); }
 
  private:
   std::size_t recordSize_;
   platform::PageRegion region_;
+  std::optional<platform::PageRegion> spare_;  // made when first wanted
   int count_ = 0;
   std::vector<std::uint8_t> tail_;
   std::size_t tailSize_ = 0;

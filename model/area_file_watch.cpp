@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "model/area_file.h"
 #include "model/area_lock.h"
@@ -132,7 +133,7 @@ void NoteAreaFileWritten(Editor& editor, std::uint64_t contentHash,
                          : platform::IdentityAt(platform::ResolveFileName(editor.kind->areaFile));
   known.contentToCompare = known.identity.has_value();
   known.contentHash = contentHash;
-  known.watch = std::move(watch);
+  editor.retiredWatch = std::exchange(known.watch, std::move(watch));
 }
 
 bool AreaFileIsAsKnown(Editor& editor) { return StillAsKnown(editor.known, *editor.kind); }

@@ -72,6 +72,9 @@ struct Editor {
   // The area file a rebuild replaced, held open until the key loop has shown the
   // result, so that the system frees it while the operator reads the screen.
   platform::RetiredFiles retiredFiles;
+  // The watch on the file the last write replaced, let go with it: taking a watch
+  // away waits for the system, which the operator need not.
+  std::shared_ptr<platform::WriteWatch> retiredWatch;
   KnownAreaFile known;
   CheckOfKnownAreas areaCheck;
   // The editors' lock on the area file, checked before every write; none in a test

@@ -236,29 +236,34 @@ EarlierContent EarlierContent::Between(const AreaKind& kind, Bytes before,
   return earlier;
 }
 
-std::vector<std::uint8_t> EarlierContent::RecordsBefore(const AreaKind& kind, Bytes after) const {
+std::span<std::uint8_t> EarlierContent::RecordsBefore(const AreaKind& kind, Bytes after,
+                                                      std::span<std::uint8_t> room) const {
   const int count = RecordCount(kind, after);
-  std::size_t before = 0;
-  for (const Piece& piece : pieces_) before += static_cast<std::size_t>(piece.count);
-  std::vector<std::uint8_t> records;
-  records.reserve(before * kind.recordSize);
+  std::size_t filled = 0;
+  const auto place = [&](Bytes bytes) {
+    if (bytes.size() > room.size() - filled) throw std::logic_error("undo has no room for the file");
+    std::ranges::copy(bytes, room.begin() + static_cast<long>(filled));
+    filled += bytes.size();
+    return room.subspan(filled - bytes.size(), bytes.size());
+  };
   for (const Piece& piece : pieces_) {
     const Bytes kept = std::span(bytes_).subspan(piece.bytesAt, piece.bytesLength);
     if (piece.from < 0) {
-      records.insert(records.end(), kept.begin(), kept.end());
+      place(kept);
       continue;
     }
     if (piece.from + piece.count > count) throw std::logic_error("undo refers past the file");
-    for (int i = piece.from; i < piece.from + piece.count; ++i) {
-      const Bytes record = RecordAt(kind, after, i);
-      const std::size_t at = records.size();
-      records.insert(records.end(), record.begin(), record.end());
-      const auto placed = std::span(records).subspan(at, record.size());
+    // A run of records comes back in one copy; then each record's number and patch.
+    const std::span<std::uint8_t> run = place(after.subspan(
+        static_cast<std::size_t>(piece.from) * kind.recordSize,
+        static_cast<std::size_t>(piece.count) * kind.recordSize));
+    for (std::size_t at = 0; at < run.size(); at += kind.recordSize) {
+      const auto placed = run.subspan(at, kind.recordSize);
       if (piece.numberShift != 0) AdjustStoredAreaNumber(kind, placed, piece.numberShift);
       ApplyPatch(placed, kept);
     }
   }
-  return records;
+  return room.first(filled);
 }
 
 std::size_t EarlierContent::MemoryHeld() const {

@@ -24,9 +24,10 @@ class EarlierContent {
   // What takes `after` (the records in the order written) back to `before`.
   static EarlierContent Between(const AreaKind& kind, std::span<const std::uint8_t> before,
                                 std::span<const std::span<const std::uint8_t>> after);
-  // The records before, built from the records the file holds after.
-  std::vector<std::uint8_t> RecordsBefore(const AreaKind& kind,
-                                          std::span<const std::uint8_t> after) const;
+  // The records before, built from the records the file holds after into `room`
+  // (which must not overlap them): the part of the room they fill.
+  std::span<std::uint8_t> RecordsBefore(const AreaKind& kind, std::span<const std::uint8_t> after,
+                                        std::span<std::uint8_t> room) const;
   std::size_t MemoryHeld() const;
 
  private:

@@ -24,14 +24,14 @@ class Replaying {
   UndoHistory& undo_;
 };
 
-FileCheck WriteBack(Editor& editor, const AreaBytes& records) {
+FileCheck WriteBack(Editor& editor, std::span<const std::uint8_t> records) {
   NewAreaOrder order(*editor.kind);
   order.Add(records);
   const Replaying replaying(editor.undo);
   return ReplaceAreaFile(editor, order);
 }
 
-void PutCursorAt(Editor& editor, const AreaBytes& records, int index, int row) {
+void PutCursorAt(Editor& editor, std::span<const std::uint8_t> records, int index, int row) {
   const AreaKind& kind = *editor.kind;
   const int count = RecordCount(kind, records);
   editor.lastIndex = count - 1;
@@ -55,7 +55,9 @@ ListOutcome UndoNewestChange(Editor& editor) {
   }
   if (FileCheck stop = ReadKnownAreaFile(editor)) return Stopped(stop);
   const UndoStep& step = undo.Newest();
-  const AreaBytes records = step.before.RecordsBefore(kind, editor.wholeFile.records());
+  // Built in the buffer's spare room, the content becomes the buffer's once written.
+  const std::span<const std::uint8_t> records =
+      step.before.RecordsBefore(kind, editor.wholeFile.records(), editor.wholeFile.spareRoom());
   if (FileCheck stop = WriteBack(editor, records)) return Stopped(stop);
   PutCursorAt(editor, records, step.cursorIndex, step.cursorRow);
   ListOutcome outcome{.message = "Undone: " + step.what};

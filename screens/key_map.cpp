@@ -369,13 +369,15 @@ void DrawListKeyLine(const Editor& editor) {
 
 namespace {
 
-// The file the last command replaced is let go once the screen shows its result.
+// Once the screen shows the last command's result: its new errors are told, the file
+// it replaced is let go and undo takes in what it wrote.
 void SettleLastEvent(Editor& editor) {
   toolkit::UpdateScreen();
+  CheckWhileWaiting(editor);
   editor.retiredFiles.ReleaseAll();
+  editor.retiredWatch.reset();
   editor.undo.Settle(*editor.kind, editor.wholeFile);
   SayWhenOldestChangesWentForTheBudget(editor);
-  CheckWhileWaiting(editor);
 }
 
 // A row that changes the areas names the change, for undo to say what it undid, and

@@ -104,5 +104,30 @@ TEST(AreaFileBuffer, HoldsTheWrittenPiecesInTheirOrderWhereverTheyLie) {
   }
 }
 
+// Content built in the spare room (undo's) is taken as it lies there, and a sort
+// gathered there after it finds the records it scatters where the buffer holds them.
+TEST(AreaFileBuffer, TakesContentBuiltInItsSpareRoom) {
+  testing::ScratchDirectory directory;
+  const std::size_t size = Messages().recordSize;
+  fixtures::WriteBytes(Messages().areaFile, Areas(6));
+  AreaFileBuffer buffer(size);
+  buffer.Read(Messages());
+  const fixtures::Bytes built = Areas(2);
+  const std::span<std::uint8_t> spare = buffer.spareRoom();
+  std::ranges::copy(built, spare.begin());
+  const std::span<const std::uint8_t> piece = spare.first(built.size());
+  const platform::FileIdentity identity = *platform::IdentityAt(Messages().areaFile);
+  buffer.HoldWritten({&piece, 1}, identity);
+  EXPECT_EQ(buffer.records().data(), spare.data());
+  EXPECT_EQ(fixtures::Bytes(buffer.records().begin(), buffer.records().end()), built);
+
+  const std::span<const std::uint8_t> swapped[] = {buffer.records().subspan(size, size),
+                                                   buffer.records().first(size)};
+  buffer.HoldWritten(swapped, identity);
+  fixtures::Bytes expected(built.begin() + static_cast<long>(size), built.end());
+  expected.insert(expected.end(), built.begin(), built.begin() + static_cast<long>(size));
+  EXPECT_EQ(fixtures::Bytes(buffer.records().begin(), buffer.records().end()), expected);
+}
+
 }  // namespace
 }  // namespace zorvan::engine

@@ -50,6 +50,14 @@ AreaBytes Joined(const Records& records) {
   return bytes;
 }
 
+// The records before a step, built in a room of the most areas a list holds.
+AreaBytes RecordsBefore(const AreaKind& kind, const EarlierContent& earlier,
+                        std::span<const std::uint8_t> after) {
+  AreaBytes room(static_cast<std::size_t>(kMaxAreas) * kind.recordSize);
+  room.resize(earlier.RecordsBefore(kind, after, room).size());
+  return room;
+}
+
 // The records written after a command, as the editor renumbers them when it must.
 Records Renumbered(const AreaKind& kind, Records records) {
   for (std::size_t i = 0; kind.areaNumber && i < records.size(); ++i) {
@@ -114,7 +122,7 @@ TEST(UndoContent, EveryCommandIsTakenBackByteForByte) {
       for (int i = 0; i < RecordCount(*kind, after); ++i) pieces.push_back(RecordAt(*kind, after, i));
       const AreaBytes joined = Joined(before);
       const EarlierContent earlier = EarlierContent::Between(*kind, joined, pieces);
-      EXPECT_EQ(earlier.RecordsBefore(*kind, after), joined);
+      EXPECT_EQ(RecordsBefore(*kind, earlier, after), joined);
     }
   }
 }
@@ -163,7 +171,7 @@ TEST(UndoHistoryBudget, TheOldestStepsGoOnceTheStepsKeptTakeMoreThanTheBudget) {
   EXPECT_FALSE(undo.TakeOldestLetGo());
   AreaBytes records = Joined(states[10]);
   while (!undo.empty()) {
-    records = undo.Newest().before.RecordsBefore(kind, records);
+    records = RecordsBefore(kind, undo.Newest().before, records);
     undo.DropNewest();
   }
   EXPECT_EQ(records, Joined(states[7]));
@@ -189,7 +197,7 @@ TEST(UndoContent, WhatIsKeptIsSmallWhereTheCommandChangedLittle) {
     const std::span<const std::uint8_t> piece = after;
     const EarlierContent earlier = EarlierContent::Between(kind, joined, {&piece, 1});
     EXPECT_LE(earlier.MemoryHeld(), which.most);
-    EXPECT_EQ(earlier.RecordsBefore(kind, after), joined);
+    EXPECT_EQ(RecordsBefore(kind, earlier, after), joined);
   }
 }
 
