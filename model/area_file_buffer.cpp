@@ -71,6 +71,16 @@ std::span<std::uint8_t> AreaFileBuffer::spareRoom() {
   return spare_->bytes();
 }
 
+bool AreaFileBuffer::FaultInSpareRoom(std::size_t bytes) {
+  const std::size_t wanted = std::min(records().size() + recordSize_, region_.bytes().size());
+  if (spareFaultedIn_ >= wanted) return true;
+  spareRoom();
+  const std::size_t to = std::min(wanted, spareFaultedIn_ + bytes);
+  spare_->FaultIn(spareFaultedIn_, to);
+  spareFaultedIn_ = to;
+  return to == wanted;
+}
+
 void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::FileIdentity& written) {
   ++changes_;
   const std::span<std::uint8_t> room = region_.bytes();

@@ -62,12 +62,17 @@ class AreaFileBuffer {
   // file before a change): written from its front as one piece, it becomes the
   // buffer's records with no copy. A sort's order is gathered there too.
   std::span<std::uint8_t> spareRoom();
+  // Brings up to `bytes` more of the spare room into memory, as far as the records
+  // and one more record reach, for the first command that builds there to find it
+  // so; true once that is done.
+  bool FaultInSpareRoom(std::size_t bytes);
   std::size_t ResidentBytes() const { return region_.ResidentBytes(); }
 
  private:
   std::size_t recordSize_;
   platform::PageRegion region_;
   std::optional<platform::PageRegion> spare_;  // made when first wanted
+  std::size_t spareFaultedIn_ = 0;  // bytes from its front
   int count_ = 0;
   std::vector<std::uint8_t> tail_;
   std::size_t tailSize_ = 0;

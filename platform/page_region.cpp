@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -55,6 +56,15 @@ std::size_t PageRegion::ResidentBytes() const {
   std::size_t pages = 0;
   for (unsigned char flags : inMemory) pages += flags & 1;
   return pages * page;
+}
+
+void PageRegion::FaultIn(std::size_t from, std::size_t to) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t at = from; at < std::min(to, capacity_); at += page) {
+    // Written, not only read: a read would map the shared page of zeros.
+    volatile std::uint8_t* const byte = data_ + at;
+    *byte = *byte;
+  }
 }
 
 }  // namespace zorvan::platform

@@ -24,6 +24,9 @@ class PageRegion {
   std::span<std::uint8_t> bytes() const { return {data_, capacity_}; }
   // The bytes of the region that are in memory now.
   std::size_t ResidentBytes() const;
+  // Brings the pages of bytes [from, to) into memory, their content kept, so that the
+  // first writes there later pay no page faults.
+  void FaultIn(std::size_t from, std::size_t to);
 
  private:
   void* mapping_ = nullptr;

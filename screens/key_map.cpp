@@ -369,6 +369,15 @@ void DrawListKeyLine(const Editor& editor) {
 
 namespace {
 
+// The spare room of the buffer is brought into memory while the operator reads the
+// list after the start, a megabyte between two looks for a key, so that the first undo
+// or sort pays no page faults.
+void FaultInSpareRoomWhileWaiting(Editor& editor) {
+  constexpr std::size_t kBytesBetweenLooks = std::size_t{1} << 20;
+  while (!editor.wholeFile.FaultInSpareRoom(kBytesBetweenLooks) && !toolkit::KeyPressed()) {
+  }
+}
+
 // Once the screen shows the last command's result: its new errors are told, the file
 // it replaced is let go and undo takes in what it wrote.
 void SettleLastEvent(Editor& editor) {
@@ -378,6 +387,7 @@ void SettleLastEvent(Editor& editor) {
   editor.retiredWatch.reset();
   editor.undo.Settle(*editor.kind, editor.wholeFile);
   SayWhenOldestChangesWentForTheBudget(editor);
+  FaultInSpareRoomWhileWaiting(editor);
 }
 
 // A row that changes the areas names the change, for undo to say what it undid, and
