@@ -106,7 +106,7 @@ void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) Lay(room, *it);
   } else {
     const std::span<std::uint8_t> gathered = spareRoom();
-    for (const Placed& one : placed) std::ranges::copy(one.piece, gathered.begin() + static_cast<long>(one.at));
+    for (const Placed& one : placed) std::memcpy(gathered.data() + one.at, one.piece.data(), one.piece.size());
     std::swap(region_, *spare_);
   }
   count_ = static_cast<int>(size / recordSize_);

@@ -180,15 +180,18 @@ FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
   platform::ContentHash hash;
+  // Where the file last written could be watched, this one will be too, and the hash
+  // is not taken while writing; should the watch fail, the last look takes it.
+  platform::ContentHash* const hashWhileWriting = editor.known.watch ? nullptr : &hash;
   std::shared_ptr<platform::WriteWatch> watch;
   const auto lastLook = [&](platform::ReplacementFile& file) -> FileCheck {
     if (FileCheck stop = LastLookBeforeWrite(editor)) return stop;
     watch = platform::WriteWatch::On(file.descriptor(), editor.kind->areaFile);
-    if (!watch && !file.hashHoldsAll()) hash = HashOf(order.pieces(), tail);
+    if (!watch && !(hashWhileWriting && file.hashHoldsAll())) hash = HashOf(order.pieces(), tail);
     return std::nullopt;
   };
   if (FileCheck stop = ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
-                                         lastLook, &hash, editor.undo.RecordsNow())) {
+                                         lastLook, hashWhileWriting, editor.undo.RecordsNow())) {
     return stop;
   }
   NoteAreaFileWritten(editor, hash.Value(), std::move(watch));

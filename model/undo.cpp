@@ -242,7 +242,7 @@ std::span<std::uint8_t> EarlierContent::RecordsBefore(const AreaKind& kind, Byte
   std::size_t filled = 0;
   const auto place = [&](Bytes bytes) {
     if (bytes.size() > room.size() - filled) throw std::logic_error("undo has no room for the file");
-    std::ranges::copy(bytes, room.begin() + static_cast<long>(filled));
+    if (!bytes.empty()) std::memcpy(room.data() + filled, bytes.data(), bytes.size());
     filled += bytes.size();
     return room.subspan(filled - bytes.size(), bytes.size());
   };
