@@ -280,47 +280,65 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-// With room for one more copy of the area file only, the restore fails: the area file
-// and every generation stay as they were, so that once room is made the same command
-// restores the generation it was asked for.
+// Without room for what the restore writes, it fails: the area file and every
+// generation stay as they were, so that once room is made the same command restores
+// the generation it was asked for. The file as it was becomes the newest backup by a
+// second name, which takes no room; where no such name can be made, by a copy, which
+// then needs room as the new content does.
 TEST(FullDisk, AFailedRestoreLeavesEveryBackupWhereItWas) {
-  testing::ScratchDirectory directory;
-  SmallFileSystem small(directory.path() + "/full");
-  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  fixtures::BbsContents bbs;
-  bbs.messageAreas = Areas(16);  // 8,000 bytes: two pages
-  fixtures::WriteBbsDirectory("full", bbs);
-  std::vector<Bytes> generations;
-  for (const char* name : {"Newest", "Older"}) {
-    std::vector<MessageAreaFields> areas = Areas(16);
-    areas[0].name = name;
-    generations.push_back(fixtures::MessageAreas(areas));
+  const struct {
+    const char* what;
+    bool secondNames;
+    int roomInPages;
+  } cases[] = {
+      {"no room for the new content", true, 1},
+      {"room for the new content, none for the backup's copy", false, 3},
+  };
+  for (const auto& disk : cases) {
+    SCOPED_TRACE(disk.what);
+    struct PutBack {
+      platform::ReplacementCalls saved = platform::TheReplacementCalls();
+      ~PutBack() { platform::TheReplacementCalls() = saved; }
+    } putBack;
+    if (!disk.secondNames) platform::TheReplacementCalls().link = nullptr;
+    testing::ScratchDirectory directory;
+    SmallFileSystem small(directory.path() + "/full");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    fixtures::BbsContents bbs;
+    bbs.messageAreas = Areas(16);  // 8,000 bytes: two pages
+    fixtures::WriteBbsDirectory("full", bbs);
+    std::vector<Bytes> generations;
+    for (const char* name : {"Newest", "Older"}) {
+      std::vector<MessageAreaFields> areas = Areas(16);
+      areas[0].name = name;
+      generations.push_back(fixtures::MessageAreas(areas));
+    }
+    fixtures::WriteBytes("full/MESSAGES.ZRV", generations[0]);
+    fixtures::WriteBytes("full/MESSAGES.ZR1", generations[1]);
+    const auto before = Files("full");
+    ASSERT_TRUE(small.LeaveRoomFor(disk.roomInPages));
+
+    const Finished failed = Zorvan({"-d", "full", "restore", "messages", "-g", "1"});
+    fs::current_path(directory.path());
+    EXPECT_NE(failed.code, kDone);
+    EXPECT_NE(failed.err.find("zorvan: cannot write "), std::string::npos) << failed.err;
+    auto after = Files("full");
+    after.erase("MESSAGES.ZLK");
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(testing::AnyScratchFileLeft("full"));
+
+    ASSERT_TRUE(small.LeaveRoomFor(8));
+    const Finished restored = Zorvan({"-v", "-d", "full", "restore", "messages", "-g", "1"});
+    fs::current_path(directory.path());
+    EXPECT_EQ(restored.code, kDone);
+    EXPECT_EQ(restored.err,
+              "zorvan: MESSAGES.PB restored from MESSAGES.ZR1 (now MESSAGES.ZR2): 1 area differs; "
+              "the areas as they were are MESSAGES.ZRV\n");
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.PB"), generations[1]);
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZRV"), before.at("MESSAGES.PB"));
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR1"), generations[0]);
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR2"), generations[1]);
   }
-  fixtures::WriteBytes("full/MESSAGES.ZRV", generations[0]);
-  fixtures::WriteBytes("full/MESSAGES.ZR1", generations[1]);
-  const auto before = Files("full");
-  ASSERT_TRUE(small.LeaveRoomFor(3));  // one copy, not two
-
-  const Finished failed = Zorvan({"-d", "full", "restore", "messages", "-g", "1"});
-  fs::current_path(directory.path());
-  EXPECT_NE(failed.code, kDone);
-  EXPECT_NE(failed.err.find("zorvan: cannot write "), std::string::npos) << failed.err;
-  auto after = Files("full");
-  after.erase("MESSAGES.ZLK");
-  EXPECT_EQ(after, before);
-  EXPECT_FALSE(testing::AnyScratchFileLeft("full"));
-
-  ASSERT_TRUE(small.LeaveRoomFor(8));
-  const Finished restored = Zorvan({"-v", "-d", "full", "restore", "messages", "-g", "1"});
-  fs::current_path(directory.path());
-  EXPECT_EQ(restored.code, kDone);
-  EXPECT_EQ(restored.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZR1 (now MESSAGES.ZR2): 1 area differs; the "
-            "areas as they were are MESSAGES.ZRV\n");
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.PB"), generations[1]);
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZRV"), before.at("MESSAGES.PB"));
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR1"), generations[0]);
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR2"), generations[1]);
 }
 
 TEST_F(BackupCommands, UsageTroubleAndNothingToDo) {
