@@ -323,7 +323,7 @@ struct TwoContents {
 // differ (in a message area's number) are compared as they pass.
 int EqualEnd(TwoContents& both, int limit, bool fromBack, DiffBuilder& builder) {
   const std::size_t size = both.kind.recordSize;
-  const int pieceRecords = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / size));
+  const int pieceRecords = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 18) / size));
   int done = 0;
   while (done < limit) {
     const int n = std::min(limit - done, pieceRecords);

@@ -288,15 +288,15 @@ int FirstGenerationToFill(const AreaKind& kind) {
   return generation;
 }
 
-// The new backup is complete and flushed before the generations move, and every move
-// is a rename, so a failure at any step loses no generation. Only the generations
-// before a gap move: the next start fills it rather than pushing it down the chain.
-// The oldest generation, when the moves drop it, is held for the editor to let go
-// after the list shows. The generation the moves ended in.
+// The new backup, complete and flushed by the caller before the generations move, is
+// renamed into place, and every move is a rename, so a failure at any step loses no
+// generation. Only the generations before a gap move: the next start fills it rather
+// than pushing it down the chain. The oldest generation, when the moves drop it, is
+// held for the editor to let go after the list shows. The generation the moves
+// ended in.
 template <class NewBackup>
 int PutNewBackupGenerationInPlace(const AreaKind& kind, NewBackup& backup,
                                   platform::RetiredFiles& retired) {
-  backup.Flush();
   const int fill = FirstGenerationToFill(kind);
   if (fill == kBackupGenerations - 1) retired.Hold(BackupFileName(kind, fill));
   for (int generation = fill; generation > 0; --generation) {
@@ -323,6 +323,7 @@ int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
   if (NewestBackupHolds(kind, size, holdsAt)) return -1;
   platform::ReplacementFile backup = NewBackupFile(kind);
   backup.AppendPieces(file);
+  backup.Flush();
   return PutNewBackupGenerationInPlace(kind, backup, retired);
 }
 
@@ -346,6 +347,7 @@ int KeepFileAsNewestBackup(const AreaKind& kind, const RecordFile& file, bool ne
   }
   platform::ReplacementFile backup = NewBackupFile(kind);
   backup.AppendCopyOf(file, 0, static_cast<std::int64_t>(size));
+  backup.Flush();
   return PutNewBackupGenerationInPlace(kind, backup, retired);
 }
 

@@ -382,10 +382,14 @@ bool LinkedAsExpected(const std::string& scratch, int expected) {
 
 }  // namespace
 
+// The content is flushed before the link is made: on a file whose data is on disk
+// already that costs nothing, where a flush after the link would also have to commit
+// the link's change of the file's metadata, which the directory's flush commits anyway.
 std::unique_ptr<ReplacementLink> ReplacementLink::Make(std::string_view target,
                                                        const std::string& source, int expected) {
   const auto link = TheReplacementCalls().link;
   if (!link) return nullptr;
+  if (TheReplacementCalls().flush(expected) != 0) StopWithLastError("write", std::string(target));
   const std::string resolved = ResolveFileName(target);
   const std::string directory = DirectoryOf(resolved);
   // A signal that would remove the name waits until it can be found.
@@ -400,8 +404,6 @@ std::unique_ptr<ReplacementLink> ReplacementLink::Make(std::string_view target,
     made->named_ = true;
     made->signalSlot_ = NoteScratchFile(made->scratch_.c_str());
     if (!LinkedAsExpected(made->scratch_, expected)) return nullptr;
-    made->fd_ = ::open(made->scratch_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (made->fd_ < 0) return nullptr;
     return made;
   }
   return nullptr;
@@ -411,14 +413,9 @@ ReplacementLink::ReplacementLink(std::string target, std::string scratch)
     : target_(std::move(target)), scratch_(std::move(scratch)) {}
 
 ReplacementLink::~ReplacementLink() {
-  if (fd_ >= 0) ::close(fd_);
   if (!named_) return;
   TheReplacementCalls().unlink(scratch_.c_str());
   ForgetScratchFile(std::exchange(signalSlot_, -1));
-}
-
-void ReplacementLink::Flush() {
-  if (TheReplacementCalls().flush(fd_) != 0) StopWithLastError("write", target_);
 }
 
 void ReplacementLink::Commit(RetiredFiles* retired) {

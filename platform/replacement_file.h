@@ -132,18 +132,18 @@ class ReplacementFile {
 // as a ReplacementFile's is, and goes when the object goes without Commit.
 class ReplacementLink {
  public:
-  // Links the file that `source` leads to beside the target. Nothing when the system
-  // gives no link there (a file system without them, the rights, another device), or
-  // when the file linked is not the one open at `expected` unwritten since, or has a
-  // name besides `source` that could write it in place.
+  // Puts the content of the file open at `expected` on disk (whoever wrote it may
+  // never have flushed it) and links the file that `source` leads to beside the
+  // target. Nothing when the system gives no link there (a file system without them,
+  // the rights, another device), or when the file linked is not the one open at
+  // `expected` unwritten since, or has a name besides `source` that could write it
+  // in place.
   static std::unique_ptr<ReplacementLink> Make(std::string_view target, const std::string& source,
                                                int expected);
   ~ReplacementLink();
   ReplacementLink(const ReplacementLink&) = delete;
   ReplacementLink& operator=(const ReplacementLink&) = delete;
 
-  // Puts the file's content on disk: whoever wrote it may never have flushed it.
-  void Flush();
   // Renames the link over the target and flushes the directory; with `retired`, the
   // old file under the target's name is held there.
   void Commit(RetiredFiles* retired = nullptr);
@@ -153,7 +153,6 @@ class ReplacementLink {
 
   std::string target_;
   std::string scratch_;
-  int fd_ = -1;  // the linked file open for reading, for its flush
   int signalSlot_ = -1;
   bool named_ = false;  // the scratch name is ours, to remove unless committed
 };

@@ -216,6 +216,32 @@ TEST_F(BackupCommands, ARestoreTakesBackEveryCommandThatWrites) {
   EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
+// The file as it was becomes the newest backup without a copy of its bytes: the
+// backup is that very file, its rights and owner with it. An area file with a name
+// besides its own, through which a program could write it in place, is copied
+// instead, so that no such write reaches the backup.
+TEST_F(BackupCommands, TheFileAsItWasIsKeptAsItIsUnlessAnotherNameCanWriteIt) {
+  ASSERT_EQ(chmod("MESSAGES.PB", 0640), 0);
+  struct stat asItWas, backup;
+  ASSERT_EQ(stat("MESSAGES.PB", &asItWas), 0);
+  ASSERT_EQ(Zorvan({"restore", "messages", "-g", "1"}).code, kDone);
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_ino, asItWas.st_ino);
+  EXPECT_EQ(backup.st_nlink, 1u);
+  EXPECT_EQ(backup.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), present);
+
+  ASSERT_EQ(link("MESSAGES.PB", "OTHER.PB"), 0);
+  const Bytes restored = testing::ReadFileBytes("MESSAGES.PB");
+  ASSERT_EQ(Zorvan({"restore", "messages", "-g", "1"}).code, kDone);
+  fixtures::WriteBytes("OTHER.PB", {'x'});
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_nlink, 1u);
+  EXPECT_EQ(backup.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), restored);
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
 // A user who may read the BBS directory but not change it (a co-sysop, a web page
 // listing the areas) compares, checks and exports, as root does; nothing there is
 // made or locked.
