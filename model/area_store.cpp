@@ -277,6 +277,16 @@ bool NewestBackupHolds(const AreaKind& kind, std::size_t size, const HoldsAt& ho
   return true;
 }
 
+// The same for a file, read a piece at a time beside the backup's.
+bool NewestBackupHoldsFile(const AreaKind& kind, const RecordFile& file, std::size_t size) {
+  AreaBytes own(std::min(size, kComparedPiece));
+  return NewestBackupHolds(kind, size, [&](std::size_t at, Piece bytes) {
+    const std::span<std::uint8_t> part = std::span(own).first(bytes.size());
+    file.Read(static_cast<std::int64_t>(at), part);
+    return std::ranges::equal(part, bytes);
+  });
+}
+
 // The generation the move down ends in: the first one missing, which a start stopped
 // between two moves leaves, else the oldest, which falls away.
 int FirstGenerationToFill(const AreaKind& kind) {
@@ -333,14 +343,7 @@ int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
 int KeepFileAsNewestBackup(const AreaKind& kind, const RecordFile& file, bool newestDiffers,
                            platform::RetiredFiles& retired) {
   const auto size = static_cast<std::size_t>(file.SizeInRecords());
-  std::unique_ptr<std::uint8_t[]> read(new std::uint8_t[std::min(size, kComparedPiece) + 1]);
-  const auto holdsAt = [&](std::size_t at, Piece bytes) {
-    const std::span<std::uint8_t> own(read.get(), bytes.size());
-    file.Read(static_cast<std::int64_t>(at), own);
-    return std::ranges::equal(own, bytes);
-  };
-  if (!newestDiffers && NewestBackupHolds(kind, size, holdsAt)) return -1;
-  read.reset();
+  if (!newestDiffers && NewestBackupHoldsFile(kind, file, size)) return -1;
   if (auto link = platform::ReplacementLink::Make(
           kind.backupFile, platform::ResolveFileName(kind.areaFile), file.descriptor())) {
     return PutNewBackupGenerationInPlace(kind, *link, retired);

@@ -1,6 +1,6 @@
 #include "model/backup_restore.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "model/area_file.h"
 #include "model/area_file_watch.h"

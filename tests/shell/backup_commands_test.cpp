@@ -242,6 +242,23 @@ TEST_F(BackupCommands, TheFileAsItWasIsKeptAsItIsUnlessAnotherNameCanWriteIt) {
   EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
+// An area file the newest backup holds already (as an editor's start leaves it) is
+// kept once: no generation moves, and the restored one stays where it was.
+TEST_F(BackupCommands, AFileTheNewestBackupHoldsMovesNoGeneration) {
+  fixtures::WriteBytes("MESSAGES.PB", generation[0]);
+  const auto before = Files();
+  const Finished restore = Zorvan({"-v", "restore", "messages", "-g", "2"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err,
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZR2: 4 areas differ; the areas as they were "
+            "are MESSAGES.ZRV\n");
+  auto after = Files();
+  after.erase("MESSAGES.ZLK");
+  auto expected = before;
+  expected["MESSAGES.PB"] = generation[2];
+  EXPECT_EQ(after, expected);
+}
+
 // A user who may read the BBS directory but not change it (a co-sysop, a web page
 // listing the areas) compares, checks and exports, as root does; nothing there is
 // made or locked.
