@@ -307,6 +307,10 @@ class FilePieces : public ContentPieces {
   AreaBytes buffer_;
 };
 
+// What is read of each content at a time: the pieces of both stay in a core's cache
+// while they are compared.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+
 // The two contents side by side, their records counted.
 struct TwoContents {
   const AreaKind& kind;
@@ -323,7 +327,7 @@ struct TwoContents {
 // differ (in a message area's number) are compared as they pass.
 int EqualEnd(TwoContents& both, int limit, bool fromBack, DiffBuilder& builder) {
   const std::size_t size = both.kind.recordSize;
-  const int pieceRecords = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 18) / size));
+  const int pieceRecords = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / size));
   int done = 0;
   while (done < limit) {
     const int n = std::min(limit - done, pieceRecords);
@@ -373,7 +377,8 @@ AreaDiff DiffAreaPieces(const AreaKind& kind, ContentPieces& earlier, ContentPie
 
   AreaDiff diff;
   diff.firstPosition = kind.firstPosition;
-  diff.tailDiffers = TailOf(earlier, both.earlierCount, size) != TailOf(later, both.laterCount, size);
+  diff.tailDiffers =
+      TailOf(earlier, both.earlierCount, size) != TailOf(later, both.laterCount, size);
   diff.sameBytes = both.recordsAlike && front == both.earlierCount &&
                    front == both.laterCount && !diff.tailDiffers;
 
@@ -383,7 +388,8 @@ AreaDiff DiffAreaPieces(const AreaKind& kind, ContentPieces& earlier, ContentPie
                                  static_cast<std::size_t>(inMiddle) * size),
                    inMiddle, front};
   };
-  DiffMiddle({kind, middleOf(earlier, both.earlierCount), middleOf(later, both.laterCount), builder});
+  DiffMiddle(
+      {kind, middleOf(earlier, both.earlierCount), middleOf(later, both.laterCount), builder});
   diff.areas = builder.InOrder();
   return diff;
 }

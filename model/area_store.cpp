@@ -329,7 +329,9 @@ int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
                        platform::RetiredFiles& retired) {
   std::size_t size = 0;
   for (const Piece& part : file) size += part.size();
-  const auto holdsAt = [file](std::size_t at, Piece bytes) { return PiecesHoldAt(file, at, bytes); };
+  const auto holdsAt = [file](std::size_t at, Piece bytes) {
+    return PiecesHoldAt(file, at, bytes);
+  };
   if (NewestBackupHolds(kind, size, holdsAt)) return -1;
   platform::ReplacementFile backup = NewBackupFile(kind);
   backup.AppendPieces(file);

@@ -370,10 +370,12 @@ void ReplacementFile::Commit(RetiredFiles* retired) {
 namespace {
 
 // The linked file is the one open at `expected`, unwritten since (a link changes only
-// its change time), with no name but the source's and the scratch name.
+// its change time), with no name but the source's and the scratch name. It is ours,
+// or we are root: a file made anew would be ours, and given its owner only by root.
 bool LinkedAsExpected(const std::string& scratch, int expected) {
   struct stat linked, opened;
   return ::lstat(scratch.c_str(), &linked) == 0 && fstat(expected, &opened) == 0 &&
+         (opened.st_uid == geteuid() || geteuid() == 0) &&
          S_ISREG(linked.st_mode) && linked.st_dev == opened.st_dev &&
          linked.st_ino == opened.st_ino && linked.st_size == opened.st_size &&
          linked.st_mtim.tv_sec == opened.st_mtim.tv_sec &&

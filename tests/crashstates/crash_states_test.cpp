@@ -170,7 +170,8 @@ class FileCallRecorder {
     active_->NoteFileNamed(from);
     const int result = active_->saved_.link(from, to);
     if (result == 0) {
-      active_->calls_.push_back({.kind = FileCall::kLink, .from = BaseName(from), .to = BaseName(to)});
+      active_->calls_.push_back(
+          {.kind = FileCall::kLink, .from = BaseName(from), .to = BaseName(to)});
     }
     return result;
   }

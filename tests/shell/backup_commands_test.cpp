@@ -287,6 +287,24 @@ TEST_F(BackupCommands, ReadingNeedsOnlyTheRightToRead) {
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZLK"));
 }
 
+// A user who may write the area file of another owner keeps it as a backup of
+// their own, with its rights, as the editors' start does: the file itself would keep
+// its owner.
+TEST_F(BackupCommands, AnotherOwnersFileIsKeptAsABackupOfOurOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(".", 0777), 0);
+  ASSERT_EQ(chown("MESSAGES.PB", testing::kOtherUser + 1, testing::kOtherGroup), 0);
+  ASSERT_EQ(chmod("MESSAGES.PB", 0660), 0);
+  const auto restore = [] { return Zorvan({"restore", "messages", "-g", "1"}).code.value_or(-1); };
+  EXPECT_EQ(testing::RunAsOtherUser(restore), kDone);
+  struct stat backup;
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_uid, testing::kOtherUser);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), present);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), generation[1]);
+}
+
 TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
   fs::remove("MESSAGES.PB");
   const Finished restore = Zorvan({"-v", "restore", "messages", "-g", "1"});
