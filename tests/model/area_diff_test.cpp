@@ -31,13 +31,15 @@ std::string Diff(const std::vector<MessageAreaFields>& earlier,
                                    fixtures::MessageAreas(later)));
 }
 
+// A later list of areas and the lines its difference from the earlier one gives.
+struct Case {
+  const char* name;
+  std::vector<MessageAreaFields> later;
+  std::string lines;
+};
+
 TEST(AreaDiff, EachAreaThatDiffersIsListedOnceAndNoOtherIs) {
   const std::vector<MessageAreaFields> five = Areas(5);
-  struct Case {
-    const char* name;
-    std::vector<MessageAreaFields> later;
-    std::string lines;
-  };
   std::vector<Case> cases;
   cases.push_back({"the same areas", five, ""});
 
@@ -128,12 +130,7 @@ TEST(AreaDiff, NumbersThatDoNotFollowThePlaceAndBytesNoColumnShowsCount) {
 TEST(AreaDiff, FilesReadInPiecesDifferAsTheirWholeContentsDo) {
   const auto& kind = msgedit::MessageAreaKind();
   const std::vector<MessageAreaFields> many = Areas(2000);  // 1 MB, pieces of 524 areas
-  struct Case {
-    const char* name;
-    std::vector<MessageAreaFields> later;
-    std::string firstLine;
-  };
-  std::vector<Case> cases;
+  std::vector<Case> cases;  // with the first line only
   cases.push_back({"the same areas", many, ""});
   auto first = many;  // every area behind it renumbered
   first.erase(first.begin());
@@ -158,8 +155,8 @@ TEST(AreaDiff, FilesReadInPiecesDifferAsTheirWholeContentsDo) {
     const AreaDiff inPieces = DiffAreaFiles(kind, earlier, later);
     const std::string text = DiffText(inPieces);
     EXPECT_EQ(text, DiffText(whole));
-    EXPECT_EQ(text.substr(0, text.find('\n') + 1), change.firstLine);
-    EXPECT_EQ(inPieces.sameBytes, change.firstLine.empty());
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), change.lines);
+    EXPECT_EQ(inPieces.sameBytes, change.lines.empty());
   }
 }
 
