@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -16,17 +17,12 @@ namespace zorvan::engine {
 
 namespace {
 
-// The whole records of a content and the bytes behind them.
+// Records of a content held whole, the first of them at position `first` of the file.
 struct Content {
   std::span<const std::uint8_t> records;
-  std::span<const std::uint8_t> tail;
   int count;
+  int first;
 };
-
-Content SplitContent(const AreaKind& kind, std::span<const std::uint8_t> bytes) {
-  const std::size_t whole = bytes.size() - bytes.size() % kind.recordSize;
-  return {bytes.first(whole), bytes.subspan(whole), static_cast<int>(whole / kind.recordSize)};
-}
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -67,46 +63,9 @@ std::optional<std::string_view> NameKey(const AreaKind& kind,
   return shown;
 }
 
-bool SameIdentity(const AreaKind& kind, const Content& earlier, int i, const Content& later,
-                  int j) {
-  const auto a = Identity(kind, RecordAt(kind, earlier.records, i));
-  const auto b = Identity(kind, RecordAt(kind, later.records, j));
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
-// The equal areas at the start and at the end stay paired by their place, so that
-// among equal areas (blank ones) an insertion is one, and no move.
-void PairEqualEnds(const AreaKind& kind, const Content& earlier, const Content& later,
-                   Pairing& pairing) {
-  int front = 0;
-  while (front < earlier.count && front < later.count &&
-         SameIdentity(kind, earlier, front, later, front)) {
-    pairing.Pair(front, front);
-    ++front;
-  }
-  for (int i = earlier.count - 1, j = later.count - 1;
-       i >= front && j >= front && SameIdentity(kind, earlier, i, later, j); --i, --j) {
-    pairing.Pair(i, j);
-  }
-}
-
-// Pairs the areas not paired yet whose keys are equal, the first with the first.
-void PairByKey(const AreaKind& kind, const Content& earlier, const Content& later, KeyOf keyOf,
-               Pairing& pairing) {
-  std::unordered_map<std::string_view, std::vector<int>> waiting;  // the first one last
-  for (int j = later.count - 1; j >= 0; --j) {
-    if (pairing.LaterPaired(j)) continue;
-    if (const auto key = keyOf(kind, RecordAt(kind, later.records, j))) waiting[*key].push_back(j);
-  }
-  for (int i = 0; i < earlier.count; ++i) {
-    if (pairing.EarlierPaired(i)) continue;
-    const auto key = keyOf(kind, RecordAt(kind, earlier.records, i));
-    if (!key) continue;
-    const auto found = waiting.find(*key);
-    if (found == waiting.end() || found->second.empty()) continue;
-    pairing.Pair(i, found->second.back());
-    found->second.pop_back();
-  }
+bool SameIdentity(const AreaKind& kind, std::span<const std::uint8_t> a,
+                  std::span<const std::uint8_t> b) {
+  return std::ranges::equal(Identity(kind, a), Identity(kind, b));
 }
 
 // The earlier positions of the pairs that keep their order: the longest run of
@@ -198,24 +157,21 @@ struct Placed {
 
 class DiffBuilder {
  public:
-  DiffBuilder(const AreaKind& kind, const Content& earlier, const Content& later)
-      : kind_(kind), earlier_(earlier), later_(later), columns_(AreaColumns(kind)) {}
+  explicit DiffBuilder(const AreaKind& kind) : kind_(kind), columns_(AreaColumns(kind)) {}
 
-  void Compare(int i, int j, bool moved) {
-    const auto a = RecordAt(kind_, earlier_.records, i);
-    const auto b = RecordAt(kind_, later_.records, j);
+  // Positions are those of the whole contents.
+  void Compare(std::span<const std::uint8_t> a, int i, std::span<const std::uint8_t> b, int j,
+               bool moved) {
     std::vector<FieldChange> fields;
-    if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) {
-      fields = ChangedFields(kind_, columns_, a, i, b, j);
-    }
+    if (!std::ranges::equal(a, b)) fields = ChangedFields(kind_, columns_, a, i, b, j);
     if (!moved && fields.empty()) return;
     Add(2L * j + 1, {i, j, moved, NameOf(b), std::move(fields)});
   }
-  void Removed(int i, int laterPlace) {
-    Add(2L * laterPlace, {i, -1, false, NameOf(RecordAt(kind_, earlier_.records, i)), {}});
+  void Removed(std::span<const std::uint8_t> record, int i, int laterPlace) {
+    Add(2L * laterPlace, {i, -1, false, NameOf(record), {}});
   }
-  void Added(int j) {
-    Add(2L * j + 1, {-1, j, false, NameOf(RecordAt(kind_, later_.records, j)), {}});
+  void Added(std::span<const std::uint8_t> record, int j) {
+    Add(2L * j + 1, {-1, j, false, NameOf(record), {}});
   }
 
   std::vector<AreaChange> InOrder() {
@@ -233,15 +189,46 @@ class DiffBuilder {
   void Add(long key, AreaChange change) { placed_.push_back({key, std::move(change)}); }
 
   const AreaKind& kind_;
-  const Content& earlier_;
-  const Content& later_;
   std::vector<AreaColumn> columns_;
   std::vector<Placed> placed_;
 };
 
+// The areas between the equal ends, whose contents are held whole, by their place
+// there.
+struct Middle {
+  const AreaKind& kind;
+  Content earlier;
+  Content later;
+  DiffBuilder& builder;
+
+  std::span<const std::uint8_t> Earlier(int i) const { return RecordAt(kind, earlier.records, i); }
+  std::span<const std::uint8_t> Later(int j) const { return RecordAt(kind, later.records, j); }
+  void Compare(int i, int j, bool moved) const {
+    builder.Compare(Earlier(i), earlier.first + i, Later(j), later.first + j, moved);
+  }
+};
+
+// Pairs the areas not paired yet whose keys are equal, the first with the first.
+void PairByKey(const Middle& middle, KeyOf keyOf, Pairing& pairing) {
+  std::unordered_map<std::string_view, std::vector<int>> waiting;  // the first one last
+  for (int j = middle.later.count - 1; j >= 0; --j) {
+    if (pairing.LaterPaired(j)) continue;
+    if (const auto key = keyOf(middle.kind, middle.Later(j))) waiting[*key].push_back(j);
+  }
+  for (int i = 0; i < middle.earlier.count; ++i) {
+    if (pairing.EarlierPaired(i)) continue;
+    const auto key = keyOf(middle.kind, middle.Earlier(i));
+    if (!key) continue;
+    const auto found = waiting.find(*key);
+    if (found == waiting.end() || found->second.empty()) continue;
+    pairing.Pair(i, found->second.back());
+    found->second.pop_back();
+  }
+}
+
 // Between two areas in place, the areas of either side not paired yet are paired in
 // order; what is left of the longer side was added or removed.
-void CompareGap(DiffBuilder& builder, const Pairing& pairing, int earlierFrom, int earlierTo,
+void CompareGap(const Middle& middle, const Pairing& pairing, int earlierFrom, int earlierTo,
                 int laterFrom, int laterTo) {
   std::vector<int> left, right;
   for (int i = earlierFrom; i < earlierTo; ++i) {
@@ -251,49 +238,172 @@ void CompareGap(DiffBuilder& builder, const Pairing& pairing, int earlierFrom, i
     if (!pairing.LaterPaired(j)) right.push_back(j);
   }
   const std::size_t both = std::min(left.size(), right.size());
-  for (std::size_t k = 0; k < both; ++k) builder.Compare(left[k], right[k], false);
-  for (std::size_t k = both; k < left.size(); ++k) builder.Removed(left[k], laterFrom);
-  for (std::size_t k = both; k < right.size(); ++k) builder.Added(right[k]);
+  for (std::size_t k = 0; k < both; ++k) middle.Compare(left[k], right[k], false);
+  for (std::size_t k = both; k < left.size(); ++k) {
+    middle.builder.Removed(middle.Earlier(left[k]), middle.earlier.first + left[k],
+                           middle.later.first + laterFrom);
+  }
+  for (std::size_t k = both; k < right.size(); ++k) {
+    middle.builder.Added(middle.Later(right[k]), middle.later.first + right[k]);
+  }
 }
 
-}  // namespace
-
-AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> earlierBytes,
-                          std::span<const std::uint8_t> laterBytes) {
-  const Content earlier = SplitContent(kind, earlierBytes);
-  const Content later = SplitContent(kind, laterBytes);
-  Pairing pairing{std::vector<int>(static_cast<std::size_t>(earlier.count), -1),
-                  std::vector<int>(static_cast<std::size_t>(later.count), -1)};
-  PairEqualEnds(kind, earlier, later, pairing);
-  PairByKey(kind, earlier, later, ContentKey, pairing);
-  PairByKey(kind, earlier, later, NameKey, pairing);
-
-  DiffBuilder builder(kind, earlier, later);
+// Paired first by equal content, then by name; the pairs in place split the rest
+// into gaps.
+void DiffMiddle(const Middle& middle) {
+  Pairing pairing{std::vector<int>(static_cast<std::size_t>(middle.earlier.count), -1),
+                  std::vector<int>(static_cast<std::size_t>(middle.later.count), -1)};
+  PairByKey(middle, ContentKey, pairing);
+  PairByKey(middle, NameKey, pairing);
   const std::vector<int> inPlace = PairsInPlace(pairing);
-  std::vector<bool> stays(static_cast<std::size_t>(earlier.count), false);
+  std::vector<bool> stays(static_cast<std::size_t>(middle.earlier.count), false);
   for (int i : inPlace) stays[static_cast<std::size_t>(i)] = true;
-  for (int i = 0; i < earlier.count; ++i) {
+  for (int i = 0; i < middle.earlier.count; ++i) {
     if (pairing.EarlierPaired(i) && !stays[static_cast<std::size_t>(i)]) {
-      builder.Compare(i, pairing.laterOf[static_cast<std::size_t>(i)], true);
+      middle.Compare(i, pairing.laterOf[static_cast<std::size_t>(i)], true);
     }
   }
   int earlierFrom = 0;
   int laterFrom = 0;
   for (int i : inPlace) {
     const int j = pairing.laterOf[static_cast<std::size_t>(i)];
-    CompareGap(builder, pairing, earlierFrom, i, laterFrom, j);
-    builder.Compare(i, j, false);
+    CompareGap(middle, pairing, earlierFrom, i, laterFrom, j);
+    middle.Compare(i, j, false);
     earlierFrom = i + 1;
     laterFrom = j + 1;
   }
-  CompareGap(builder, pairing, earlierFrom, earlier.count, laterFrom, later.count);
+  CompareGap(middle, pairing, earlierFrom, middle.earlier.count, laterFrom, middle.later.count);
+}
+
+// A content in memory, read where it lies.
+class HeldPieces : public ContentPieces {
+ public:
+  explicit HeldPieces(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t size() const override { return bytes_.size(); }
+  std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t length) override {
+    return bytes_.subspan(at, length);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// An open file, read a piece at a time into a buffer of its own.
+class FilePieces : public ContentPieces {
+ public:
+  explicit FilePieces(const platform::RecordFile& file)
+      : file_(file), size_(static_cast<std::size_t>(file.SizeInRecords())) {}
+  std::size_t size() const override { return size_; }
+  std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t length) override {
+    if (buffer_.size() < length) AreaBytes(length).swap(buffer_);
+    const std::span<std::uint8_t> bytes = std::span(buffer_).first(length);
+    if (length > 0) file_.Read(static_cast<std::int64_t>(at), bytes);
+    return bytes;
+  }
+
+ private:
+  const platform::RecordFile& file_;
+  std::size_t size_;
+  AreaBytes buffer_;
+};
+
+// What is read of each content at a time: the pieces of both stay in a core's cache
+// while they are compared.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+
+// The two contents side by side, their records counted.
+struct TwoContents {
+  const AreaKind& kind;
+  ContentPieces& earlier;
+  ContentPieces& later;
+  int earlierCount;
+  int laterCount;
+  bool recordsAlike = true;  // no pair of an equal end differed in a byte
+};
+
+// How many areas at the front, or with `fromBack` at the back, the two contents hold
+// in the same place with the same identity, of at most `limit`: a large piece of each
+// read at a time, and one of equal bytes passed over whole. The pairs there that
+// differ (in a message area's number) are compared as they pass.
+int EqualEnd(TwoContents& both, int limit, bool fromBack, DiffBuilder& builder) {
+  const std::size_t size = both.kind.recordSize;
+  const int pieceRecords = static_cast<int>(std::max<std::size_t>(1, kPieceBytes / size));
+  int done = 0;
+  while (done < limit) {
+    const int n = std::min(limit - done, pieceRecords);
+    const int firstI = fromBack ? both.earlierCount - done - n : done;
+    const int firstJ = fromBack ? both.laterCount - done - n : done;
+    const auto length = static_cast<std::size_t>(n) * size;
+    const auto a = both.earlier.Bytes(static_cast<std::size_t>(firstI) * size, length);
+    const auto b = both.later.Bytes(static_cast<std::size_t>(firstJ) * size, length);
+    if (std::memcmp(a.data(), b.data(), length) == 0) {
+      done += n;
+      continue;
+    }
+    for (int k = 0; k < n; ++k) {
+      const int at = fromBack ? n - 1 - k : k;
+      const auto recordA = RecordAt(both.kind, a, at);
+      const auto recordB = RecordAt(both.kind, b, at);
+      if (!SameIdentity(both.kind, recordA, recordB)) return done + k;
+      if (std::ranges::equal(recordA, recordB)) continue;
+      both.recordsAlike = false;
+      builder.Compare(recordA, firstI + at, recordB, firstJ + at, false);
+    }
+    done += n;
+  }
+  return done;
+}
+
+// The bytes behind the last whole record.
+AreaBytes TailOf(ContentPieces& content, int count, std::size_t recordSize) {
+  const std::size_t whole = static_cast<std::size_t>(count) * recordSize;
+  const auto tail = content.Bytes(whole, content.size() - whole);
+  return AreaBytes(tail.begin(), tail.end());
+}
+
+}  // namespace
+
+// The equal areas at the start and at the end stay paired by their place, so that
+// among equal areas (blank ones) an insertion is one, and no move; only the areas
+// between them are held whole, to be paired.
+AreaDiff DiffAreaPieces(const AreaKind& kind, ContentPieces& earlier, ContentPieces& later) {
+  const std::size_t size = kind.recordSize;
+  TwoContents both{kind, earlier, later, static_cast<int>(earlier.size() / size),
+                   static_cast<int>(later.size() / size)};
+  DiffBuilder builder(kind);
+  const int shorter = std::min(both.earlierCount, both.laterCount);
+  const int front = EqualEnd(both, shorter, false, builder);
+  const int back = EqualEnd(both, shorter - front, true, builder);
 
   AreaDiff diff;
-  diff.areas = builder.InOrder();
   diff.firstPosition = kind.firstPosition;
   diff.tailDiffers =
-      !std::equal(earlier.tail.begin(), earlier.tail.end(), later.tail.begin(), later.tail.end());
+      TailOf(earlier, both.earlierCount, size) != TailOf(later, both.laterCount, size);
+  diff.sameBytes = both.recordsAlike && front == both.earlierCount &&
+                   front == both.laterCount && !diff.tailDiffers;
+
+  const auto middleOf = [&](ContentPieces& content, int count) {
+    const int inMiddle = count - back - front;
+    return Content{content.Bytes(static_cast<std::size_t>(front) * size,
+                                 static_cast<std::size_t>(inMiddle) * size),
+                   inMiddle, front};
+  };
+  DiffMiddle(
+      {kind, middleOf(earlier, both.earlierCount), middleOf(later, both.laterCount), builder});
+  diff.areas = builder.InOrder();
   return diff;
+}
+
+AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> earlierBytes,
+                          std::span<const std::uint8_t> laterBytes) {
+  HeldPieces earlier(earlierBytes), later(laterBytes);
+  return DiffAreaPieces(kind, earlier, later);
+}
+
+AreaDiff DiffAreaFiles(const AreaKind& kind, const platform::RecordFile& earlierFile,
+                       const platform::RecordFile& laterFile) {
+  FilePieces earlier(earlierFile), later(laterFile);
+  return DiffAreaPieces(kind, earlier, later);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/area_kind.h"
+#include "platform/record_file.h"
 
 namespace zorvan::engine {
 
@@ -39,12 +40,27 @@ struct AreaDiff {
   std::vector<AreaChange> areas;  // in the order of the later content
   bool tailDiffers = false;       // the bytes of an incomplete record behind the last area
   int firstPosition = 1;          // the number of the first area, as the editor's list counts
+  bool sameBytes = false;         // the two contents are equal to the last byte
   bool Empty() const { return areas.empty() && !tailDiffers; }
 };
 
-// Both are whole file contents: records, then maybe an incomplete one.
+// Where a content is read from, a piece at a time.
+class ContentPieces {
+ public:
+  virtual ~ContentPieces() = default;
+  virtual std::size_t size() const = 0;
+  // The `length` bytes from `at` on, valid until the next call.
+  virtual std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t length) = 0;
+};
+
+// Both are whole file contents: records, then maybe an incomplete one. Only the areas
+// between the equal ones at the front and at the back are held at once.
+AreaDiff DiffAreaPieces(const AreaKind& kind, ContentPieces& earlier, ContentPieces& later);
 AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> earlier,
                           std::span<const std::uint8_t> later);
+// The same for two open files (of record size 1), read in pieces.
+AreaDiff DiffAreaFiles(const AreaKind& kind, const platform::RecordFile& earlier,
+                       const platform::RecordFile& later);
 
 // One line per area, positions counted as the editor's list counts:
 //   added: area 7 "Name"

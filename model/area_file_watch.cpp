@@ -107,6 +107,14 @@ KnownAreaFile KnownContent(const platform::FileIdentity& identity,
   return known;
 }
 
+KnownAreaFile KnownFileContent(const platform::FileIdentity& identity,
+                               const platform::RecordFile& file,
+                               std::shared_ptr<platform::WriteWatch> watch) {
+  KnownAreaFile known{identity, 0, true, std::move(watch)};
+  if (!known.watch) known.contentHash = HashOfFile(file, identity.size);
+  return known;
+}
+
 bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind) {
   if (!known.identity) return true;
   const std::string name = platform::ResolveFileName(kind.areaFile);

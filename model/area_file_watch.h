@@ -27,6 +27,11 @@ namespace zorvan::engine {
 KnownAreaFile KnownContent(const platform::FileIdentity& identity,
                            std::span<const std::uint8_t> records, std::span<const std::uint8_t> tail,
                            std::shared_ptr<platform::WriteWatch> watch = nullptr);
+// The same for a file read in pieces, whose content is not held: without a watch, its
+// hash is taken from the open file.
+KnownAreaFile KnownFileContent(const platform::FileIdentity& identity,
+                               const platform::RecordFile& file,
+                               std::shared_ptr<platform::WriteWatch> watch);
 bool StillAsKnown(KnownAreaFile& known, const AreaKind& kind);
 
 // The editor has just put bytes of that hash in place of the area file, watched

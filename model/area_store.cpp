@@ -150,9 +150,14 @@ namespace {
       1, kind.areaFile + " was changed by another program meanwhile; nothing was written."};
 }
 
+// The command line's last look ends the command rather than stop the write.
+void RequireStillAsRead(const AreaKind& kind, KnownAreaFile& known, platform::ExclusiveLock* lock) {
+  RequireLockBeforeWriting(lock, kind);
+  if (!StillAsKnown(known, kind)) ChangedMeanwhile(kind);
+}
+
 }  // namespace
 
-// The command line's last look ends the command rather than stop the write.
 int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
                         const AreaFileContent& result, platform::ExclusiveLock* lock) {
   const Piece records = result.records;
@@ -161,11 +166,29 @@ int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
   platform::RetiredFiles retired;
   int movesEnded = -1;
   ReplaceWithPieces(kind, {&records, 1}, result.tail, nullptr, [&](platform::ReplacementFile&) {
-    RequireLockBeforeWriting(lock, kind);
-    if (!StillAsKnown(known, kind)) ChangedMeanwhile(kind);
+    RequireStillAsRead(kind, known, lock);
     movesEnded = KeepAsNewestBackup(kind, asReadFile, retired);
     return FileCheck{};
   });
+  return movesEnded;
+}
+
+void ReplaceAreaFileWithCopy(const AreaKind& kind, const RecordFile& content) {
+  platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  file.AppendCopyOf(content, 0, content.SizeInRecords());
+  file.Commit();
+}
+
+int ReplaceReadAreaFileWithCopy(const AreaKind& kind, KnownAreaFile known,
+                                const RecordFile& asRead, const RecordFile& content,
+                                bool newestDiffers, platform::ExclusiveLock* lock) {
+  platform::RetiredFiles retired;
+  platform::ReplacementFile file(kind.areaFile, platform::LinkRule::kReplaceWhatItLeadsTo);
+  file.AppendCopyOf(content, 0, content.SizeInRecords());
+  file.Flush();
+  RequireStillAsRead(kind, known, lock);
+  const int movesEnded = KeepFileAsNewestBackup(kind, asRead, newestDiffers, retired);
+  file.Commit();
   return movesEnded;
 }
 
@@ -207,6 +230,8 @@ std::string BackupFileName(const AreaKind& kind, int generation) {
 
 namespace {
 
+constexpr std::size_t kComparedPiece = std::size_t{1} << 20;
+
 // Whether the bytes are those of the file's pieces, laid one after the other, from
 // `at` on.
 bool PiecesHoldAt(std::span<const Piece> file, std::size_t at, std::span<const std::uint8_t> bytes) {
@@ -227,31 +252,41 @@ bool PiecesHoldAt(std::span<const Piece> file, std::size_t at, std::span<const s
   return bytes.empty();
 }
 
+// Whether the bytes at `at` are those of the file the newest backup should hold.
+using HoldsAt = std::function<bool(std::size_t at, std::span<const std::uint8_t> bytes)>;
+
 // Only a regular file of that name counts as a backup; a link or anything else in
 // its place is replaced, never read through. A backup of another size differs
 // without a read. It is compared a large piece at a time, so that no second copy of
 // the file is made for the comparison, the last piece first: areas added or changed
 // at the end of the list show there.
-bool NewestBackupHolds(const AreaKind& kind, std::span<const Piece> file) {
+bool NewestBackupHolds(const AreaKind& kind, std::size_t size, const HoldsAt& holdsAt) {
   const std::string newest = BackupFileName(kind, 0);
   if (!platform::IsRegularFile(newest)) return false;
   RecordFile backup = RecordFile::OpenForReading(newest, 1);
-  std::size_t size = 0;
-  for (const Piece& part : file) size += part.size();
   if (backup.SizeInRecords() != static_cast<std::int64_t>(size)) return false;
   if (size == 0) return true;
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  const std::size_t pieces = (size + kPiece - 1) / kPiece;
-  std::unique_ptr<std::uint8_t[]> held(new std::uint8_t[std::min(size, kPiece)]);
+  const std::size_t pieces = (size + kComparedPiece - 1) / kComparedPiece;
+  std::unique_ptr<std::uint8_t[]> held(new std::uint8_t[std::min(size, kComparedPiece)]);
   for (std::size_t i = 0; i < pieces; ++i) {
     const std::size_t piece = i == 0 ? pieces - 1 : i - 1;
-    const std::size_t at = piece * kPiece;
-    const std::span<std::uint8_t> bytes(held.get(), std::min(kPiece, size - at));
+    const std::size_t at = piece * kComparedPiece;
+    const std::span<std::uint8_t> bytes(held.get(), std::min(kComparedPiece, size - at));
     backup.Read(static_cast<std::int64_t>(at), bytes);
-    if (!PiecesHoldAt(file, at, bytes)) return false;
+    if (!holdsAt(at, bytes)) return false;
   }
   backup.Close();
   return true;
+}
+
+// The same for a file, read a piece at a time beside the backup's.
+bool NewestBackupHoldsFile(const AreaKind& kind, const RecordFile& file, std::size_t size) {
+  AreaBytes own(std::min(size, kComparedPiece));
+  return NewestBackupHolds(kind, size, [&](std::size_t at, Piece bytes) {
+    const std::span<std::uint8_t> part = std::span(own).first(bytes.size());
+    file.Read(static_cast<std::int64_t>(at), part);
+    return std::ranges::equal(part, bytes);
+  });
 }
 
 // The generation the move down ends in: the first one missing, which a start stopped
@@ -265,18 +300,15 @@ int FirstGenerationToFill(const AreaKind& kind) {
   return generation;
 }
 
-// The new backup is complete and flushed before the generations move, and every move
-// is a rename, so a failure at any step loses no generation. Only the generations
-// before a gap move: the next start fills it rather than pushing it down the chain.
-// A backup is as private or as shared as the area file it copies. The oldest
-// generation, when the moves drop it, is held for the editor to let go after the
-// list shows.
-int WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
-                             platform::RetiredFiles& retired) {
-  platform::ReplacementFile backup(kind.backupFile, platform::LinkRule::kReplaceTheLink,
-                                   platform::RealFileName(kind.areaFile));
-  backup.AppendPieces(file);
-  backup.Flush();
+// The new backup, complete and flushed by the caller before the generations move, is
+// renamed into place, and every move is a rename, so a failure at any step loses no
+// generation. Only the generations before a gap move: the next start fills it rather
+// than pushing it down the chain. The oldest generation, when the moves drop it, is
+// held for the editor to let go after the list shows. The generation the moves
+// ended in.
+template <class NewBackup>
+int PutNewBackupGenerationInPlace(const AreaKind& kind, NewBackup& backup,
+                                  platform::RetiredFiles& retired) {
   const int fill = FirstGenerationToFill(kind);
   if (fill == kBackupGenerations - 1) retired.Hold(BackupFileName(kind, fill));
   for (int generation = fill; generation > 0; --generation) {
@@ -287,11 +319,43 @@ int WriteNewBackupGeneration(const AreaKind& kind, std::span<const Piece> file,
   return fill;
 }
 
+// A backup is as private or as shared as the area file it copies.
+platform::ReplacementFile NewBackupFile(const AreaKind& kind) {
+  return platform::ReplacementFile(kind.backupFile, platform::LinkRule::kReplaceTheLink,
+                                   platform::RealFileName(kind.areaFile));
+}
+
 }  // namespace
 
 int KeepAsNewestBackup(const AreaKind& kind, std::span<const Piece> file,
                        platform::RetiredFiles& retired) {
-  return NewestBackupHolds(kind, file) ? -1 : WriteNewBackupGeneration(kind, file, retired);
+  std::size_t size = 0;
+  for (const Piece& part : file) size += part.size();
+  const auto holdsAt = [file](std::size_t at, Piece bytes) {
+    return PiecesHoldAt(file, at, bytes);
+  };
+  if (NewestBackupHolds(kind, size, holdsAt)) return -1;
+  platform::ReplacementFile backup = NewBackupFile(kind);
+  backup.AppendPieces(file);
+  backup.Flush();
+  return PutNewBackupGenerationInPlace(kind, backup, retired);
+}
+
+// The file as read is the very file the name holds (the caller looked just before),
+// so a second name for it is the backup, which then keeps the area file's rights and
+// owner; where the directory gives no such name, its bytes are copied by the system.
+int KeepFileAsNewestBackup(const AreaKind& kind, const RecordFile& file, bool newestDiffers,
+                           platform::RetiredFiles& retired) {
+  const auto size = static_cast<std::size_t>(file.SizeInRecords());
+  if (!newestDiffers && NewestBackupHoldsFile(kind, file, size)) return -1;
+  if (auto link = platform::ReplacementLink::Make(
+          kind.backupFile, platform::ResolveFileName(kind.areaFile), file.descriptor())) {
+    return PutNewBackupGenerationInPlace(kind, *link, retired);
+  }
+  platform::ReplacementFile backup = NewBackupFile(kind);
+  backup.AppendCopyOf(file, 0, static_cast<std::int64_t>(size));
+  backup.Flush();
+  return PutNewBackupGenerationInPlace(kind, backup, retired);
 }
 
 // The backup is the whole-file buffer's first read, which faults its pages in for

@@ -32,6 +32,15 @@ void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records
 // on disk and `restore` takes the command back; what that returns.
 int ReplaceReadAreaFile(const AreaKind& kind, const AreaFileContent& asRead,
                         const AreaFileContent& result, platform::ExclusiveLock* lock);
+// The same for a restore, with no content in the program: the new content is the
+// whole of the open file `content` (a backup generation), copied by the system, and
+// the area file as read, open at `asRead`, becomes the newest backup
+// (KeepFileAsNewestBackup). Without an area file, ReplaceAreaFileWithCopy makes it.
+int ReplaceReadAreaFileWithCopy(const AreaKind& kind, KnownAreaFile known,
+                                const platform::RecordFile& asRead,
+                                const platform::RecordFile& content, bool newestDiffers,
+                                platform::ExclusiveLock* lock);
+void ReplaceAreaFileWithCopy(const AreaKind& kind, const platform::RecordFile& content);
 
 // The same replacement for the running editor's commands: the records in their new
 // order, then the tail the editor's buffer read. The old file is held in the
@@ -50,6 +59,12 @@ std::string BackupFileName(const AreaKind& kind, int generation);
 // step older, it is the oldest's when that fell away), or -1 when nothing was written.
 int KeepAsNewestBackup(const AreaKind& kind, std::span<const std::span<const std::uint8_t>> file,
                        platform::RetiredFiles& retired);
+// The same for the whole of the open file, the area file as read, the caller having
+// just looked that the name still leads to it unchanged: it becomes the backup by a
+// second name of its own where the directory allows, else by a copy the system makes.
+// With newestDiffers, the newest backup is known not to hold it, and is not read.
+int KeepFileAsNewestBackup(const AreaKind& kind, const platform::RecordFile& file,
+                           bool newestDiffers, platform::RetiredFiles& retired);
 // Copies the area file to the kind's backup when the newest
 // backup does not already hold it; the older backups move one generation down first.
 [[nodiscard]] FileCheck BackUpAreaFile(Editor& editor);

@@ -1,13 +1,15 @@
 #include "model/backup_restore.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "model/area_file.h"
+#include "model/area_file_watch.h"
 #include "model/area_store.h"
 #include "model/rebuild.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
+#include "platform/write_watch.h"
 
 namespace zorvan::engine {
 
@@ -17,11 +19,10 @@ namespace {
   throw platform::ProgramExit{1, platform::VisibleText(why)};
 }
 
-AreaBytes ReadWhole(platform::RecordFile file) {
+AreaBytes ReadWhole(const platform::RecordFile& file) {
   const auto size = static_cast<std::size_t>(file.SizeInRecords());
   AreaBytes bytes(size);
   if (size > 0) file.Read(0, bytes);
-  file.Close();
   return bytes;
 }
 
@@ -33,18 +34,22 @@ int GenerationAfterMoves(int generation, int movesEnded) {
   return generation < movesEnded ? generation + 1 : -1;
 }
 
-}  // namespace
-
 // Only a regular file of the name is a backup, as for the editors' start: a link in
 // its place is never read through.
-AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
+platform::RecordFile OpenBackupGeneration(const AreaKind& kind, int generation) {
   const std::string name = BackupFileName(kind, generation);
   if (!platform::IsRegularFile(name)) Refuse("no backup " + name + " (no plain file of that name)");
   platform::RecordFile file = platform::RecordFile::OpenForReading(name, 1);
   if (file.SizeInRecords() > static_cast<std::int64_t>(LargestAreaFileSize(kind))) {
     Refuse(name + " is larger than any area file");
   }
-  return ReadWhole(std::move(file));
+  return file;
+}
+
+}  // namespace
+
+AreaBytes ReadBackupGeneration(const AreaKind& kind, int generation) {
+  return ReadWhole(OpenBackupGeneration(kind, generation));
 }
 
 AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
@@ -53,40 +58,54 @@ AreaBytes ReadAreaFileBytes(const AreaKind& kind) {
   return std::move(content.records);
 }
 
-// Two contents are held, the backup and the area file, and no copy of either: the
-// backup's records are what is written.
+namespace {
+
+// The area file open as it was read for the comparison with the generation, and
+// what tells that state from any later one; read again when it changed meanwhile.
+struct AreaFileAsRead {
+  platform::RecordFile file;
+  KnownAreaFile known;
+  AreaDiff changes;
+};
+
+AreaFileAsRead CompareAreaFileWith(const AreaKind& kind, const platform::RecordFile& generation) {
+  for (;;) {
+    platform::RecordFile file = platform::RecordFile::OpenForReading(kind.areaFile, 1);
+    auto watch = platform::WriteWatch::On(file.descriptor(), file.name());
+    const platform::FileIdentity before = platform::IdentityOf(file.descriptor(), file.name());
+    PartsOfAreaFile(kind, before.size);  // a file of too many areas is refused unread
+    AreaDiff changes = DiffAreaFiles(kind, file, generation);
+    KnownAreaFile known = KnownFileContent(before, file, std::move(watch));
+    if (platform::IdentityOf(file.descriptor(), file.name()) == before) {
+      return {std::move(file), std::move(known), std::move(changes)};
+    }
+  }
+}
+
+}  // namespace
+
+// Neither content is held: the comparison reads both files in pieces (and holds only
+// the areas between their equal ends), and the system copies the generation's bytes.
 RestoreOutcome RestoreBackupGeneration(const AreaKind& kind, int generation, bool dryRun,
                                        platform::ExclusiveLock* lock) {
-  AreaBytes chosen = ReadBackupGeneration(kind, generation);
+  const platform::RecordFile chosen = OpenBackupGeneration(kind, generation);
   // An area file that is gone (deleted by mistake) is made again from the backup.
-  const bool areaFileThere = platform::NameTaken(kind.areaFile);
-  const AreaFileContent present = areaFileThere ? ReadAreaFileContent(kind) : AreaFileContent{};
-  // Only a file with an incomplete last record is joined up for the comparison.
-  AreaBytes joined;
-  std::span<const std::uint8_t> presentBytes = present.records;
-  if (!present.tail.empty()) {
-    joined = present.records;
-    joined.insert(joined.end(), present.tail.begin(), present.tail.end());
-    presentBytes = joined;
+  if (!platform::NameTaken(kind.areaFile)) {
+    RestoreOutcome outcome{DiffAreaContents(kind, {}, ReadWhole(chosen)),
+                           false, false, false, generation};
+    if (dryRun) return outcome;
+    ReplaceAreaFileWithCopy(kind, chosen);
+    outcome.written = true;
+    return outcome;
   }
-  RestoreOutcome outcome{DiffAreaContents(kind, presentBytes, chosen), areaFileThere,
-                         areaFileThere && std::ranges::equal(presentBytes, chosen), false};
-  AreaBytes().swap(joined);
+  AreaFileAsRead present = CompareAreaFileWith(kind, chosen);
+  RestoreOutcome outcome{std::move(present.changes), true, false, false};
+  outcome.alreadyHeld = outcome.changes.sameBytes;
   if (dryRun || outcome.alreadyHeld) return outcome;
-  outcome.restoredNow = generation;
-  if (!areaFileThere) {
-    ReplaceAreaFile(kind, chosen);
-  } else {
-    // The generation written in place of the content just read, and only of that,
-    // which becomes the newest backup.
-    const std::size_t whole = chosen.size() - chosen.size() % kind.recordSize;
-    AreaFileContent replacement{{}, AreaBytes(chosen.begin() + static_cast<long>(whole), chosen.end()),
-                                present.known};
-    chosen.resize(whole);
-    replacement.records = std::move(chosen);
-    outcome.restoredNow =
-        GenerationAfterMoves(generation, ReplaceReadAreaFile(kind, present, replacement, lock));
-  }
+  // The newest generation, when it is the one restored, differs from the file.
+  const int movesEnded = ReplaceReadAreaFileWithCopy(kind, std::move(present.known), present.file,
+                                                     chosen, generation == 0, lock);
+  outcome.restoredNow = GenerationAfterMoves(generation, movesEnded);
   outcome.written = true;
   return outcome;
 }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 #include "platform/error_stop.h"
 #include "platform/file_lock.h"
@@ -32,6 +33,15 @@ ssize_t WriteAt(int fd, const void* bytes, std::size_t count, off_t at) {
   return ::pwrite(fd, bytes, count, at);
 }
 int RemoveEntry(const char* name) { return ::unlink(name); }
+
+ssize_t CopyRange(int to, off_t toAt, int from, off_t fromAt, std::size_t length) {
+  loff_t fromOffset = fromAt;
+  loff_t toOffset = toAt;
+  return ::copy_file_range(from, &fromOffset, to, &toOffset, length, 0);
+}
+int LinkEntry(const char* from, const char* to) {
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
 
 int CloneRange(int to, off_t toAt, int from, off_t fromAt, off_t length) {
   file_clone_range clone{from, static_cast<__u64>(fromAt), static_cast<__u64>(length),
@@ -173,6 +183,17 @@ void FlushDirectory(const std::string& directory) {
   if (result != 0 && error != EINVAL) RuntimeErrorStop(error, "flush " + path);
 }
 
+// The scratch name, once whole, becomes the target's, and a signal no longer has it
+// to remove.
+void RenameIntoPlace(const std::string& scratch, const std::string& target, int& signalSlot,
+                     RetiredFiles* retired) {
+  if (retired) retired->Hold(target);
+  if (TheReplacementCalls().rename(scratch.c_str(), target.c_str()) != 0) {
+    StopWithLastError("rename", scratch, target);
+  }
+  ForgetScratchFile(std::exchange(signalSlot, -1));
+}
+
 }  // namespace
 
 RetiredFiles::~RetiredFiles() { ReleaseAll(); }
@@ -197,7 +218,8 @@ void RetiredFiles::ReleaseAll() {
 }
 
 ReplacementCalls& TheReplacementCalls() {
-  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt, RemoveEntry, CloneRange};
+  static ReplacementCalls calls{FlushToDisk, RenameEntry, WriteAt,  RemoveEntry,
+                                CloneRange,  CopyRange,   LinkEntry};
   return calls;
 }
 
@@ -303,6 +325,30 @@ bool ReplacementFile::AppendShared(std::span<const std::uint8_t> bytes, int sour
   return true;
 }
 
+// A copy the system cannot make between these files (another file system, an old
+// kernel) is left to the reads and writes, from where it stopped.
+void ReplacementFile::AppendCopyOf(const RecordFile& source, std::int64_t sourceAt,
+                                   std::int64_t length) {
+  const auto copy = TheReplacementCalls().copyBytes;
+  while (copy && length > 0) {
+    const ssize_t copied = copy(file_->descriptor(), written_, source.descriptor(), sourceAt,
+                                static_cast<std::size_t>(length));
+    if (copied <= 0) break;
+    hashHoldsAll_ = false;
+    written_ += copied;
+    sourceAt += copied;
+    length -= copied;
+  }
+  constexpr std::int64_t kPiece = std::int64_t{1} << 20;
+  std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(length, kPiece)));
+  for (; length > 0; length -= static_cast<std::int64_t>(piece.size())) {
+    piece.resize(static_cast<std::size_t>(std::min(length, kPiece)));
+    source.Read(sourceAt, piece);
+    Append(piece);
+    sourceAt += static_cast<std::int64_t>(piece.size());
+  }
+}
+
 void ReplacementFile::AppendPieces(std::span<const std::span<const std::uint8_t>> pieces) {
   SaidAt("write " + target_, [&] { file_->WritePieces(written_, pieces, hash_); });
   for (const auto& piece : pieces) written_ += static_cast<std::int64_t>(piece.size());
@@ -314,15 +360,70 @@ void ReplacementFile::Commit(RetiredFiles* retired) {
   // Flushed before the rename: after a crash the new name must never stand for a
   // file whose blocks were not yet written.
   if (flushed_ != written_) Flush();
-  if (retired) retired->Hold(target_);
-  if (TheReplacementCalls().rename(scratch_.c_str(), target_.c_str()) != 0) {
-    StopWithLastError("rename", scratch_, target_);
-  }
-  ForgetScratchFile(std::exchange(signalSlot_, -1));
+  RenameIntoPlace(scratch_, target_, signalSlot_, retired);
   std::optional<RecordFile> renamed = std::move(file_);
   file_.reset();
   renamed->Close();
   FlushDirectory(directory_);
+}
+
+namespace {
+
+// The linked file is the one open at `expected`, unwritten since (a link changes only
+// its change time), with no name but the source's and the scratch name. It is ours,
+// or we are root: a file made anew would be ours, and given its owner only by root.
+bool LinkedAsExpected(const std::string& scratch, int expected) {
+  struct stat linked, opened;
+  return ::lstat(scratch.c_str(), &linked) == 0 && fstat(expected, &opened) == 0 &&
+         (opened.st_uid == geteuid() || geteuid() == 0) &&
+         S_ISREG(linked.st_mode) && linked.st_dev == opened.st_dev &&
+         linked.st_ino == opened.st_ino && linked.st_size == opened.st_size &&
+         linked.st_mtim.tv_sec == opened.st_mtim.tv_sec &&
+         linked.st_mtim.tv_nsec == opened.st_mtim.tv_nsec && linked.st_nlink == 2;
+}
+
+}  // namespace
+
+// The content is flushed before the link is made: on a file whose data is on disk
+// already that costs nothing, where a flush after the link would also have to commit
+// the link's change of the file's metadata, which the directory's flush commits anyway.
+std::unique_ptr<ReplacementLink> ReplacementLink::Make(std::string_view target,
+                                                       const std::string& source, int expected) {
+  const auto link = TheReplacementCalls().link;
+  if (!link) return nullptr;
+  if (TheReplacementCalls().flush(expected) != 0) StopWithLastError("write", std::string(target));
+  const std::string resolved = ResolveFileName(target);
+  const std::string directory = DirectoryOf(resolved);
+  // A signal that would remove the name waits until it can be found.
+  const EndingSignalsBlocked blocked;
+  for (int attempt = 0; attempt < kScratchFileAttempts; ++attempt) {
+    std::unique_ptr<ReplacementLink> made(
+        new ReplacementLink(resolved, ScratchFileName(directory, attempt)));
+    if (link(source.c_str(), made->scratch_.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    made->named_ = true;
+    made->signalSlot_ = NoteScratchFile(made->scratch_.c_str());
+    if (!LinkedAsExpected(made->scratch_, expected)) return nullptr;
+    return made;
+  }
+  return nullptr;
+}
+
+ReplacementLink::ReplacementLink(std::string target, std::string scratch)
+    : target_(std::move(target)), scratch_(std::move(scratch)) {}
+
+ReplacementLink::~ReplacementLink() {
+  if (!named_) return;
+  TheReplacementCalls().unlink(scratch_.c_str());
+  ForgetScratchFile(std::exchange(signalSlot_, -1));
+}
+
+void ReplacementLink::Commit(RetiredFiles* retired) {
+  RenameIntoPlace(scratch_, target_, signalSlot_, retired);
+  named_ = false;
+  FlushDirectory(DirectoryOf(target_));
 }
 
 ScratchFilesGoOnSignals::ScratchFilesGoOnSignals() {

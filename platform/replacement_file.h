@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,6 +85,11 @@ class ReplacementFile {
   // block was shared. A `bytes` that reaches the end of `source` is cloned to its end.
   // Shared blocks are not added to the hash (see hashHoldsAll).
   bool AppendShared(std::span<const std::uint8_t> bytes, int source, std::int64_t sourceAt);
+  // Adds `length` bytes of the open file `source` from `sourceAt` on, copied inside the
+  // system without passing through the program (a file system that shares blocks
+  // shares them); a table without the copy gets them read and written a piece at a
+  // time. Copied bytes are not added to the hash.
+  void AppendCopyOf(const RecordFile& source, std::int64_t sourceAt, std::int64_t length);
   // From now on every byte appended is added to `hash` as it is written, so the
   // content's hash costs no pass of its own. The hash must outlive the appends.
   void HashWhatIsAppended(ContentHash& hash) { hash_ = &hash; }
@@ -117,6 +123,38 @@ class ReplacementFile {
   bool attributesTaken_ = false;
   std::int64_t flushed_ = -1;  // what written_ was at the last Flush
   int signalSlot_ = -1;  // where a signal handler finds the scratch name, or -1
+};
+
+// A second name for a file that is whole on disk already, put in place of the target
+// in one rename: a file kept as it is (the area file as read, becoming the newest
+// backup) costs no copy of its bytes. The target is one of the programs' own files, so
+// a link in its place is replaced, never written through. The scratch name is made
+// as a ReplacementFile's is, and goes when the object goes without Commit.
+class ReplacementLink {
+ public:
+  // Puts the content of the file open at `expected` on disk (whoever wrote it may
+  // never have flushed it) and links the file that `source` leads to beside the
+  // target. Nothing when the system gives no link there (a file system without them,
+  // the rights, another device), or when the file linked is not the one open at
+  // `expected` unwritten since, or has a name besides `source` that could write it
+  // in place.
+  static std::unique_ptr<ReplacementLink> Make(std::string_view target, const std::string& source,
+                                               int expected);
+  ~ReplacementLink();
+  ReplacementLink(const ReplacementLink&) = delete;
+  ReplacementLink& operator=(const ReplacementLink&) = delete;
+
+  // Renames the link over the target and flushes the directory; with `retired`, the
+  // old file under the target's name is held there.
+  void Commit(RetiredFiles* retired = nullptr);
+
+ private:
+  ReplacementLink(std::string target, std::string scratch);
+
+  std::string target_;
+  std::string scratch_;
+  int signalSlot_ = -1;
+  bool named_ = false;  // the scratch name is ours, to remove unless committed
 };
 
 // Whether the file open at fd lies on a file system that can share blocks between
@@ -168,6 +206,12 @@ struct ReplacementCalls {
   // `length` bytes of `from` at fromAt shared at toAt of `to`, 0 for all to its end.
   // A table without it has every byte written instead, so that the writes hold all.
   int (*shareBlocks)(int to, off_t toAt, int from, off_t fromAt, off_t length) = nullptr;
+  // Up to `length` bytes of `from` at fromAt copied to `to` at toAt inside the system;
+  // what it copied, as a write says. A table without it has the bytes written.
+  ssize_t (*copyBytes)(int to, off_t toAt, int from, off_t fromAt, std::size_t length) = nullptr;
+  // A second name `to` for the file `from` leads to, a symbolic link followed. A table
+  // without it has the file copied instead.
+  int (*link)(const char* from, const char* to) = nullptr;
 };
 ReplacementCalls& TheReplacementCalls();
 

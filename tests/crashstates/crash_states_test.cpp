@@ -58,7 +58,7 @@ Files FilesOfDirectory(const std::string& directory) {
 
 // One recorded call; files are numbered as the recorder met them.
 struct FileCall {
-  enum Kind { kCreate, kWrite, kFlushFile, kFlushDirectory, kRename, kUnlink } kind;
+  enum Kind { kCreate, kWrite, kFlushFile, kFlushDirectory, kRename, kLink, kUnlink } kind;
   int file = -1;
   off_t at = 0;
   Bytes bytes{};
@@ -67,7 +67,8 @@ struct FileCall {
 };
 
 // Records every call of the file-call table made in the current directory while it
-// lives, after noting the files there as they were.
+// lives, after noting the files there as they were. Its table has no copy and no
+// sharing of blocks, so that every byte a new file gets is a write it sees.
 class FileCallRecorder {
  public:
   FileCallRecorder() : saved_(platform::TheReplacementCalls()) {
@@ -80,7 +81,7 @@ class FileCallRecorder {
     }
     files_ = static_cast<int>(initial_.size());
     active_ = this;
-    platform::TheReplacementCalls() = {Flush, Rename, Write, Unlink};
+    platform::TheReplacementCalls() = {Flush, Rename, Write, Unlink, nullptr, nullptr, Link};
   }
   ~FileCallRecorder() { Stop(); }
 
@@ -128,6 +129,9 @@ class FileCallRecorder {
           names[call.to] = names.at(call.from);
           names.erase(call.from);
           break;
+        case FileCall::kLink:
+          names[call.to] = names.at(call.from);
+          break;
         case FileCall::kUnlink:
           names.erase(call.from);
           break;
@@ -159,6 +163,15 @@ class FileCallRecorder {
     if (result == 0) {
       active_->Forget(replaced);
       active_->calls_.push_back({.kind = FileCall::kRename, .from = BaseName(from), .to = BaseName(to)});
+    }
+    return result;
+  }
+  static int Link(const char* from, const char* to) {
+    active_->NoteFileNamed(from);
+    const int result = active_->saved_.link(from, to);
+    if (result == 0) {
+      active_->calls_.push_back(
+          {.kind = FileCall::kLink, .from = BaseName(from), .to = BaseName(to)});
     }
     return result;
   }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fileedit/file_area_kind.h"
 #include "msgedit/message_area_kind.h"
+#include "platform/record_file.h"
+#include "tests/support/scratch_directory.h"
 #include "tools/fixture_builder.h"
 
 namespace zorvan::engine {
@@ -28,13 +31,15 @@ std::string Diff(const std::vector<MessageAreaFields>& earlier,
                                    fixtures::MessageAreas(later)));
 }
 
+// A later list of areas and the lines its difference from the earlier one gives.
+struct Case {
+  const char* name;
+  std::vector<MessageAreaFields> later;
+  std::string lines;
+};
+
 TEST(AreaDiff, EachAreaThatDiffersIsListedOnceAndNoOtherIs) {
   const std::vector<MessageAreaFields> five = Areas(5);
-  struct Case {
-    const char* name;
-    std::vector<MessageAreaFields> later;
-    std::string lines;
-  };
   std::vector<Case> cases;
   cases.push_back({"the same areas", five, ""});
 
@@ -117,6 +122,42 @@ TEST(AreaDiff, NumbersThatDoNotFollowThePlaceAndBytesNoColumnShowsCount) {
       << text;
   EXPECT_NE(text.find(std::string(222, '0') + "ab\"\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.rfind("changed:")), "changed: the bytes behind the last area\n");
+}
+
+// Two files are compared a large piece at a time from either end, and only what lies
+// between their equal ends is held: the result is that of the whole contents, for
+// changes at the ends, across the pieces' borders and in the middle.
+TEST(AreaDiff, FilesReadInPiecesDifferAsTheirWholeContentsDo) {
+  const auto& kind = msgedit::MessageAreaKind();
+  const std::vector<MessageAreaFields> many = Areas(2000);  // 1 MB, pieces of 524 areas
+  std::vector<Case> cases;  // with the first line only
+  cases.push_back({"the same areas", many, ""});
+  auto first = many;  // every area behind it renumbered
+  first.erase(first.begin());
+  cases.push_back({"the first deleted", first, "removed: area 1 \"Area 1\"\n"});
+  auto numbered = many;
+  numbered[600].number = 9;
+  numbered[1990].name = "Renamed";
+  cases.push_back({"a number in the second piece", numbered,
+                   "changed: area 601 \"Area 601\": areaNumber 601 -> 9\n"});
+  auto swapped = many;
+  std::swap(swapped[10], swapped[1800]);
+  cases.push_back({"two swapped far apart", swapped, "moved: area 1801 -> 11 \"Area 1801\"\n"});
+  testing::ScratchDirectory directory;
+  fixtures::WriteBytes("EARLIER", fixtures::MessageAreas(many));
+  const platform::RecordFile earlier = platform::RecordFile::OpenForReading("EARLIER", 1);
+  for (const Case& change : cases) {
+    SCOPED_TRACE(change.name);
+    fixtures::Bytes laterBytes = fixtures::MessageAreas(change.later);
+    fixtures::WriteBytes("LATER", laterBytes);
+    const platform::RecordFile later = platform::RecordFile::OpenForReading("LATER", 1);
+    const AreaDiff whole = DiffAreaContents(kind, fixtures::MessageAreas(many), laterBytes);
+    const AreaDiff inPieces = DiffAreaFiles(kind, earlier, later);
+    const std::string text = DiffText(inPieces);
+    EXPECT_EQ(text, DiffText(whole));
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), change.lines);
+    EXPECT_EQ(inPieces.sameBytes, change.lines.empty());
+  }
 }
 
 // Of two areas that changed places one stays in place, the other moved. File areas

@@ -216,6 +216,49 @@ TEST_F(BackupCommands, ARestoreTakesBackEveryCommandThatWrites) {
   EXPECT_FALSE(testing::AnyScratchFileLeft());
 }
 
+// The file as it was becomes the newest backup without a copy of its bytes: the
+// backup is that very file, its rights and owner with it. An area file with a name
+// besides its own, through which a program could write it in place, is copied
+// instead, so that no such write reaches the backup.
+TEST_F(BackupCommands, TheFileAsItWasIsKeptAsItIsUnlessAnotherNameCanWriteIt) {
+  ASSERT_EQ(chmod("MESSAGES.PB", 0640), 0);
+  struct stat asItWas, backup;
+  ASSERT_EQ(stat("MESSAGES.PB", &asItWas), 0);
+  ASSERT_EQ(Zorvan({"restore", "messages", "-g", "1"}).code, kDone);
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_ino, asItWas.st_ino);
+  EXPECT_EQ(backup.st_nlink, 1u);
+  EXPECT_EQ(backup.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), present);
+
+  ASSERT_EQ(link("MESSAGES.PB", "OTHER.PB"), 0);
+  const Bytes restored = testing::ReadFileBytes("MESSAGES.PB");
+  ASSERT_EQ(Zorvan({"restore", "messages", "-g", "1"}).code, kDone);
+  fixtures::WriteBytes("OTHER.PB", {'x'});
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_nlink, 1u);
+  EXPECT_EQ(backup.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), restored);
+  EXPECT_FALSE(testing::AnyScratchFileLeft());
+}
+
+// An area file the newest backup holds already (as an editor's start leaves it) is
+// kept once: no generation moves, and the restored one stays where it was.
+TEST_F(BackupCommands, AFileTheNewestBackupHoldsMovesNoGeneration) {
+  fixtures::WriteBytes("MESSAGES.PB", generation[0]);
+  const auto before = Files();
+  const Finished restore = Zorvan({"-v", "restore", "messages", "-g", "2"});
+  EXPECT_EQ(restore.code, kDone);
+  EXPECT_EQ(restore.err,
+            "zorvan: MESSAGES.PB restored from MESSAGES.ZR2: 4 areas differ; the areas as they were "
+            "are MESSAGES.ZRV\n");
+  auto after = Files();
+  after.erase("MESSAGES.ZLK");
+  auto expected = before;
+  expected["MESSAGES.PB"] = generation[2];
+  EXPECT_EQ(after, expected);
+}
+
 // A user who may read the BBS directory but not change it (a co-sysop, a web page
 // listing the areas) compares, checks and exports, as root does; nothing there is
 // made or locked.
@@ -242,6 +285,24 @@ TEST_F(BackupCommands, ReadingNeedsOnlyTheRightToRead) {
   }
   EXPECT_EQ(Files(), before);
   EXPECT_FALSE(testing::PathExists("MESSAGES.ZLK"));
+}
+
+// A user who may write the area file of another owner keeps it as a backup of
+// their own, with its rights, as the editors' start does: the file itself would keep
+// its owner.
+TEST_F(BackupCommands, AnotherOwnersFileIsKeptAsABackupOfOurOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(".", 0777), 0);
+  ASSERT_EQ(chown("MESSAGES.PB", testing::kOtherUser + 1, testing::kOtherGroup), 0);
+  ASSERT_EQ(chmod("MESSAGES.PB", 0660), 0);
+  const auto restore = [] { return Zorvan({"restore", "messages", "-g", "1"}).code.value_or(-1); };
+  EXPECT_EQ(testing::RunAsOtherUser(restore), kDone);
+  struct stat backup;
+  ASSERT_EQ(stat("MESSAGES.ZRV", &backup), 0);
+  EXPECT_EQ(backup.st_uid, testing::kOtherUser);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.ZRV"), present);
+  EXPECT_EQ(testing::ReadFileBytes("MESSAGES.PB"), generation[1]);
 }
 
 TEST_F(BackupCommands, AnAreaFileThatIsGoneIsMadeAgainAndNoBackupMoves) {
@@ -280,47 +341,65 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-// With room for one more copy of the area file only, the restore fails: the area file
-// and every generation stay as they were, so that once room is made the same command
-// restores the generation it was asked for.
+// Without room for what the restore writes, it fails: the area file and every
+// generation stay as they were, so that once room is made the same command restores
+// the generation it was asked for. The file as it was becomes the newest backup by a
+// second name, which takes no room; where no such name can be made, by a copy, which
+// then needs room as the new content does.
 TEST(FullDisk, AFailedRestoreLeavesEveryBackupWhereItWas) {
-  testing::ScratchDirectory directory;
-  SmallFileSystem small(directory.path() + "/full");
-  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  fixtures::BbsContents bbs;
-  bbs.messageAreas = Areas(16);  // 8,000 bytes: two pages
-  fixtures::WriteBbsDirectory("full", bbs);
-  std::vector<Bytes> generations;
-  for (const char* name : {"Newest", "Older"}) {
-    std::vector<MessageAreaFields> areas = Areas(16);
-    areas[0].name = name;
-    generations.push_back(fixtures::MessageAreas(areas));
+  const struct {
+    const char* what;
+    bool secondNames;
+    int roomInPages;
+  } cases[] = {
+      {"no room for the new content", true, 1},
+      {"room for the new content, none for the backup's copy", false, 3},
+  };
+  for (const auto& disk : cases) {
+    SCOPED_TRACE(disk.what);
+    struct PutBack {
+      platform::ReplacementCalls saved = platform::TheReplacementCalls();
+      ~PutBack() { platform::TheReplacementCalls() = saved; }
+    } putBack;
+    if (!disk.secondNames) platform::TheReplacementCalls().link = nullptr;
+    testing::ScratchDirectory directory;
+    SmallFileSystem small(directory.path() + "/full");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    fixtures::BbsContents bbs;
+    bbs.messageAreas = Areas(16);  // 8,000 bytes: two pages
+    fixtures::WriteBbsDirectory("full", bbs);
+    std::vector<Bytes> generations;
+    for (const char* name : {"Newest", "Older"}) {
+      std::vector<MessageAreaFields> areas = Areas(16);
+      areas[0].name = name;
+      generations.push_back(fixtures::MessageAreas(areas));
+    }
+    fixtures::WriteBytes("full/MESSAGES.ZRV", generations[0]);
+    fixtures::WriteBytes("full/MESSAGES.ZR1", generations[1]);
+    const auto before = Files("full");
+    ASSERT_TRUE(small.LeaveRoomFor(disk.roomInPages));
+
+    const Finished failed = Zorvan({"-d", "full", "restore", "messages", "-g", "1"});
+    fs::current_path(directory.path());
+    EXPECT_NE(failed.code, kDone);
+    EXPECT_NE(failed.err.find("zorvan: cannot write "), std::string::npos) << failed.err;
+    auto after = Files("full");
+    after.erase("MESSAGES.ZLK");
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(testing::AnyScratchFileLeft("full"));
+
+    ASSERT_TRUE(small.LeaveRoomFor(8));
+    const Finished restored = Zorvan({"-v", "-d", "full", "restore", "messages", "-g", "1"});
+    fs::current_path(directory.path());
+    EXPECT_EQ(restored.code, kDone);
+    EXPECT_EQ(restored.err,
+              "zorvan: MESSAGES.PB restored from MESSAGES.ZR1 (now MESSAGES.ZR2): 1 area differs; "
+              "the areas as they were are MESSAGES.ZRV\n");
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.PB"), generations[1]);
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZRV"), before.at("MESSAGES.PB"));
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR1"), generations[0]);
+    EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR2"), generations[1]);
   }
-  fixtures::WriteBytes("full/MESSAGES.ZRV", generations[0]);
-  fixtures::WriteBytes("full/MESSAGES.ZR1", generations[1]);
-  const auto before = Files("full");
-  ASSERT_TRUE(small.LeaveRoomFor(3));  // one copy, not two
-
-  const Finished failed = Zorvan({"-d", "full", "restore", "messages", "-g", "1"});
-  fs::current_path(directory.path());
-  EXPECT_NE(failed.code, kDone);
-  EXPECT_NE(failed.err.find("zorvan: cannot write "), std::string::npos) << failed.err;
-  auto after = Files("full");
-  after.erase("MESSAGES.ZLK");
-  EXPECT_EQ(after, before);
-  EXPECT_FALSE(testing::AnyScratchFileLeft("full"));
-
-  ASSERT_TRUE(small.LeaveRoomFor(8));
-  const Finished restored = Zorvan({"-v", "-d", "full", "restore", "messages", "-g", "1"});
-  fs::current_path(directory.path());
-  EXPECT_EQ(restored.code, kDone);
-  EXPECT_EQ(restored.err,
-            "zorvan: MESSAGES.PB restored from MESSAGES.ZR1 (now MESSAGES.ZR2): 1 area differs; the "
-            "areas as they were are MESSAGES.ZRV\n");
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.PB"), generations[1]);
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZRV"), before.at("MESSAGES.PB"));
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR1"), generations[0]);
-  EXPECT_EQ(testing::ReadFileBytes("full/MESSAGES.ZR2"), generations[1]);
 }
 
 TEST_F(BackupCommands, UsageTroubleAndNothingToDo) {

@@ -2,6 +2,7 @@
 // code, its messages and the files it leaves.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -150,6 +151,8 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
     EXPECT_EQ(zorma.WaitForExit(), 0);
   }
   const std::string listed = bbs.path() + "/DIFF.TXT";
+  struct stat edited, kept;
+  ASSERT_EQ(stat((bbs.path() + "/MESSAGES.PB").c_str(), &edited), 0);
   const Finished endless = RunInShell("yes | " + Zorvan(bbs.path(), "diff messages -"));
   EXPECT_EQ(endless.code, 2);
   EXPECT_EQ(endless.err, "zorvan: cannot read -: larger than the most areas take (16384499 bytes)\n");
@@ -159,6 +162,9 @@ TEST(CommandLineTerminal, ABackupRestoredAndComparedFromAShell) {
             "zorvan: MESSAGES.PB restored from MESSAGES.ZRV (now MESSAGES.ZR1): 1 area differs; the areas as they were are "
             "MESSAGES.ZRV\n");
   EXPECT_EQ(ReadFileBytes(bbs.path() + "/MESSAGES.PB"), original);
+  // The edited file itself is the newest backup now, no copy of it.
+  ASSERT_EQ(stat((bbs.path() + "/MESSAGES.ZRV").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, edited.st_ino);
   EXPECT_EQ(RunInShell(Zorvan(bbs.path(), "diff messages >" + listed)).code, 1);
   const auto lines = ReadFileBytes(listed);
   EXPECT_EQ(std::string(lines.begin(), lines.end()), "added: area 2 \"Area 2\"\n");
