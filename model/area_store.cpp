@@ -138,11 +138,6 @@ FileCheck ReplaceWithPieces(const AreaKind& kind, Pieces pieces, Piece tail,
 
 }  // namespace
 
-void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
-                     std::span<const std::uint8_t> tail) {
-  ReplaceWithPieces(kind, {&records, 1}, tail, nullptr);
-}
-
 namespace {
 
 [[noreturn]] void ChangedMeanwhile(const AreaKind& kind) {

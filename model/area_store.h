@@ -17,14 +17,11 @@ namespace zorvan::engine {
 // the command line alike. The editor keeps the file as it found it as the newest
 // backup when it starts; the command line keeps what each write replaces.
 
-// Puts the records, and behind them the bytes of an incomplete last record, in place
-// of the area file in one rename (platform::ReplacementFile): the area file is at
-// every moment the old content or the new. For a symbolic link, the file it leads to
-// is replaced. A failure ends the program with the run-time error and leaves the
-// area file as it was.
-void ReplaceAreaFile(const AreaKind& kind, std::span<const std::uint8_t> records,
-                     std::span<const std::uint8_t> tail = {});
-// The same for the command line's work on content it read: just before the rename,
+// The command line's write of content it read puts the records, and behind them the
+// bytes of an incomplete last record, in place of the area file in one rename
+// (platform::ReplacementFile): the area file is at every moment the old content or
+// the new. For a symbolic link, the file it leads to is replaced. A failure ends the
+// program with the run-time error and leaves the area file as it was. Just before the rename,
 // the lock (when one is held) must still hold the lock file under its name and the
 // file must be as it was read (asRead; result.known is what asRead knows); else the
 // command ends with exit code 1, nothing written. Then asRead becomes the newest

@@ -11,6 +11,8 @@
 
 #include "model/area_file.h"
 #include "model/area_file_buffer.h"
+#include "model/area_file_watch.h"
+#include "model/editor.h"
 #include "msgedit/message_area_kind.h"
 #include "platform/record_file.h"
 #include "tests/support/scratch_directory.h"
@@ -27,6 +29,15 @@ fixtures::Bytes Areas(int count) {
   return fixtures::MessageAreas(fixtures::NumberedMessageAreas(count));
 }
 
+// The records written as an editor's command writes them, over the file it read.
+void WriteThroughAnEditor(const fixtures::Bytes& records) {
+  Editor editor(Messages());
+  ReadAreaFileAnew(editor);
+  NewAreaOrder order(Messages());
+  order.Add(records);
+  ASSERT_FALSE(ReplaceAreaFile(editor, order));
+}
+
 // Sysops keep the configuration elsewhere and link it into the BBS directory: a
 // rebuild must replace the file the link serves, not the link.
 TEST(ReplaceAreaFile, ReplacesTheFileASymbolicLinkLeadsTo) {
@@ -35,7 +46,7 @@ TEST(ReplaceAreaFile, ReplacesTheFileASymbolicLinkLeadsTo) {
   fixtures::WriteBytes("config/MESSAGES.PB", Areas(3));
   fs::create_symlink("config/MESSAGES.PB", "MESSAGES.PB");
 
-  ReplaceAreaFile(Messages(), Areas(2));
+  WriteThroughAnEditor(Areas(2));
 
   EXPECT_TRUE(fs::is_symlink("MESSAGES.PB"));
   EXPECT_EQ(testing::ReadFileBytes("config/MESSAGES.PB"), Areas(2));
@@ -56,8 +67,10 @@ TEST(ReplaceAreaFile, WritesALargeFileInPiecesOf512KiB) {
     calls.push_back(size);
     return ::pwrite(fd, bytes, size, at);
   };
+  // Every byte written, on a file system that shares blocks too.
+  table.shareBlocks = nullptr;
   const fixtures::Bytes areas = Areas(6144);  // 3,072,000 bytes
-  ReplaceAreaFile(Messages(), areas);
+  WriteThroughAnEditor(areas);
   table = original;
   constexpr std::size_t kPiece = std::size_t{512} << 10;
   EXPECT_EQ(calls.size(), (areas.size() + kPiece - 1) / kPiece);

@@ -136,7 +136,7 @@ void WriteAsOneKey(const AreaKind& kind, UndoHistory& undo, AreaFileBuffer& file
   undo.StartKey(0, 0);
   undo.Name("global edit");
   undo.BeforeWrite(kind);
-  ReplaceAreaFile(kind, Joined(records));
+  fixtures::WriteBytes(kind.areaFile, Joined(records));
   undo.AfterWrite();
   undo.EndKey();
   undo.Settle(kind, file);
