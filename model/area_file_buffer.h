@@ -37,6 +37,9 @@ class AreaFileBuffer {
   // since the last read (Forget) and the file the same one with the same size and
   // the same times of change, which is what a stat can tell.
   void Refresh(const AreaKind& kind);
+  // Whether the buffer still stands for the file of that identity: read or written
+  // as it, and changed since by no command.
+  bool Holds(const platform::FileIdentity& identity) const { return held_ && identity_ == identity; }
   // The buffer no longer stands for the file: the editor has written the file, or
   // changed the records here in place.
   void Forget() {

@@ -163,7 +163,14 @@ FileCheck LastLookBeforeWrite(Editor& editor) {
   return std::nullopt;
 }
 
-FileCheck ReadKnownAreaFile(Editor& editor) {
+FileCheck ReadKnownAreaFile(Editor& editor, BufferUse use) {
+  if (editor.known.identity && editor.wholeFile.Holds(*editor.known.identity)) {
+    if (!StillAsKnown(editor.known, *editor.kind) || editor.wholeFile.count() != editor.lastIndex + 1) {
+      return FileChanged();
+    }
+    if (use == BufferUse::kChangedInPlace) editor.wholeFile.Forget();
+    return std::nullopt;
+  }
   const bool settled = editor.known.identity && ClockHasPassed(editor.known);
   KnownAreaFile& known = editor.known;
   std::shared_ptr<platform::WriteWatch> watch;

@@ -44,9 +44,16 @@ bool AreaFileIsAsKnown(Editor& editor);
 // The last look before a write: the editor still holds its lock and the file is the
 // one it knows; else what stops the write.
 [[nodiscard]] FileCheck LastLookBeforeWrite(Editor& editor);
-// Reads the whole area file into the editor's buffer; a stop unless it is the content
-// the editor knows (an editor that knows none yet knows this one from now on).
-[[nodiscard]] FileCheck ReadKnownAreaFile(Editor& editor);
+// What a command does with the records of the buffer: most change them where they
+// lie (renumbered, edited) before they write them.
+enum class BufferUse { kChangedInPlace, kOnlyRead };
+// The whole area file in the editor's buffer; a stop unless it is the content the
+// editor knows (an editor that knows none yet knows this one from now on). A buffer
+// that holds that file already (what the editor read or last wrote) is not read
+// again: only the file is looked at. A buffer to be changed in place stands for the
+// file no longer, until the command's write.
+[[nodiscard]] FileCheck ReadKnownAreaFile(Editor& editor,
+                                          BufferUse use = BufferUse::kChangedInPlace);
 // Forgets the file the editor knew and reads the whole file, which it knows from now
 // on.
 void ReadAreaFileAnew(Editor& editor);

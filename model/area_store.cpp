@@ -358,7 +358,7 @@ int KeepFileAsNewestBackup(const AreaKind& kind, const RecordFile& file, bool ne
 // last record too, so that copying it back gives the file as it was.
 FileCheck BackUpAreaFile(Editor& editor) {
   const AreaKind& kind = *editor.kind;
-  if (FileCheck stop = ReadKnownAreaFile(editor)) return stop;
+  if (FileCheck stop = ReadKnownAreaFile(editor, BufferUse::kOnlyRead)) return stop;
   const auto records = editor.wholeFile.records();
   const Piece file[] = {records, editor.wholeFile.tail()};
   KeepAsNewestBackup(kind, file, editor.retiredFiles);

@@ -288,7 +288,8 @@ TEST_F(AreaCommandsTest, DeleteMarkedKeepsTheUnmarkedInOrderAndClampsTheCursor) 
 }
 
 // Another program makes the file longer than the list while the editor runs: the
-// commands write nothing; past the editors' limit the program ends with a message.
+// commands write nothing and stop as at any change from outside; past the editors'
+// limit the read of the file that follows ends the program with a message.
 TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownBehindTheListWriteNothing) {
   for (const int grown : {5, kMaxAreas + 2}) {
     for (auto command : {DeleteMarkedAreas, MoveMarkedAreas}) {
@@ -296,13 +297,12 @@ TEST_F(AreaCommandsTest, MarkedCommandsOnAFileGrownBehindTheListWriteNothing) {
       Open(Messages(), MessageRecords(3), 0, 0, {1});
       const AreaBytes outside = Joined(MessageRecords(grown));
       fixtures::WriteBytes(Messages().areaFile, outside);
-      if (grown <= kMaxAreas) {
-        const FileCheck stop = command(*editor).stop;
-        ASSERT_TRUE(stop);
-        EXPECT_EQ(stop->why, FileStop::Why::kFileChanged);
-      } else {
+      const FileCheck stop = command(*editor).stop;
+      ASSERT_TRUE(stop);
+      EXPECT_EQ(stop->why, FileStop::Why::kFileChanged);
+      if (grown > kMaxAreas) {
         try {
-          (void)command(*editor);
+          ReadAreaFileAnew(*editor);
           ADD_FAILURE() << "no refusal";
         } catch (const platform::ProgramExit& stop) {
           EXPECT_EQ(stop.code, 1);
