@@ -81,9 +81,10 @@ bool AreaFileBuffer::FaultInSpareRoom(std::size_t bytes) {
   return to == wanted;
 }
 
-void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::FileIdentity& written) {
-  ++changes_;
-  const std::span<std::uint8_t> room = region_.bytes();
+namespace {
+
+// Each piece with where it goes when they are laid one after the other.
+std::vector<Placed> PlacedOneAfterTheOther(std::span<const Piece> pieces) {
   std::vector<Placed> placed;
   placed.reserve(pieces.size());
   std::size_t size = 0;
@@ -91,6 +92,39 @@ void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::
     placed.push_back({piece, size});
     size += piece.size();
   }
+  return placed;
+}
+
+std::size_t SizeOf(std::span<const Placed> placed) {
+  return placed.empty() ? 0 : placed.back().at + placed.back().piece.size();
+}
+
+bool LaysInPlace(std::span<const std::uint8_t> room, std::span<const Placed> placed) {
+  return LaysFrontToBack(room, placed) || LaysBackToFront(room, placed);
+}
+
+}  // namespace
+
+bool AreaFileBuffer::InSpareRoom(std::span<const Piece> pieces) const {
+  return spare_ && pieces.size() == 1 && pieces[0].data() == spare_->bytes().data();
+}
+
+std::optional<Piece> AreaFileBuffer::GatheredIfScattered(std::span<const Piece> pieces) {
+  const std::vector<Placed> placed = PlacedOneAfterTheOther(pieces);
+  const std::size_t size = SizeOf(placed);
+  if (InSpareRoom(pieces) || size > region_.bytes().size() || LaysInPlace(region_.bytes(), placed)) {
+    return std::nullopt;
+  }
+  const std::span<std::uint8_t> gathered = spareRoom();
+  for (const Placed& one : placed) std::memcpy(gathered.data() + one.at, one.piece.data(), one.piece.size());
+  return gathered.first(size);
+}
+
+void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::FileIdentity& written) {
+  ++changes_;
+  const std::span<std::uint8_t> room = region_.bytes();
+  const std::vector<Placed> placed = PlacedOneAfterTheOther(pieces);
+  const std::size_t size = SizeOf(placed);
   if (size > room.size() || size % recordSize_ != 0) {
     Forget();
     return;
@@ -98,16 +132,16 @@ void AreaFileBuffer::HoldWritten(std::span<const Piece> pieces, const platform::
   // Content built in the spare room is taken as it lies; deletes lay the file front
   // to back and inserts back to front in place; an order that scatters the records
   // (a sort) is gathered in the spare room.
-  if (spare_ && pieces.size() == 1 && pieces[0].data() == spare_->bytes().data()) {
+  if (InSpareRoom(pieces)) {
     std::swap(region_, *spare_);
   } else if (LaysFrontToBack(room, placed)) {
     for (const Placed& one : placed) Lay(room, one);
   } else if (LaysBackToFront(room, placed)) {
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) Lay(room, *it);
   } else {
-    const std::span<std::uint8_t> gathered = spareRoom();
-    for (const Placed& one : placed) std::memcpy(gathered.data() + one.at, one.piece.data(), one.piece.size());
-    std::swap(region_, *spare_);
+    const Piece gathered = *GatheredIfScattered(pieces);
+    HoldWritten({&gathered, 1}, written);
+    return;
   }
   count_ = static_cast<int>(size / recordSize_);
   identity_ = written;

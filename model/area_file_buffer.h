@@ -52,6 +52,11 @@ class AreaFileBuffer {
   // any order. The tail is the one the buffer holds.
   void HoldWritten(std::span<const std::span<const std::uint8_t>> pieces,
                    const platform::FileIdentity& written);
+  // Pieces that lie scattered over the buffer (a sort's order) gathered in the spare
+  // room, to be written from there as one piece and then held with no copy; none
+  // where they can be laid in place, or lie in the spare room already.
+  std::optional<std::span<const std::uint8_t>> GatheredIfScattered(
+      std::span<const std::span<const std::uint8_t>> pieces);
 
   int count() const { return count_; }
   // How often the records may have changed: every read, every write the buffer
@@ -74,6 +79,8 @@ class AreaFileBuffer {
  private:
   std::size_t recordSize_;
   platform::PageRegion region_;
+  bool InSpareRoom(std::span<const std::span<const std::uint8_t>> pieces) const;
+
   std::optional<platform::PageRegion> spare_;  // made when first wanted
   std::size_t spareFaultedIn_ = 0;  // bytes from its front
   int count_ = 0;

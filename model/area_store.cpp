@@ -195,6 +195,9 @@ FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   // replaced, so the searches read the file again.
   editor.wholeFile.Forget();
   if (!editor.readOnly.empty()) return RefuseToWrite(editor);
+  // A scattered order is gathered once, where the buffer then takes it from.
+  const std::optional<Piece> gathered = editor.wholeFile.GatheredIfScattered(order.pieces());
+  const std::span<const Piece> pieces = gathered ? std::span(&*gathered, 1) : order.pieces();
   const auto tail = editor.wholeFile.tail();
   editor.undo.BeforeWrite(*editor.kind);
   platform::ContentHash hash;
@@ -205,15 +208,15 @@ FileCheck ReplaceAreaFile(Editor& editor, const NewAreaOrder& order) {
   const auto lastLook = [&](platform::ReplacementFile& file) -> FileCheck {
     if (FileCheck stop = LastLookBeforeWrite(editor)) return stop;
     watch = platform::WriteWatch::On(file.descriptor(), editor.kind->areaFile);
-    if (!watch && !(hashWhileWriting && file.hashHoldsAll())) hash = HashOf(order.pieces(), tail);
+    if (!watch && !(hashWhileWriting && file.hashHoldsAll())) hash = HashOf(pieces, tail);
     return std::nullopt;
   };
-  if (FileCheck stop = ReplaceWithPieces(*editor.kind, order.pieces(), tail, &editor.retiredFiles,
+  if (FileCheck stop = ReplaceWithPieces(*editor.kind, pieces, tail, &editor.retiredFiles,
                                          lastLook, hashWhileWriting, editor.undo.RecordsNow())) {
     return stop;
   }
   NoteAreaFileWritten(editor, hash.Value(), std::move(watch));
-  if (editor.known.identity) editor.wholeFile.HoldWritten(order.pieces(), *editor.known.identity);
+  if (editor.known.identity) editor.wholeFile.HoldWritten(pieces, *editor.known.identity);
   editor.undo.AfterWrite();
   return std::nullopt;
 }
