@@ -162,9 +162,21 @@ bool SortAreaOrder(const AreaKind& kind, const SortKey& key, std::span<std::uint
   return true;
 }
 
+void WorkOutSortAhead(Editor& editor, const SortKey& key, SortOrderAhead& ahead) {
+  const std::uint64_t changes = editor.wholeFile.changes();
+  if (ahead.key == &key && ahead.bufferChanges == changes) return;
+  if (!editor.known.identity || !editor.wholeFile.Holds(*editor.known.identity)) return;
+  ahead = {&key, changes, SortOrderOf(*editor.kind, key, editor.wholeFile.records())};
+}
+
 SortPass SortByKey(Editor& editor, const SortKey& key,
-                   const std::function<void(int done, int total)>& progress) {
+                   const std::function<void(int done, int total)>& progress,
+                   SortOrderAhead* ahead) {
   const AreaKind& kind = *editor.kind;
+  // Worked out on the buffer as it is still, which the look at the file below then
+  // finds to be the file, or stops.
+  const bool aheadStands =
+      ahead && ahead->key == &key && ahead->bufferChanges == editor.wholeFile.changes();
   if (FileCheck stop = ReadKnownAreaFile(editor)) return {.stop = stop};
   const auto records = editor.wholeFile.records();
   SortPass pass;
@@ -175,7 +187,7 @@ SortPass SortByKey(Editor& editor, const SortKey& key,
   progress(0, pass.count);
   // The records stay where they were read; they are written in their new order
   // straight from there.
-  pass.sorted = SortOrderOf(kind, key, records);
+  pass.sorted = aheadStands ? std::move(ahead->sorted) : SortOrderOf(kind, key, records);
   if (!key.layout && !pass.sorted.order.empty()) {
     NewAreaOrder sorted(kind);
     AddInSortedOrder(kind, records, pass.sorted, sorted);

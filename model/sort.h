@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -58,13 +59,24 @@ struct SortPass {
   FileCheck stop{};
 };
 
+// A sort's order worked out before the sort is asked for, while the operator chooses
+// the key: it stands for the buffer as long as the buffer has not changed since.
+struct SortOrderAhead {
+  const SortKey* key = nullptr;
+  std::uint64_t bufferChanges = 0;
+  SortOutcome sorted;
+};
+// The order under `key` of the file the buffer holds, unless it is there already; none
+// where the buffer may not hold the file the editor knows.
+void WorkOutSortAhead(Editor& editor, const SortKey& key, SortOrderAhead& ahead);
 // Reads the area file and sorts it by the key, telling progress the first and the
 // last step; a key without layout writes the sorted order in one rebuild, a key with
 // one writes nothing yet and counts the named areas its layout would leave out. One
 // area or none is neither sorted nor shown progress. The tail, bytes of an
 // incomplete last record, stays behind the areas.
 SortPass SortByKey(Editor& editor, const SortKey& key,
-                   const std::function<void(int done, int total)>& progress);
+                   const std::function<void(int done, int total)>& progress,
+                   SortOrderAhead* ahead = nullptr);
 // The second step of a key with a layout: the layout of the sorted records made the
 // area file in one rebuild, the sorted order never written on its own. Refused (the
 // bell) when the layout would hold more areas than the list: the areas then go in the

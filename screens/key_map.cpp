@@ -59,7 +59,14 @@ ListOutcome CopyCurrentArea(Editor& editor) {
   return CopyArea(editor, source);
 }
 
-void SortByChosenKey(Editor& editor) { SortAreas(editor, ChooseSortKey(*editor.kind)); }
+// The order under the key highlighted is worked out while the operator chooses.
+void SortByChosenKey(Editor& editor) {
+  SortOrderAhead ahead;
+  const int key = ChooseSortKey(*editor.kind, [&](int item) {
+    WorkOutSortAhead(editor, editor.kind->sortKeys[static_cast<std::size_t>(item)], ahead);
+  });
+  SortAreas(editor, key, &ahead);
+}
 
 void MarkAndStepDown(Editor& editor) {
   ToggleMark(editor);

@@ -25,6 +25,7 @@ constexpr int kMenuTextColumn = 33;
 // sorts by none (0).
 struct SortMenu {
   const AreaKind& kind;
+  const std::function<void(int item)>& whileChoosing;
   int items;
   int selected = 0;
   int shown = 0;  // the item highlighted on the screen
@@ -67,27 +68,34 @@ void DrawSelection(SortMenu& m) {
   m.shown = m.selected;
 }
 
+// Once the menu shows, and unless a key is already typed.
+void WhileChoosing(SortMenu& m) {
+  toolkit::UpdateScreen();
+  if (!toolkit::KeyPressed()) m.whileChoosing(m.selected);
+}
+
 }  // namespace
 
-int ChooseSortKey(const AreaKind& kind) {
+int ChooseSortKey(const AreaKind& kind, const std::function<void(int item)>& whileChoosing) {
   const SortMenuLayout& menu = kind.sortMenu;
   const int items = static_cast<int>(kind.sortKeys.size());
   const toolkit::Overlay overlay;
   toolkit::DrawKeyLineOf<SortMenu>(kSortMenuCommands);
   toolkit::DrawBox(1, 14, kMenuLeft, menu.top, kMenuRight, menu.bottom);
   toolkit::WriteAt(32, menu.captionRow, 1, 14, "Sorting areas by : ");
-  SortMenu sortMenu{kind, items};
+  SortMenu sortMenu{kind, whileChoosing, items};
   for (int item = 0; item < items; ++item) DrawMenuText(kind, item, item == sortMenu.selected);
-  toolkit::RunScreen(sortMenu,
-                     toolkit::ScreenLoop<SortMenu>{.keys = kSortMenuCommands, .draw = DrawSelection});
+  toolkit::RunScreen(sortMenu, toolkit::ScreenLoop<SortMenu>{.keys = kSortMenuCommands,
+                                                             .draw = DrawSelection,
+                                                             .waiting = WhileChoosing});
   return sortMenu.chosen;
 }
 
 namespace {
 
-SortPass SortInProgressWindow(Editor& editor, const SortKey& key) {
+SortPass SortInProgressWindow(Editor& editor, const SortKey& key, SortOrderAhead* ahead) {
   const ProgressWindow window(key.title);
-  return SortByKey(editor, key, [](int done, int total) { ShowProgress(done, total); });
+  return SortByKey(editor, key, [](int done, int total) { ShowProgress(done, total); }, ahead);
 }
 
 // The question asked before a layout that loses named areas.
@@ -99,13 +107,13 @@ bool LeftOutAgreed(const SortLayout& layout, int leftOut) {
 
 }  // namespace
 
-void SortAreas(Editor& editor, int key) {
+void SortAreas(Editor& editor, int key, SortOrderAhead* ahead) {
   const AreaKind& kind = *editor.kind;
   if (key < 1 || key > static_cast<int>(kind.sortKeys.size())) return;
   const SortKey& sortKey = kind.sortKeys[static_cast<std::size_t>(key - 1)];
 
   editor.undo.Name(sortKey.undoName);
-  const SortPass pass = SortInProgressWindow(editor, sortKey);
+  const SortPass pass = SortInProgressWindow(editor, sortKey, ahead);
   EndKeyIfStopped(pass.stop);
   if (pass.count <= 1) return;
 

@@ -242,6 +242,33 @@ TEST_F(SortAreasTest, SortsTheFileAsThePassesDoAndKeepsAnIncompleteLastRecord) {
   }
 }
 
+// An order worked out while the operator chooses is the sort's, but only for the file
+// it was worked out on: after another write the sort works the order out anew.
+TEST_F(SortAreasTest, AnOrderWorkedOutAheadSortsOnlyTheFileItWasWorkedOutOn) {
+  const AreaKind& kind = Messages();
+  const SortKey& byName = kind.sortKeys[0];
+  const SortKey& other = kind.sortKeys[1];
+  ASSERT_FALSE(byName.layout || other.layout);
+  AreaGenerator generate(31);
+  AreaBytes file = generate.Records(kind, 60, false);
+  Open(kind, file);
+  SortOrderAhead ahead;
+  WorkOutSortAhead(*editor, byName, ahead);
+  ASSERT_EQ(ahead.key, &byName);
+  SortAreas(*editor, 1, &ahead);
+  LiteralPasses(kind, BytesOf(kind, byName), file);
+  ASSERT_EQ(FileBytes(), file);
+
+  WorkOutSortAhead(*editor, other, ahead);
+  ASSERT_EQ(ahead.key, &other);
+  SortAreas(*editor, 1);  // a write in between: nothing to sort, but the file is read
+  SortAreas(*editor, 3);
+  SortAreas(*editor, 2, &ahead);
+  LiteralPasses(kind, BytesOf(kind, kind.sortKeys[2]), file);
+  LiteralPasses(kind, BytesOf(kind, other), file);
+  EXPECT_EQ(FileBytes(), file);
+}
+
 // Where each key's field lies, written out here and not taken from the kind: records
 // of random bytes sort into another order when a key reads any other bytes.
 TEST_F(SortAreasTest, EachKeyComparesTheBytesOfItsOwnField) {
@@ -529,14 +556,14 @@ TEST_F(ChooseSortKeyTest, CursorKeysWrapAroundAndEnterOrEscEnd) {
   };
   for (const Case& c : cases) {
     PushKeys(c.keys);
-    EXPECT_EQ(ChooseSortKey(*c.kind), c.chosen);
+    EXPECT_EQ(ChooseSortKey(*c.kind, [](int) {}), c.chosen);
   }
   EXPECT_EQ(toolkit::ScreenStackDepth(), 0);
 }
 
 TEST_F(ChooseSortKeyTest, ShowsTheKindsKeysWithTheSelectedOneInverted) {
   PushKeys({keys::kDown, keys::kEnter});
-  ChooseSortKey(Files());
+  ChooseSortKey(Files(), [](int) {});
   const auto& before = console.frames[0];
   const auto& after = console.frames[1];
   EXPECT_EQ(before.TextAt(29, 9, 23), "\xDA" + std::string(21, '\xC4') + "\xBF");
