@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include <xxhash.h>
+
 #include "model/area_file.h"
 #include "model/rebuild.h"
 #include "platform/record_file.h"
@@ -27,27 +29,11 @@ bool SameBesidesNumber(const AreaKind& kind, Bytes a, Bytes b) {
   return std::equal(a.begin() + static_cast<long>(from), a.end(), b.begin() + static_cast<long>(from));
 }
 
-// A hash of the record's bytes behind the number, in four lanes that do not wait
-// for each other, since a sort looks up every area of the file.
+// A hash (XXH3) of the record's bytes behind the number: a sort looks up every area
+// of the file.
 std::uint64_t KeyOf(const AreaKind& kind, Bytes record) {
   const Bytes bytes = record.subspan(NumberEnd(kind));
-  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                            0x27D4EB2F165667C5ull};
-  auto mix = [](std::uint64_t lane, std::uint64_t word) {
-    lane = (lane ^ word) * 0x100000001B3ull;
-    return lane ^ (lane >> 29);
-  };
-  std::size_t at = 0;
-  for (; at + 32 <= bytes.size(); at += 32) {
-    for (int lane = 0; lane < 4; ++lane) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
-      lanes[lane] = mix(lanes[lane], word);
-    }
-  }
-  std::uint64_t key = mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
-  for (; at < bytes.size(); ++at) key = mix(key, bytes[at]);
-  return key;
+  return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 std::int16_t NumberOf(const AreaKind& kind, Bytes record) {

@@ -60,7 +60,14 @@ std::size_t PageRegion::ResidentBytes() const {
 
 void PageRegion::FaultIn(std::size_t from, std::size_t to) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  for (std::size_t at = from; at < std::min(to, capacity_); at += page) {
+  from = from / page * page;
+  to = std::min(to, capacity_);
+  if (from >= to) return;
+#ifdef MADV_POPULATE_WRITE
+  // The system brings the pages in writable at once, with no fault of each.
+  if (madvise(data_ + from, RoundUp(to - from, page), MADV_POPULATE_WRITE) == 0) return;
+#endif
+  for (std::size_t at = from; at < to; at += page) {
     // Written, not only read: a read would map the shared page of zeros.
     volatile std::uint8_t* const byte = data_ + at;
     *byte = *byte;

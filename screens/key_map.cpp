@@ -386,12 +386,15 @@ void FaultInSpareRoomWhileWaiting(Editor& editor) {
 }
 
 // Once the screen shows the last command's result: its new errors are told, the file
-// it replaced is let go and undo takes in what it wrote.
+// it replaced is let go and, unless a key is typed already, undo takes in what it
+// wrote; for a key typed ahead that waits for the next wait, or for the next write
+// or undo, which take it in themselves.
 void SettleLastEvent(Editor& editor) {
   toolkit::UpdateScreen();
   CheckWhileWaiting(editor);
   editor.retiredFiles.ReleaseAll();
   editor.retiredWatch.reset();
+  if (toolkit::KeyPressed()) return;
   editor.undo.Settle(*editor.kind, editor.wholeFile);
   SayWhenOldestChangesWentForTheBudget(editor);
   FaultInSpareRoomWhileWaiting(editor);
