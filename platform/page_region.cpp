@@ -63,15 +63,9 @@ void PageRegion::FaultIn(std::size_t from, std::size_t to) {
   from = from / page * page;
   to = std::min(to, capacity_);
   if (from >= to) return;
-#ifdef MADV_POPULATE_WRITE
-  // The system brings the pages in writable at once, with no fault of each.
-  if (madvise(data_ + from, RoundUp(to - from, page), MADV_POPULATE_WRITE) == 0) return;
-#endif
-  for (std::size_t at = from; at < to; at += page) {
-    // Written, not only read: a read would map the shared page of zeros.
-    volatile std::uint8_t* const byte = data_ + at;
-    *byte = *byte;
-  }
+  // Each page written once, its byte kept: a read first would map the shared page of
+  // zeros and fault a second time on the write.
+  for (std::size_t at = from; at < to; at += page) __atomic_fetch_or(data_ + at, 0, __ATOMIC_RELAXED);
 }
 
 }  // namespace zorvan::platform

@@ -38,7 +38,8 @@ cross_unit_tests() {
   starts_a_process+="|EditorSharingTest\.TheLockFileAndTheBackupsTakeTheAreaFilesPermissions"
   starts_a_process+="|EditorSharingTest\.AnEditorWhereNothingMayBeWrittenOnlyShows"
   starts_a_process+="|EditorSharingTest\.ALockFileThatCannotBeWrittenOpensTheEditorReadOnly"
-  starts_a_process+="|BackupCommands\.ReadingNeedsOnlyTheRightToRead)"
+  starts_a_process+="|BackupCommands\.ReadingNeedsOnlyTheRightToRead"
+  starts_a_process+="|BackupCommands\.AnotherOwnersFileIsKeptAsABackupOfOurOwn)"
   ctest --test-dir "build-$target" --output-on-failure -j "$jobs" -L unit -E "$starts_a_process"
 }
 
