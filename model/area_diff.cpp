@@ -275,6 +275,15 @@ void DiffMiddle(const Middle& middle) {
   CompareGap(middle, pairing, earlierFrom, middle.earlier.count, laterFrom, middle.later.count);
 }
 
+// Where a content is read from, a piece at a time.
+class ContentPieces {
+ public:
+  virtual ~ContentPieces() = default;
+  virtual std::size_t size() const = 0;
+  // The `length` bytes from `at` on, valid until the next call.
+  virtual std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t length) = 0;
+};
+
 // A content in memory, read where it lies.
 class HeldPieces : public ContentPieces {
  public:
@@ -361,8 +370,6 @@ AreaBytes TailOf(ContentPieces& content, int count, std::size_t recordSize) {
   return AreaBytes(tail.begin(), tail.end());
 }
 
-}  // namespace
-
 // The equal areas at the start and at the end stay paired by their place, so that
 // among equal areas (blank ones) an insertion is one, and no move; only the areas
 // between them are held whole, to be paired.
@@ -393,6 +400,8 @@ AreaDiff DiffAreaPieces(const AreaKind& kind, ContentPieces& earlier, ContentPie
   diff.areas = builder.InOrder();
   return diff;
 }
+
+}  // namespace
 
 AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> earlierBytes,
                           std::span<const std::uint8_t> laterBytes) {

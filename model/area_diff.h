@@ -44,18 +44,8 @@ struct AreaDiff {
   bool Empty() const { return areas.empty() && !tailDiffers; }
 };
 
-// Where a content is read from, a piece at a time.
-class ContentPieces {
- public:
-  virtual ~ContentPieces() = default;
-  virtual std::size_t size() const = 0;
-  // The `length` bytes from `at` on, valid until the next call.
-  virtual std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t length) = 0;
-};
-
 // Both are whole file contents: records, then maybe an incomplete one. Only the areas
 // between the equal ones at the front and at the back are held at once.
-AreaDiff DiffAreaPieces(const AreaKind& kind, ContentPieces& earlier, ContentPieces& later);
 AreaDiff DiffAreaContents(const AreaKind& kind, std::span<const std::uint8_t> earlier,
                           std::span<const std::uint8_t> later);
 // The same for two open files (of record size 1), read in pieces.

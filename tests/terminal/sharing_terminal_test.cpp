@@ -56,6 +56,17 @@ std::string Prepared(const ScratchDirectory& directory) {
   return directory.path();
 }
 
+// The editor still writes: a delete takes one area of 500 bytes from the file it
+// showed, and Esc ends it.
+void ExpectDeleteWritesAndQuit(TmuxSession& editor, const ScratchDirectory& directory,
+                               const AreaBytes& before) {
+  editor.SendKeys({"DC", "Enter"});
+  editor.WaitForIdle();
+  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB").size(), before.size() - 500);
+  editor.SendKey("Escape");
+  EXPECT_EQ(editor.WaitForExit(), 0);
+}
+
 TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   ScratchDirectory directory;
   TmuxSession first(Zorma(), Prepared(directory));
@@ -72,11 +83,7 @@ TEST(SharingTerminal, ASecondZormaIsRefusedWhileTheFirstGoesOn) {
   EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
 
   // The first editor has kept its lock and its file.
-  first.SendKeys({"DC", "Enter"});
-  first.WaitForIdle();
-  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB").size(), before.size() - 500);
-  first.SendKey("Escape");
-  EXPECT_EQ(first.WaitForExit(), 0);
+  ExpectDeleteWritesAndQuit(first, directory, before);
 }
 
 // A lock file removed while the editor waits for a key is back, locked, a second
@@ -106,11 +113,7 @@ TEST(SharingTerminal, ALockFileRemovedWhileZormaWaitsIsTakenBack) {
   EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB"), before);
 
   // The editor itself has kept the right to write.
-  first.SendKeys({"DC", "Enter"});
-  first.WaitForIdle();
-  EXPECT_EQ(ReadFileBytes(directory.path() + "/MESSAGES.PB").size(), before.size() - 500);
-  first.SendKey("Escape");
-  EXPECT_EQ(first.WaitForExit(), 0);
+  ExpectDeleteWritesAndQuit(first, directory, before);
 }
 
 // What one round of keys does to the area file, on the test's own model: insert a
